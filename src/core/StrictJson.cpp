@@ -1,0 +1,116 @@
+#include "core/StrictJson.h"
+
+#include <QJsonDocument>
+
+#include <cmath>
+#include <limits>
+
+namespace velmora::StrictJson {
+
+std::optional<qint64> integer(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    // 2^63 is exactly representable; the range is [-2^63, 2^63).
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(d) || std::trunc(d) != d || d < -kLimit || d >= kLimit)
+        return std::nullopt;
+    // Qt keeps integers that fit in 64 bits exactly; prefer that over the rounded double.
+    const qint64 exact = v.toInteger(std::numeric_limits<qint64>::min());
+    if (static_cast<double>(exact) == d)
+        return exact;
+    return static_cast<qint64>(d);
+}
+
+std::optional<double> number(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+std::optional<bool> boolean(const QJsonValue& v)
+{
+    if (!v.isBool())
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<QString> string(const QJsonValue& v)
+{
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QStringList> stringList(const QJsonValue& v)
+{
+    if (!v.isArray())
+        return std::nullopt;
+    const QJsonArray a = v.toArray();
+    QStringList out;
+    out.reserve(a.size());
+    for (const QJsonValue& e : a) {
+        if (!e.isString())
+            return std::nullopt;
+        out.append(e.toString());
+    }
+    return out;
+}
+
+std::optional<QJsonObject> parseObject(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+std::optional<QJsonArray> parseArray(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    return doc.array();
+}
+
+bool isFinite(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Double:
+        return std::isfinite(v.toDouble());
+    case QJsonValue::Array:
+        for (const QJsonValue& e : v.toArray())
+            if (!isFinite(e))
+                return false;
+        return true;
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            if (!isFinite(it.value()))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+std::optional<QByteArray> compact(const QJsonObject& o)
+{
+    if (!isFinite(QJsonValue(o)))
+        return std::nullopt;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QByteArray> compact(const QJsonArray& a)
+{
+    if (!isFinite(QJsonValue(a)))
+        return std::nullopt;
+    return QJsonDocument(a).toJson(QJsonDocument::Compact);
+}
+
+} // namespace velmora::StrictJson

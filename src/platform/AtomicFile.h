@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace velmora {
+
+// Whole-file reads and atomic whole-file writes for the program's stored files.
+namespace AtomicFile {
+
+// The file's bytes, or none when it cannot be read (missing, a folder, no permission).
+std::optional<QByteArray> read(const QString& path);
+
+// Writes `bytes` through a temporary file that replaces `path` only once complete, so a
+// reader never sees half a file. Answers whether the new content is in place.
+bool write(const QString& path, const QByteArray& bytes);
+
+// Renames a damaged file to "<path>.corrupt", replacing an older one, so that the next
+// write does not destroy what may still be rescued. Answers whether the file was moved.
+bool moveAside(const QString& path);
+
+} // namespace AtomicFile
+} // namespace velmora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace velmora {
+
+using StringMap = QMap<QString, QString>;
+
+// One stored value: integer, number, text, bytes or a map of texts.
+using KeyValue = std::variant<qint64, double, QString, QByteArray, StringMap>;
+
+// The per-user key-value store the program keeps its settings and per-day counters in.
+// A missing key, or a key holding a value of another type, reads as absent.
+class KeyValueStore
+{
+public:
+    virtual ~KeyValueStore() = default;
+
+    virtual std::optional<KeyValue> value(const QString& key) const = 0;
+    virtual void setValue(const QString& key, const KeyValue& value) = 0;
+    virtual void remove(const QString& key) = 0;
+
+    // Writes between begin and commit land together (one transaction on disk). Nested pairs
+    // count; only the outermost commit writes.
+    virtual void beginBatch() = 0;
+    virtual void commitBatch() = 0;
+
+    std::optional<qint64> integer(const QString& key) const;
+    std::optional<double> number(const QString& key) const;
+    std::optional<QString> text(const QString& key) const;
+    std::optional<QByteArray> bytes(const QString& key) const;
+    std::optional<StringMap> stringMap(const QString& key) const;
+
+    void setInteger(const QString& key, qint64 v) { setValue(key, KeyValue{v}); }
+    void setNumber(const QString& key, double v) { setValue(key, KeyValue{v}); }
+    void setText(const QString& key, const QString& v) { setValue(key, KeyValue{v}); }
+    void setBytes(const QString& key, const QByteArray& v) { setValue(key, KeyValue{v}); }
+    void setStringMap(const QString& key, const StringMap& v) { setValue(key, KeyValue{v}); }
+};
+
+// Groups the writes of one scope into one batch.
+class KeyValueBatch final
+{
+public:
+    explicit KeyValueBatch(KeyValueStore& store) : m_store(store) { m_store.beginBatch(); }
+    ~KeyValueBatch() { m_store.commitBatch(); }
+    KeyValueBatch(const KeyValueBatch&) = delete;
+    KeyValueBatch& operator=(const KeyValueBatch&) = delete;
+
+private:
+    KeyValueStore& m_store;
+};
+
+} // namespace velmora

@@ -1,0 +1,268 @@
+#include "platform/linux/SqliteKeyValueStore.h"
+
+#include "platform/StorageLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sqlite3.h>
+
+namespace velmora {
+
+namespace {
+
+enum class StoredType : int { Integer = 1, Number = 2, Text = 3, Bytes = 4, Map = 5 };
+
+QByteArray encodeMap(const StringMap& map)
+{
+    QJsonObject o;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        o.insert(it.key(), it.value());
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<StringMap> decodeMap(const QByteArray& bytes)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isObject())
+        return std::nullopt;
+    StringMap map;
+    const QJsonObject o = doc.object();
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        if (!it->isString())
+            return std::nullopt;
+        map.insert(it.key(), it->toString());
+    }
+    return map;
+}
+
+bool exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+enum class Health { Ok, Damaged, Unavailable };
+
+// Runs SQLite's quick integrity check. "Damaged" only when the file is certainly not a sound
+// database; a busy or unreadable file is "Unavailable" and is never moved aside.
+Health checkHealth(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_errcode(db) & 0xff;
+        return (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? Health::Damaged : Health::Unavailable;
+    }
+    Health health = Health::Unavailable;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        health = (text && QByteArrayView(text) == "ok") ? Health::Ok : Health::Damaged;
+    } else {
+        const int code = sqlite3_errcode(db) & 0xff;
+        health = (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? Health::Damaged : Health::Unavailable;
+    }
+    sqlite3_finalize(st);
+    return health;
+}
+
+void moveAside(const QString& path)
+{
+    const QString aside = path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    QFile::rename(path, aside);
+    // The journal belongs to the damaged file; it must not be replayed into a new one.
+    QFile::remove(aside + QStringLiteral("-wal"));
+    QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+} // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore(const QString& path)
+{
+    if (!path.isEmpty()) {
+        if (open(path)) {
+            m_persistent = true;
+        } else if (m_damaged && QFileInfo(path).isFile()) {
+            close();
+            qCWarning(lcStorage, "[SAN-STORE] %s is not a readable database; moved aside as .corrupt",
+                      qUtf8Printable(path));
+            moveAside(path);
+            m_persistent = open(path);
+        }
+    }
+    if (!m_persistent) {
+        close();
+        if (!path.isEmpty())
+            qCWarning(lcStorage, "[SAN-STORE] cannot open %s; keeping settings and counters in memory",
+                      qUtf8Printable(path));
+        open(QStringLiteral(":memory:"));
+    }
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore()
+{
+    while (m_batchDepth > 0)
+        commitBatch();
+    close();
+}
+
+bool SqliteKeyValueStore::open(const QString& path)
+{
+    const QByteArray nativePath = path == QStringLiteral(":memory:") ? path.toUtf8() : QFile::encodeName(path);
+    if (sqlite3_open_v2(nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(m_db, 200);
+    const Health health = checkHealth(m_db);
+    m_damaged = health == Health::Damaged;
+    if (health != Health::Ok)
+        return false;
+    if (!exec(m_db, "PRAGMA journal_mode=WAL") || !exec(m_db, "PRAGMA synchronous=NORMAL"))
+        return false;
+    if (!exec(m_db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                    "value) WITHOUT ROWID"))
+        return false;
+    return prepare();
+}
+
+bool SqliteKeyValueStore::prepare()
+{
+    return sqlite3_prepare_v3(m_db, "SELECT type, value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                              &m_select, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v3(m_db,
+                              "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                              -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v3(m_db, "DELETE FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &m_delete,
+                              nullptr) == SQLITE_OK;
+}
+
+void SqliteKeyValueStore::close()
+{
+    sqlite3_finalize(m_select);
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_delete);
+    m_select = m_upsert = m_delete = nullptr;
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void SqliteKeyValueStore::reportWriteError(const char* what) const
+{
+    if (m_writeErrorLogged)
+        return;
+    m_writeErrorLogged = true;
+    qCWarning(lcStorage, "[SAN-STORE] %s failed: %s", what, m_db ? sqlite3_errmsg(m_db) : "no database");
+}
+
+std::optional<KeyValue> SqliteKeyValueStore::value(const QString& key) const
+{
+    if (!m_select)
+        return std::nullopt;
+    const QByteArray k = key.toUtf8();
+    sqlite3_reset(m_select);
+    sqlite3_bind_text(m_select, 1, k.constData(), static_cast<int>(k.size()), SQLITE_STATIC);
+    std::optional<KeyValue> result;
+    if (sqlite3_step(m_select) == SQLITE_ROW) {
+        const int type = sqlite3_column_int(m_select, 0);
+        const int columnType = sqlite3_column_type(m_select, 1);
+        auto blob = [this] {
+            const void* data = sqlite3_column_blob(m_select, 1);
+            const int size = sqlite3_column_bytes(m_select, 1);
+            return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
+        };
+        switch (static_cast<StoredType>(type)) {
+        case StoredType::Integer:
+            if (columnType == SQLITE_INTEGER)
+                result = KeyValue{static_cast<qint64>(sqlite3_column_int64(m_select, 1))};
+            break;
+        case StoredType::Number:
+            if (columnType == SQLITE_FLOAT || columnType == SQLITE_INTEGER)
+                result = KeyValue{sqlite3_column_double(m_select, 1)};
+            break;
+        case StoredType::Text:
+            if (columnType == SQLITE_TEXT || columnType == SQLITE_BLOB)
+                result = KeyValue{QString::fromUtf8(blob())};
+            break;
+        case StoredType::Bytes:
+            if (columnType == SQLITE_BLOB || columnType == SQLITE_TEXT)
+                result = KeyValue{blob()};
+            break;
+        case StoredType::Map:
+            if (auto map = decodeMap(blob()))
+                result = KeyValue{*map};
+            break;
+        }
+    }
+    sqlite3_reset(m_select);
+    sqlite3_clear_bindings(m_select);
+    return result;
+}
+
+void SqliteKeyValueStore::setValue(const QString& key, const KeyValue& value)
+{
+    if (!m_upsert)
+        return;
+    const QByteArray k = key.toUtf8();
+    QByteArray payload; // keeps text and blob alive until the step
+    sqlite3_reset(m_upsert);
+    sqlite3_bind_text(m_upsert, 1, k.constData(), static_cast<int>(k.size()), SQLITE_STATIC);
+    if (const auto* i = std::get_if<qint64>(&value)) {
+        sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoredType::Integer));
+        sqlite3_bind_int64(m_upsert, 3, *i);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+        sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoredType::Number));
+        sqlite3_bind_double(m_upsert, 3, *d); // SQLite stores NaN as NULL, which reads back absent
+    } else if (const auto* s = std::get_if<QString>(&value)) {
+        payload = s->toUtf8();
+        sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoredType::Text));
+        sqlite3_bind_text(m_upsert, 3, payload.constData(), static_cast<int>(payload.size()), SQLITE_STATIC);
+    } else if (const auto* b = std::get_if<QByteArray>(&value)) {
+        payload = *b;
+        sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoredType::Bytes));
+        sqlite3_bind_blob(m_upsert, 3, payload.constData(), static_cast<int>(payload.size()), SQLITE_STATIC);
+    } else if (const auto* m = std::get_if<StringMap>(&value)) {
+        payload = encodeMap(*m);
+        sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoredType::Map));
+        sqlite3_bind_blob(m_upsert, 3, payload.constData(), static_cast<int>(payload.size()), SQLITE_STATIC);
+    }
+    if (sqlite3_step(m_upsert) != SQLITE_DONE)
+        reportWriteError("write");
+    sqlite3_reset(m_upsert);
+    sqlite3_clear_bindings(m_upsert);
+}
+
+void SqliteKeyValueStore::remove(const QString& key)
+{
+    if (!m_delete)
+        return;
+    const QByteArray k = key.toUtf8();
+    sqlite3_reset(m_delete);
+    sqlite3_bind_text(m_delete, 1, k.constData(), static_cast<int>(k.size()), SQLITE_STATIC);
+    if (sqlite3_step(m_delete) != SQLITE_DONE)
+        reportWriteError("remove");
+    sqlite3_reset(m_delete);
+    sqlite3_clear_bindings(m_delete);
+}
+
+void SqliteKeyValueStore::beginBatch()
+{
+    if (m_batchDepth++ == 0 && m_db && !exec(m_db, "BEGIN"))
+        reportWriteError("begin");
+}
+
+void SqliteKeyValueStore::commitBatch()
+{
+    if (m_batchDepth == 0)
+        return;
+    if (--m_batchDepth == 0 && m_db && !exec(m_db, "COMMIT")) {
+        reportWriteError("commit");
+        exec(m_db, "ROLLBACK");
+    }
+}
+
+} // namespace velmora

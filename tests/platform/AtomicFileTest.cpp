@@ -1,0 +1,47 @@
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+// A write replaces the whole file and leaves no temporary file behind.
+TEST(AtomicFile, WriteReplacesWholeFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("state.json"));
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray("a much longer first content")));
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray("{}")));
+    EXPECT_EQ(AtomicFile::read(path), QByteArray("{}"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("state.json")});
+}
+
+// Missing files and folders read as none; a write into a missing folder fails without a trace.
+TEST(AtomicFile, UnreadableAndUnwritablePaths)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(AtomicFile::read(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(AtomicFile::read(dir.path()));
+    EXPECT_FALSE(AtomicFile::write(dir.filePath(QStringLiteral("no/such/folder/f")), QByteArray("x")));
+    EXPECT_FALSE(AtomicFile::write(dir.path(), QByteArray("x")));
+}
+
+// Moving aside keeps one generation: the newest damaged file wins.
+TEST(AtomicFile, MoveAsideKeepsOneGeneration)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("readings.json"));
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray("first")));
+    EXPECT_TRUE(AtomicFile::moveAside(path));
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray("second")));
+    EXPECT_TRUE(AtomicFile::moveAside(path));
+    EXPECT_FALSE(AtomicFile::read(path));
+    EXPECT_EQ(AtomicFile::read(path + QStringLiteral(".corrupt")), QByteArray("second"));
+    EXPECT_FALSE(AtomicFile::moveAside(path));
+}
+
+} // namespace

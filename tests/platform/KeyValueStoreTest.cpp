@@ -1,0 +1,149 @@
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/linux/SqliteKeyValueStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+// Both implementations must behave the same; the persistent one is run on a real file.
+class KeyValueStoreContract : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        if (QByteArray(GetParam()) == "sqlite")
+            m_store = std::make_unique<SqliteKeyValueStore>(m_dir.filePath(QStringLiteral("kv.sqlite3")));
+        else
+            m_store = std::make_unique<InMemoryKeyValueStore>();
+    }
+    QTemporaryDir m_dir;
+    std::unique_ptr<KeyValueStore> m_store;
+};
+
+// Each type reads back as written, and only through its own typed reader.
+TEST_P(KeyValueStoreContract, TypedValuesRoundTripAndMistypedReadsAreAbsent)
+{
+    KeyValueStore& s = *m_store;
+    s.setInteger(QStringLiteral("i"), -9007199254740993LL);
+    s.setNumber(QStringLiteral("d"), 0.1 + 0.2);
+    s.setText(QStringLiteral("t"), QStringLiteral("触须 text"));
+    s.setBytes(QStringLiteral("b"), QByteArray("\x00\x01{\"a\":1}", 10));
+    s.setStringMap(QStringLiteral("m"), StringMap{{QStringLiteral("k"), QStringLiteral("v")}});
+
+    EXPECT_EQ(s.integer(QStringLiteral("i")), -9007199254740993LL);
+    EXPECT_EQ(s.number(QStringLiteral("d")), 0.1 + 0.2);
+    EXPECT_EQ(s.text(QStringLiteral("t")), QStringLiteral("触须 text"));
+    EXPECT_EQ(s.bytes(QStringLiteral("b")), QByteArray("\x00\x01{\"a\":1}", 10));
+    EXPECT_EQ(s.stringMap(QStringLiteral("m")), (StringMap{{QStringLiteral("k"), QStringLiteral("v")}}));
+
+    EXPECT_FALSE(s.number(QStringLiteral("i")));
+    EXPECT_FALSE(s.integer(QStringLiteral("d")));
+    EXPECT_FALSE(s.bytes(QStringLiteral("t")));
+    EXPECT_FALSE(s.text(QStringLiteral("b")));
+    EXPECT_FALSE(s.integer(QStringLiteral("missing")));
+}
+
+// A write replaces the value and its type; remove makes the key absent.
+TEST_P(KeyValueStoreContract, OverwriteAndRemove)
+{
+    KeyValueStore& s = *m_store;
+    s.setInteger(QStringLiteral("k"), 1);
+    s.setNumber(QStringLiteral("k"), 2.5);
+    EXPECT_FALSE(s.integer(QStringLiteral("k")));
+    EXPECT_EQ(s.number(QStringLiteral("k")), 2.5);
+    s.remove(QStringLiteral("k"));
+    EXPECT_FALSE(s.value(QStringLiteral("k")));
+    s.remove(QStringLiteral("never-there"));
+}
+
+// Writes inside nested batches are visible at once and all land with the outer commit.
+TEST_P(KeyValueStoreContract, NestedBatches)
+{
+    KeyValueStore& s = *m_store;
+    {
+        KeyValueBatch outer(s);
+        s.setInteger(QStringLiteral("a"), 1);
+        {
+            KeyValueBatch inner(s);
+            s.setInteger(QStringLiteral("b"), 2);
+        }
+        EXPECT_EQ(s.integer(QStringLiteral("b")), 2);
+    }
+    EXPECT_EQ(s.integer(QStringLiteral("a")), 1);
+    EXPECT_EQ(s.integer(QStringLiteral("b")), 2);
+    s.commitBatch(); // an unmatched commit is harmless
+    s.setInteger(QStringLiteral("c"), 3);
+    EXPECT_EQ(s.integer(QStringLiteral("c")), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, KeyValueStoreContract, ::testing::Values("memory", "sqlite"));
+
+// Values written by one store are there for the next one opened on the same file.
+TEST(SqliteKeyValueStore, PersistsAcrossReopen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.sqlite3"));
+    {
+        SqliteKeyValueStore s(path);
+        ASSERT_TRUE(s.isPersistent());
+        KeyValueBatch batch(s);
+        s.setNumber(QStringLiteral("vel.mora.weighted.v2.2026-12-16"), 1234.5);
+    }
+    SqliteKeyValueStore again(path);
+    EXPECT_EQ(again.number(QStringLiteral("vel.mora.weighted.v2.2026-12-16")), 1234.5);
+}
+
+// A file that is not a database is moved aside, not overwritten, and a fresh store starts.
+TEST(SqliteKeyValueStore, DamagedFileIsMovedAside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.sqlite3"));
+    const QByteArray junk(8192, 'x');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    SqliteKeyValueStore s(path);
+    EXPECT_TRUE(s.isPersistent());
+    s.setInteger(QStringLiteral("k"), 7);
+    EXPECT_EQ(s.integer(QStringLiteral("k")), 7);
+    QFile aside(path + QStringLiteral(".corrupt"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), junk);
+}
+
+// A folder where the database file should be: nothing is moved, values live in memory.
+TEST(SqliteKeyValueStore, UnopenablePathFallsBackToMemory)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.sqlite3"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    SqliteKeyValueStore s(path);
+    EXPECT_FALSE(s.isPersistent());
+    s.setText(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(s.text(QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".corrupt")));
+}
+
+// A not-a-number never reads back as a number from disk.
+TEST(SqliteKeyValueStore, NotANumberReadsAbsent)
+{
+    QTemporaryDir dir;
+    SqliteKeyValueStore s(dir.filePath(QStringLiteral("kv.sqlite3")));
+    s.setNumber(QStringLiteral("n"), std::nan(""));
+    const auto v = s.number(QStringLiteral("n"));
+    EXPECT_TRUE(!v || !std::isnan(*v));
+}
+
+} // namespace

@@ -11,15 +11,17 @@ std::optional<qint64> integer(const QJsonValue& v)
 {
     if (!v.isDouble())
         return std::nullopt;
+    // Qt keeps integers that fit in 64 bits exactly; two different fallbacks tell an exact
+    // integer from a refusal, so the largest values are not lost to double rounding.
+    const qint64 a = v.toInteger(0);
+    const qint64 b = v.toInteger(1);
+    if (a == b)
+        return a;
     const double d = v.toDouble();
     // 2^63 is exactly representable; the range is [-2^63, 2^63).
     constexpr double kLimit = 9223372036854775808.0;
     if (!std::isfinite(d) || std::trunc(d) != d || d < -kLimit || d >= kLimit)
         return std::nullopt;
-    // Qt keeps integers that fit in 64 bits exactly; prefer that over the rounded double.
-    const qint64 exact = v.toInteger(std::numeric_limits<qint64>::min());
-    if (static_cast<double>(exact) == d)
-        return exact;
     return static_cast<qint64>(d);
 }
 

@@ -18,7 +18,7 @@ QJsonObject parse(const char* json)
 TEST(StrictJson, IntegerTable)
 {
     const QJsonObject o = parse(R"({"a":4,"b":4.0,"c":4.5,"d":"4","e":null,"f":-9007199254740993,
-        "g":1e19,"h":-9.223372036854775808e18,"i":true})");
+        "g":1e19,"h":-9.223372036854775808e18,"i":true,"j":9223372036854775807})");
     EXPECT_EQ(StrictJson::integer(o, u"a"), 4);
     EXPECT_EQ(StrictJson::integer(o, u"b"), 4);
     EXPECT_FALSE(StrictJson::integer(o, u"c"));
@@ -28,6 +28,7 @@ TEST(StrictJson, IntegerTable)
     EXPECT_FALSE(StrictJson::integer(o, u"g"));
     EXPECT_EQ(StrictJson::integer(o, u"h"), std::numeric_limits<qint64>::min());
     EXPECT_FALSE(StrictJson::integer(o, u"i"));
+    EXPECT_EQ(StrictJson::integer(o, u"j"), std::numeric_limits<qint64>::max());
     EXPECT_FALSE(StrictJson::integer(o, u"missing"));
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/EnumTable.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <optional>
+
+namespace velmora {
+
+// A strong alert and the user's answer to it.
+// In memory `timestamp` is wall time in seconds since 1970 (Clock's epoch); only the JSON form
+// counts from 2001-01-01 UTC.
+struct AlertEvent
+{
+    // continuousWork4h whatever hours are configured; sanBelow20 whatever threshold raised it.
+    enum class Reason { continuousWork4h, sanBelow20 };
+    enum class Response { recovered, usedPotion, snoozed, ignored };
+
+    double timestamp = 0.0;
+    Reason reason = Reason::continuousWork4h;
+    std::optional<Response> response; // none until answered
+
+    // A NaN timestamp never compares equal.
+    bool operator==(const AlertEvent&) const = default;
+
+    // {"timestamp","reason"} plus "response" only when answered.
+    QJsonObject toJson() const;
+    // None when "timestamp" or "reason" is missing or mistyped, or "response" is neither
+    // absent, null nor a known raw value.
+    static std::optional<AlertEvent> fromJson(const QJsonValue& json);
+};
+
+inline constexpr EnumTable<AlertEvent::Reason, 2> kAlertReasonTable{{{
+    {AlertEvent::Reason::continuousWork4h, u"continuousWork4h"},
+    {AlertEvent::Reason::sanBelow20, u"sanBelow20"},
+}}};
+
+inline constexpr EnumTable<AlertEvent::Response, 4> kAlertResponseTable{{{
+    {AlertEvent::Response::recovered, u"recovered"},
+    {AlertEvent::Response::usedPotion, u"usedPotion"},
+    {AlertEvent::Response::snoozed, u"snoozed"},
+    {AlertEvent::Response::ignored, u"ignored"},
+}}};
+
+} // namespace velmora

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/SanHistoryStoring.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace velmora {
+
+class Clock;
+
+// The history as three JSON files in one folder: "readings.json" (kept 14 days),
+// "alerts.json" (kept 30 days) and "state.json" (last SAN and last active date). Nothing is
+// cached: every operation reads its file afresh and every append or save rewrites it whole and
+// atomically. A file that exists but cannot be read or decoded is kept as "<name>.corrupt"
+// before it is replaced; a record holding a non-finite number is refused and the file stays.
+class FileHistoryStore final : public SanHistoryStoring
+{
+public:
+    static constexpr double kReadingRetentionSeconds = 14 * 86400.0;
+    static constexpr double kAlertRetentionSeconds = 30 * 86400.0;
+
+    // The content of "state.json"; each member absent until saved.
+    struct StateBlob
+    {
+        std::optional<double> currentValue;
+        std::optional<double> lastActiveDate; // seconds since 1970
+    };
+
+    // `clock` gives "now" for the retention cut-off and must outlive the store. Ensures the folder.
+    FileHistoryStore(const QString& folder, const Clock& clock);
+
+    // The store in the program folder; without a home folder the history is kept in memory for
+    // this run, which is said once in the log.
+    static std::unique_ptr<SanHistoryStoring> makeDefault(const Clock& clock);
+
+    QString folder() const { return m_folder; }
+
+    QList<SanReading> loadReadings() const override;
+    void appendReading(const SanReading& reading) override;
+    QList<AlertEvent> loadAlerts() const override;
+    void appendAlert(const AlertEvent& alert) override;
+    std::optional<double> loadCurrentValue() const override;
+    void saveCurrentValue(double value) override;
+    std::optional<double> loadLastActiveDate() const override;
+    void saveLastActiveDate(double unixSeconds) override;
+
+private:
+    QString filePath(const char* name) const;
+    void ensureDirectory() const;
+    // Reads the state, lets `change` set one member and writes the whole state back.
+    template<typename Change>
+    void updateState(Change change);
+    template<typename Record>
+    void append(const char* fileName, const Record& record, double retentionSeconds);
+    void logRefusal(const char* fileName);
+
+    QString m_folder;
+    const Clock& m_clock;
+    bool m_refusalLogged = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,311 @@
+#include "core/SanCoordinator.h"
+
+#include "core/AppUsageStoring.h"
+#include "core/AppUsageTracker.h"
+#include "core/FileHistoryStore.h"
+#include "core/ImmersionTimer.h"
+#include "core/SanHistoryStoring.h"
+#include "core/ScreenStateObserver.h"
+#include "core/SettingsStorage.h"
+#include "core/UserDefaultsAppUsageStore.h"
+#include "core/UserDefaultsSettingsStorage.h"
+#include "platform/Clock.h"
+#include "platform/DateHelpers.h"
+#include "platform/KeyValueStore.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+
+const QString SanCoordinator::potionsKeyPrefix = QStringLiteral("vel.mora.potions.v1.");
+const QString SanCoordinator::potionsLastKeyMarker = QStringLiteral("vel.mora.potions.v1.lastKey");
+
+namespace {
+
+constexpr double kSnoozeSeconds = 1800.0;
+constexpr double kIdleThresholdSeconds = 60.0;
+
+// Off only for exactly "0".
+bool switchedOff(const char* name)
+{
+    return qEnvironmentVariableIsSet(name) && qgetenv(name) == "0";
+}
+
+int toInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+bool stringArrayContains(const QString& text, const QStringList& list)
+{
+    return std::any_of(list.cbegin(), list.cend(), [&](const QString& e) { return e == text; });
+}
+
+SanCoordinator::SanCoordinator(Services services, QObject* parent)
+    : QObject(parent)
+    , m_clock(services.clock)
+    , m_defaults(services.defaults)
+    , m_idle(services.idle)
+    , m_media(services.media)
+    , m_appUsageTrackingEnabled(!switchedOff("SAN_APP_USAGE_TRACKER"))
+    , m_history(services.history ? std::move(services.history) : FileHistoryStore::makeDefault(services.clock))
+    , m_settingsStore(services.settingsStore ? std::move(services.settingsStore)
+                                             : std::make_unique<UserDefaultsSettingsStorage>(services.defaults))
+    , m_appUsageStore(services.appUsageStore ? std::move(services.appUsageStore)
+                                             : std::make_shared<UserDefaultsAppUsageStore>(services.defaults))
+    , m_screenObserver(std::make_unique<ScreenStateObserver>(services.screenEvents))
+    , m_workTracker(kSnoozeSeconds)
+    , m_tickTimer(this)
+    , m_pollutionRefreshTimer(this)
+{
+    m_settings = m_settingsStore->load();
+
+    // A saved value that is not a number would never compare as moved, so SAN could not be
+    // published again; it restarts at 100 like a missing one.
+    double saved = m_history->loadCurrentValue().value_or(100.0);
+    if (std::isnan(saved))
+        saved = 100.0;
+    const QList<SanReading> readings = m_history->loadReadings();
+    m_engine.emplace(SanWeights::standard(), readings, saved);
+    m_currentSan = saved;
+    m_currentState = sanStateFor(saved);
+
+    const double now = m_clock.now();
+    m_workTracker.restore(m_defaults, now, kWorkMinutesMaxGap);
+    m_lastMinuteStepAt = now;
+
+    m_todayReadings = filterToday(readings);
+    m_todayAlerts = filterToday(m_history->loadAlerts());
+
+    startTickTimer();
+
+    if (m_appUsageTrackingEnabled) {
+        m_appUsageTracker = std::make_unique<AppUsageTracker>(m_appUsageStore, services.frontmost, services.browser,
+                                                              m_idle, m_media, m_clock, kRefreshIntervalSeconds,
+                                                              kIdleThresholdSeconds);
+        connect(m_appUsageTracker.get(), &AppUsageTracker::sampled, this, &SanCoordinator::handleAppSample);
+        m_appUsageTracker->start();
+        refreshAppUsage(now);
+    } else {
+        m_cachedMonitorMultiplier = 1.0;
+        m_currentForegroundOnMonitorList = false;
+        m_todayPollutionBuckets.clear();
+        m_todayAppList.clear();
+    }
+
+    m_immersionTimer = std::make_unique<ImmersionTimer>(m_defaults, m_clock, m_idle, m_media, kIdleThresholdSeconds);
+    ScreenStateObserver* observer = m_screenObserver.get();
+    m_immersionTimer->setScreenLockedProbe([observer] { return observer->isScreenLocked(); });
+    m_immersionTimer->setDisplaySleepingProbe([observer] { return observer->isDisplayAsleep(); });
+    m_immersionTimer->setDrainMultiplierProbe([self = QPointer<SanCoordinator>(this)] {
+        return self ? self->m_cachedMonitorMultiplier : 1.0;
+    });
+    connect(m_immersionTimer.get(), &ImmersionTimer::changed, this, &SanCoordinator::applyImmersion,
+            Qt::QueuedConnection);
+    m_todayImmersionSeconds = m_immersionTimer->todaySeconds();
+    applyImmersion();
+    m_immersionTimer->start();
+
+    loadPotions(now);
+
+    if (m_appUsageTrackingEnabled) {
+        m_pollutionRefreshTimer.setInterval(int(kRefreshIntervalSeconds * 1000));
+        connect(&m_pollutionRefreshTimer, &QTimer::timeout, this,
+                [this] { post([this] { refreshAppUsage(m_clock.now()); }); });
+        m_pollutionRefreshTimer.start();
+    }
+}
+
+// The trackers and the immersion timer stop their own timers as they go.
+SanCoordinator::~SanCoordinator() = default;
+
+std::pair<double, double> SanCoordinator::todayRange() const
+{
+    const double start = DateHelpers::startOfDay(m_clock.now());
+    // A local day lasts 23 to 25 hours, so 30 hours on always lands in the next one.
+    return {start, DateHelpers::startOfDay(start + 30.0 * 3600.0)};
+}
+
+double SanCoordinator::sanFor(double weightedSeconds, qint64 recoverySeconds)
+{
+    const double w = weightedSeconds >= 0.0 ? weightedSeconds : 0.0; // NaN too
+    const double halfR = recoverySeconds >= 0 ? double(recoverySeconds) * 0.5 : 0.0;
+    const double e = w - std::min(w * 0.5, halfR);
+    return 100.0 * (1.0 - std::min(e / kFullDrainSeconds, 1.0));
+}
+
+void SanCoordinator::setSettings(const SanSettings& settings)
+{
+    m_settings = settings;
+    Q_EMIT settingsChanged();
+}
+
+void SanCoordinator::setDebugModeEnabled(bool enabled)
+{
+    m_debugModeEnabled = enabled;
+    Q_EMIT debugModeEnabledChanged(enabled);
+}
+
+void SanCoordinator::setContinuousWorkMinutes(qint64 minutes)
+{
+    m_continuousWorkMinutes = toInt(minutes);
+    Q_EMIT continuousWorkMinutesChanged(m_continuousWorkMinutes);
+}
+
+void SanCoordinator::setRecoveryPotionsRemaining(qint64 count)
+{
+    m_recoveryPotionsRemaining = toInt(count);
+    Q_EMIT recoveryPotionsRemainingChanged(m_recoveryPotionsRemaining);
+}
+
+void SanCoordinator::setPendingAlertReason(PendingAlertReason reason)
+{
+    m_pendingAlertReason = reason;
+    Q_EMIT pendingAlertReasonChanged();
+}
+
+void SanCoordinator::appendTodayReading(const SanReading& reading)
+{
+    m_todayReadings.append(reading);
+    Q_EMIT todayReadingsChanged();
+}
+
+void SanCoordinator::applyImmersion()
+{
+    const ImmersionTimer* timer = m_immersionTimer.get();
+    if (!timer)
+        return;
+    m_todayImmersionSeconds = timer->todaySeconds();
+    m_todayLockedSeconds = timer->todayLockedSeconds();
+    m_todayIdleAwaySeconds = timer->todayIdleAwaySeconds();
+    m_todayDisplaySleepSeconds = timer->todayDisplaySleepSeconds();
+
+    const double now = m_clock.now();
+    refreshPotionsIfNewDay(now);
+    if (m_debugModeEnabled)
+        return;
+
+    const double san = sanFor(timer->todayWeightedSeconds(), timer->todayRecoverySeconds());
+    if (std::isnan(san) || std::isnan(m_currentSan) || std::fabs(san - m_currentSan) < kPublishStep)
+        return;
+
+    const double old = m_currentSan;
+    m_currentSan = san;
+    Q_EMIT currentSanChanged(san);
+    const SanState band = sanStateFor(san);
+    if (band != m_currentState) {
+        m_currentState = band;
+        Q_EMIT currentStateChanged(band);
+    }
+    m_engine->setValue(san);
+    m_history->saveCurrentValue(san);
+    if (std::fabs(san - old) >= kReadingStep) {
+        const SanReading reading{now, san, {}, {}};
+        m_history->appendReading(reading);
+        appendTodayReading(reading);
+    }
+}
+
+void SanCoordinator::handleAppSample(const QString& bundleId, const std::optional<QString>& host)
+{
+    if (!m_settings.monitorListEnabled) {
+        m_cachedMonitorMultiplier = 1.0;
+        m_currentForegroundOnMonitorList = false;
+    } else {
+        bool hit = !bundleId.isEmpty() && stringArrayContains(bundleId, m_settings.monitoredAppBundleIds);
+        if (!hit)
+            hit = host && !host->isEmpty() && m_settings.isMonitoredHost(*host);
+        m_cachedMonitorMultiplier = hit && m_settings.monitorMultiplier > 1.0 ? m_settings.monitorMultiplier : 1.0;
+        m_currentForegroundOnMonitorList = hit;
+    }
+    Q_EMIT currentForegroundOnMonitorListChanged(m_currentForegroundOnMonitorList);
+}
+
+void SanCoordinator::loadPotions(double date)
+{
+    const QString day = DateHelpers::dayKey(date);
+    const QString key = potionsKeyPrefix + day;
+    const KeyValueBatch batch(m_defaults);
+    if (m_defaults.text(potionsLastKeyMarker) == day) {
+        if (const std::optional<qint64> stored = m_defaults.integer(key)) {
+            setRecoveryPotionsRemaining(*stored);
+        } else {
+            setRecoveryPotionsRemaining(kPotionsPerDay);
+            m_defaults.setInteger(key, kPotionsPerDay);
+        }
+    } else {
+        setRecoveryPotionsRemaining(kPotionsPerDay);
+        m_defaults.setInteger(key, kPotionsPerDay);
+        m_defaults.setText(potionsLastKeyMarker, day);
+    }
+}
+
+void SanCoordinator::refreshPotionsIfNewDay(double date)
+{
+    if (m_defaults.text(potionsLastKeyMarker) != DateHelpers::dayKey(date))
+        loadPotions(date);
+}
+
+void SanCoordinator::lowerWeightedSeconds(double seconds)
+{
+    if (m_immersionTimer)
+        m_immersionTimer->lowerWeightedSeconds(seconds, m_clock.now());
+}
+
+bool SanCoordinator::usePotion()
+{
+    const double now = m_clock.now();
+    refreshPotionsIfNewDay(now);
+    if (m_recoveryPotionsRemaining <= 0)
+        return false;
+    const KeyValueBatch batch(m_defaults);
+    setRecoveryPotionsRemaining(m_recoveryPotionsRemaining - 1);
+    lowerWeightedSeconds(kPotionSeconds);
+    m_defaults.setInteger(potionsKeyPrefix + DateHelpers::dayKey(now), m_recoveryPotionsRemaining);
+    return true;
+}
+
+void SanCoordinator::relieveImmersion(double sanAmount)
+{
+    if (!(sanAmount > 0.0) || !m_immersionTimer)
+        return;
+    m_immersionTimer->applyRecovery(sanAmount, m_clock.now());
+}
+
+std::optional<double> SanCoordinator::previousClosingSan()
+{
+    const double now = m_clock.now();
+    const QString day = DateHelpers::dayKey(now);
+    if (m_cachedPrevClosing && m_cachedPrevClosing->first == day)
+        return m_cachedPrevClosing->second;
+
+    const double start = DateHelpers::startOfDay(now);
+    std::optional<double> result;
+    double latest = 0.0;
+    for (const SanReading& r : m_history->loadReadings()) {
+        if (!(r.timestamp < start))
+            continue;
+        if (!result || r.timestamp > latest) { // equal times: the first stored wins
+            latest = r.timestamp;
+            result = r.value;
+        }
+    }
+    m_cachedPrevClosing = std::pair{day, result};
+    return result;
+}
+
+void SanCoordinator::completeOnboarding()
+{
+    SanSettings s = m_settings;
+    s.hasCompletedOnboarding = true;
+    setSettings(s);
+    m_settingsStore->save(m_settings);
+}
+
+} // namespace velmora

@@ -1,0 +1,227 @@
+// The minute tick, readings, alerts and their answers, the 5 s refresh of today's applications
+// and the operations only tests and diagnostics call.
+#include "core/SanCoordinator.h"
+
+#include "core/AppUsageStoring.h"
+#include "core/ImmersionTimer.h"
+#include "core/PollutionAggregator.h"
+#include "core/SanHistoryStoring.h"
+#include "core/ScreenStateObserver.h"
+#include "core/SettingsStorage.h"
+#include "platform/Clock.h"
+#include "platform/DateHelpers.h"
+#include "platform/IdleDetector.h"
+#include "platform/KeyValueStore.h"
+#include "platform/MediaActivityDetector.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+constexpr double kPresenceIdleSeconds = 60.0;
+constexpr int kBucketLimit = 8;
+
+} // namespace
+
+void SanCoordinator::startTickTimer()
+{
+    m_tickTimer.stop();
+    m_tickTimer.disconnect(this);
+    m_tickTimer.setInterval(int(kTickIntervalSeconds * 1000));
+    connect(&m_tickTimer, &QTimer::timeout, this, [this] { post([this] { tick(); }); });
+    m_tickTimer.start();
+}
+
+void SanCoordinator::tick()
+{
+    const double now = m_clock.now();
+    const KeyValueBatch batch(m_defaults);
+    if (m_immersionTimer)
+        m_immersionTimer->rollOverOrBridgeGap(now);
+
+    double idle = m_idle.secondsSinceLastInput();
+    const bool locked = m_screenObserver->isScreenLocked();
+    const bool displayAsleep = m_screenObserver->isDisplayAsleep();
+    const int hour = DateHelpers::localHour(now);
+    if (idle >= kPresenceIdleSeconds && m_media.isMediaPlaying())
+        idle = 0.0; // a playing medium counts as presence
+
+    // A machine that slept without locking shows fresh input once the user is back; the minutes
+    // before the sleep must not run on, just as they do not across a restart after 90 s.
+    if (now - m_lastMinuteStepAt > kWorkMinutesMaxGap)
+        m_workTracker.setContinuousWorkMinutes(0);
+    m_lastMinuteStepAt = now;
+    m_workTracker.tick(locked, idle);
+
+    processTick(m_workTracker.continuousWorkMinutes(), locked, displayAsleep,
+                !locked && idle < kPresenceIdleSeconds, hour, idle);
+}
+
+void SanCoordinator::processTick(qint64 minutes, bool locked, bool displayAsleep, bool isSitting, int hour, double idle)
+{
+    const KeyValueBatch batch(m_defaults);
+    setContinuousWorkMinutes(m_workTracker.continuousWorkMinutes());
+    m_lastTickInput = SanTickInput{
+        int(std::clamp<qint64>(minutes, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
+        idle, locked, displayAsleep, isSitting, hour};
+    Q_EMIT lastTickInputChanged();
+
+    const double now = m_clock.now();
+    SanReading reading{now, m_currentSan, {}, {}};
+    if (minutes >= 10)
+        reading.drainSources.append(DrainSource::work);
+    m_engine->setValue(m_currentSan);
+
+    m_history->appendReading(reading);
+    m_history->saveCurrentValue(m_currentSan);
+    m_history->saveLastActiveDate(now);
+    m_todayReadings = filterToday(m_history->loadReadings());
+    Q_EMIT todayReadingsChanged();
+
+    refreshAppUsage(now);
+    m_workTracker.persist(m_defaults, now);
+
+    const double alertNow = m_clock.now();
+    const std::optional<AlertEvent::Reason> reason = m_workTracker.evaluateAlert(
+        m_settings.hardAlertThresholdHours, alertNow, m_currentSan, kLowSanAlertThreshold);
+    // A due alert while another is pending only pushes the next allowed time on.
+    if (reason && !m_pendingAlertReason)
+        raiseAlert(*reason, alertNow);
+}
+
+void SanCoordinator::raiseAlert(AlertEvent::Reason reason, double now)
+{
+    setPendingAlertReason(reason);
+    const AlertEvent alert{now, reason, std::nullopt};
+    m_history->appendAlert(alert);
+    m_todayAlerts.append(alert);
+    Q_EMIT todayAlertsChanged();
+}
+
+void SanCoordinator::respondToAlert(AlertEvent::Response response)
+{
+    if (!m_pendingAlertReason)
+        return;
+    m_workTracker.record(response, m_clock.now());
+    // The answer lives in memory only; the stored alert keeps no response.
+    if (!m_todayAlerts.isEmpty() && m_todayAlerts.last().reason == *m_pendingAlertReason) {
+        m_todayAlerts.last().response = response;
+        Q_EMIT todayAlertsChanged();
+    }
+    setPendingAlertReason(std::nullopt);
+
+    switch (response) {
+    case AlertEvent::Response::snoozed:
+    case AlertEvent::Response::ignored:
+        break;
+    case AlertEvent::Response::usedPotion:
+        m_engine->resetSession();
+        usePotion();
+        break;
+    case AlertEvent::Response::recovered:
+        m_engine->resetSession();
+        lowerWeightedSeconds(kRecoveredSeconds);
+        break;
+    }
+}
+
+void SanCoordinator::refreshAppUsage(double date)
+{
+    if (!m_appUsageTrackingEnabled) {
+        m_todayPollutionBuckets.clear();
+        Q_EMIT todayPollutionBucketsChanged();
+        m_todayAppList.clear();
+        Q_EMIT todayAppListChanged();
+        return;
+    }
+    const DailyAppUsage day = m_appUsageStore->usage(date);
+    m_todayPollutionBuckets = PollutionAggregator::buckets(day, kBucketLimit);
+    Q_EMIT todayPollutionBucketsChanged();
+
+    QList<AppUsageEntry> list;
+    for (const AppUsageEntry& entry : day.entries)
+        if (entry.seconds >= 1.0)
+            list.append(entry);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const AppUsageEntry& a, const AppUsageEntry& b) { return a.seconds > b.seconds; });
+    m_todayAppList = list;
+    Q_EMIT todayAppListChanged();
+}
+
+void SanCoordinator::debugTick(std::optional<qint64> minutes, bool advance, bool locked, double idle,
+                               std::optional<int> hour)
+{
+    if (advance)
+        m_workTracker.tick(locked, idle);
+    else if (minutes && m_workTracker.continuousWorkMinutes() < *minutes)
+        m_workTracker.setContinuousWorkMinutes(*minutes);
+    const int h = hour.value_or(DateHelpers::localHour(m_clock.now()));
+    processTick(m_workTracker.continuousWorkMinutes(), locked, false, !locked && idle < kPresenceIdleSeconds, h,
+                idle);
+}
+
+void SanCoordinator::debugSetSan(double value)
+{
+    const double v = SanEngine::clamp(value);
+    m_currentSan = v;
+    Q_EMIT currentSanChanged(v);
+    const SanState band = sanStateFor(v);
+    if (band != m_currentState) {
+        m_currentState = band;
+        Q_EMIT currentStateChanged(band);
+    }
+    m_engine->setValue(v);
+    const SanReading reading{m_clock.now(), v, {}, {}};
+    m_history->appendReading(reading);
+    appendTodayReading(reading);
+    m_history->saveCurrentValue(v);
+}
+
+void SanCoordinator::debugTriggerAlert(AlertEvent::Reason reason)
+{
+    if (!m_pendingAlertReason)
+        raiseAlert(reason, m_clock.now());
+}
+
+void SanCoordinator::debugRaiseWorkMinutes(qint64 count)
+{
+    for (qint64 i = 0; i < count && m_workTracker.continuousWorkMinutes() < count; ++i)
+        m_workTracker.setContinuousWorkMinutes(m_workTracker.continuousWorkMinutes() + 1);
+    setContinuousWorkMinutes(m_workTracker.continuousWorkMinutes());
+}
+
+void SanCoordinator::resetSan()
+{
+    m_engine->setValue(100.0);
+    m_currentSan = 100.0;
+    Q_EMIT currentSanChanged(100.0);
+    if (m_currentState != SanState::stable) {
+        m_currentState = SanState::stable;
+        Q_EMIT currentStateChanged(SanState::stable);
+    }
+    setContinuousWorkMinutes(0);
+    setPendingAlertReason(std::nullopt);
+    const SanReading reading{m_clock.now(), 100.0, {}, {}};
+    m_history->appendReading(reading);
+    appendTodayReading(reading);
+    m_history->saveCurrentValue(100.0);
+}
+
+void SanCoordinator::updateSettings(const SanSettings& settings)
+{
+    setSettings(settings);
+    m_settingsStore->save(m_settings);
+}
+
+void SanCoordinator::setTodayImmersionSeconds(qint64 seconds)
+{
+    if (!m_immersionTimer)
+        return;
+    m_immersionTimer->setTodaySeconds(seconds, m_clock.now());
+    applyImmersion();
+}
+
+} // namespace velmora

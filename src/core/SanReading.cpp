@@ -1,0 +1,45 @@
+#include "core/SanReading.h"
+
+#include "core/EnumJson.h"
+#include "core/StrictJson.h"
+#include "platform/DateHelpers.h"
+
+namespace velmora {
+
+namespace {
+const QString kTimestamp = QStringLiteral("timestamp");
+const QString kValue = QStringLiteral("value");
+const QString kDrainSources = QStringLiteral("drainSources");
+const QString kRecoverySources = QStringLiteral("recoverySources");
+} // namespace
+
+QJsonObject SanReading::toJson() const
+{
+    QJsonObject o;
+    o.insert(kTimestamp, DateHelpers::toReferenceSeconds(timestamp));
+    o.insert(kValue, value);
+    o.insert(kDrainSources, EnumJson::writeList(drainSources, kDrainSourceTable));
+    o.insert(kRecoverySources, EnumJson::writeList(recoverySources, kRecoverySourceTable));
+    return o;
+}
+
+std::optional<SanReading> SanReading::fromJson(const QJsonValue& json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject o = json.toObject();
+    const auto timestamp = StrictJson::number(o, kTimestamp);
+    const auto value = StrictJson::number(o, kValue);
+    if (!timestamp || !value)
+        return std::nullopt;
+    auto drain = EnumJson::readList(o.value(kDrainSources), kDrainSourceTable);
+    if (!drain)
+        return std::nullopt;
+    auto recovery = EnumJson::readList(o.value(kRecoverySources), kRecoverySourceTable);
+    if (!recovery)
+        return std::nullopt;
+    return SanReading{DateHelpers::fromReferenceSeconds(*timestamp), *value, std::move(*drain),
+                      std::move(*recovery)};
+}
+
+} // namespace velmora

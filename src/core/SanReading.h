@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/DrainSource.h"
+#include "core/RecoverySource.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+
+#include <optional>
+
+namespace velmora {
+
+// A SAN value at a moment, with what drained and restored it.
+// In memory `timestamp` is wall time in seconds since 1970, the epoch of Clock::now() and
+// DateHelpers; only the JSON form counts from 2001-01-01 UTC.
+struct SanReading
+{
+    double timestamp = 0.0;
+    double value = 0.0;
+    QList<DrainSource> drainSources;
+    QList<RecoverySource> recoverySources;
+
+    // Doubles compare with ==, so a NaN value or timestamp never makes two readings equal.
+    bool operator==(const SanReading&) const = default;
+
+    // {"timestamp","value","drainSources","recoverySources"}; the caller checks finiteness
+    // before writing (StrictJson::compact).
+    QJsonObject toJson() const;
+    // None when a member is missing or mistyped or a source is no known raw value.
+    static std::optional<SanReading> fromJson(const QJsonValue& json);
+};
+
+} // namespace velmora

@@ -1,0 +1,64 @@
+#include "core/UserDefaultsAppUsageStore.h"
+
+#include "platform/DateHelpers.h"
+#include "platform/KeyValueStore.h"
+#include "platform/StorageLog.h"
+
+namespace velmora {
+
+const QString UserDefaultsAppUsageStore::keyPrefix = QStringLiteral("vel.mora.appusage.v1.");
+
+UserDefaultsAppUsageStore::UserDefaultsAppUsageStore(KeyValueStore& defaults) : m_defaults(defaults) {}
+
+QString UserDefaultsAppUsageStore::key(double date)
+{
+    return keyPrefix + DateHelpers::dayKey(date);
+}
+
+DailyAppUsage UserDefaultsAppUsageStore::usage(double date) const
+{
+    if (const auto bytes = m_defaults.bytes(key(date))) {
+        if (auto day = DailyAppUsage::fromJson(*bytes))
+            return *day;
+    }
+    return emptyDay(date);
+}
+
+void UserDefaultsAppUsageStore::add(const QString& bundleId, const QString& name, double seconds, double at)
+{
+    if (!acceptsAdd(bundleId, seconds))
+        return;
+    const QString dayKey = key(at);
+    const std::optional<KeyValue> stored = m_defaults.value(dayKey);
+    const std::optional<QByteArray> storedBytes = m_defaults.bytes(dayKey);
+    std::optional<DailyAppUsage> day = storedBytes ? DailyAppUsage::fromJson(*storedBytes) : std::nullopt;
+    const bool unreadable = stored && !day;
+    if (!day)
+        day = emptyDay(at);
+
+    addTo(*day, bundleId, name, seconds);
+    const std::optional<QByteArray> json = day->toJson();
+    if (!json)
+        return; // a total that is no longer finite: keep the stored record
+
+    KeyValueBatch batch(m_defaults);
+    if (unreadable) {
+        // Keep one copy of what could not be read instead of losing it to the new record.
+        qCWarning(lcStorage).noquote() << "unreadable application-usage record kept as" << dayKey + QStringLiteral(".corrupt");
+        m_defaults.setValue(dayKey + QStringLiteral(".corrupt"), *stored);
+    }
+    m_defaults.setBytes(dayKey, *json);
+}
+
+QList<DailyAppUsage> UserDefaultsAppUsageStore::recentDays(int count, double endingAt) const
+{
+    const int days = count >= 1 ? count : 1;
+    QList<DailyAppUsage> out;
+    for (int offset = 0; offset < days; ++offset) {
+        if (const auto date = shiftedByDays(endingAt, -offset))
+            out.append(usage(*date));
+    }
+    return out;
+}
+
+} // namespace velmora

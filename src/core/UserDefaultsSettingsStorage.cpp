@@ -1,0 +1,47 @@
+#include "core/UserDefaultsSettingsStorage.h"
+
+#include "core/StrictJson.h"
+#include "platform/KeyValueStore.h"
+#include "platform/StorageLog.h"
+
+namespace velmora {
+
+UserDefaultsSettingsStorage::UserDefaultsSettingsStorage(KeyValueStore& defaults)
+    : m_defaults(defaults)
+{
+}
+
+QString UserDefaultsSettingsStorage::key()
+{
+    return QStringLiteral("vel.mora.settings.v1");
+}
+
+SanSettings UserDefaultsSettingsStorage::load() const
+{
+    // Only a bytes value holds a record; text or a number under the key is no record at all.
+    const std::optional<QByteArray> bytes = m_defaults.bytes(key());
+    if (!bytes)
+        return SanSettings::defaults();
+    return SanSettings::fromJson(*bytes);
+}
+
+void UserDefaultsSettingsStorage::save(const SanSettings& settings)
+{
+    const std::optional<QByteArray> json = settings.toJson();
+    if (!json) {
+        // JSON cannot hold the value; writing it as null would change the record on the next load.
+        qCWarning(lcStorage, "settings not saved: a number field is not finite; the stored record stays");
+        return;
+    }
+    // A stored record that is not a JSON object at all loaded as the defaults; keep its bytes
+    // beside the key instead of destroying what may still be rescued.
+    const std::optional<QByteArray> stored = m_defaults.bytes(key());
+    KeyValueBatch batch(m_defaults);
+    if (stored && !StrictJson::parseObject(*stored)) {
+        m_defaults.setBytes(key() + QStringLiteral(".corrupt"), *stored);
+        qCWarning(lcStorage, "[SAN-STORE] unreadable settings record kept under %s.corrupt", qUtf8Printable(key()));
+    }
+    m_defaults.setBytes(key(), *json);
+}
+
+} // namespace velmora

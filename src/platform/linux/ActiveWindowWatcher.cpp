@@ -1,0 +1,333 @@
+#include "platform/linux/ActiveWindowWatcher.h"
+
+#include "platform/linux/DesktopAppCatalog.h"
+#include "platform/linux/PlatformLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace velmora {
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> owned(T* reply)
+{
+    return Reply<T>(reply, &std::free);
+}
+
+constexpr quint32 kIdBytes = 1024;        // ids and class names longer than this are refused
+constexpr quint32 kTitleBytes = 64 * 1024; // a longer title is cut
+
+QByteArray readSmallFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(64 * 1024);
+}
+
+// The file name of the process's program; the kernel's short name when the link is not ours
+// to read.
+QString executableName(qint64 pid)
+{
+    QString target = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (target.endsWith(QLatin1String(" (deleted)"))) // the program was replaced by an upgrade
+        target.chop(10);
+    if (!target.isEmpty())
+        return QFileInfo(target).fileName();
+    return QString::fromUtf8(readSmallFile(QStringLiteral("/proc/%1/comm").arg(pid))).trimmed();
+}
+
+} // namespace
+
+struct ActiveWindowWatcher::Atoms
+{
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t wmPid = XCB_ATOM_NONE;
+    xcb_atom_t wmName = XCB_ATOM_NONE;
+    xcb_atom_t utf8String = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t windowType = XCB_ATOM_NONE;
+    xcb_atom_t windowTypeDesktop = XCB_ATOM_NONE;
+    xcb_atom_t gtkApplicationId = XCB_ATOM_NONE;
+    xcb_atom_t kdeDesktopFile = XCB_ATOM_NONE;
+};
+
+ActiveWindowWatcher::ActiveWindowWatcher(const DesktopAppCatalog& catalog, const QByteArray& displayName,
+                                         QObject* parent)
+    : FrontmostAppSource(parent), m_catalog(catalog), m_resolver(catalog), m_atoms(std::make_unique<Atoms>())
+{
+    int screenNumber = 0;
+    m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    if (xcb_connection_has_error(m_connection)) {
+        qCInfo(lcPlatform) << "[SAN-FRONT] no X display: the frontmost application stays unknown";
+        m_reportedLoss = true;
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    m_root = screens.data ? screens.data->root : 0;
+
+    const std::pair<xcb_atom_t*, const char*> names[] = {
+        {&m_atoms->activeWindow, "_NET_ACTIVE_WINDOW"},
+        {&m_atoms->wmPid, "_NET_WM_PID"},
+        {&m_atoms->wmName, "_NET_WM_NAME"},
+        {&m_atoms->utf8String, "UTF8_STRING"},
+        {&m_atoms->frameExtents, "_NET_FRAME_EXTENTS"},
+        {&m_atoms->windowType, "_NET_WM_WINDOW_TYPE"},
+        {&m_atoms->windowTypeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        {&m_atoms->gtkApplicationId, "_GTK_APPLICATION_ID"},
+        {&m_atoms->kdeDesktopFile, "_KDE_NET_WM_DESKTOP_FILE"},
+    };
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(names[i].second)), names[i].second);
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (auto reply = owned(xcb_intern_atom_reply(m_connection, cookies[i], nullptr)))
+            *names[i].first = reply->atom;
+
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(m_connection, &xcb_res_id);
+    m_hasXRes = res && res->present;
+
+    // The window manager announces every activation as a change of this root property.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+
+    m_notifier = new QSocketNotifier(qintptr(xcb_get_file_descriptor(m_connection)), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ActiveWindowWatcher::onSocketReadable);
+
+    if (const std::optional<FrontmostApp> app = frontmostApplication())
+        m_lastApp = std::make_pair(app->id, app->pid);
+}
+
+ActiveWindowWatcher::~ActiveWindowWatcher()
+{
+    delete m_notifier;
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+bool ActiveWindowWatcher::isConnected() const
+{
+    return m_connection && !xcb_connection_has_error(m_connection);
+}
+
+bool ActiveWindowWatcher::connectionUsable()
+{
+    if (isConnected())
+        return true;
+    if (!m_reportedLoss) {
+        qCWarning(lcPlatform) << "[SAN-FRONT] lost the X display: the frontmost application stays unknown";
+        m_reportedLoss = true;
+    }
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    return false;
+}
+
+std::optional<FrontmostApp> ActiveWindowWatcher::frontmostApplication()
+{
+    if (!connectionUsable())
+        return std::nullopt;
+    std::optional<FrontmostApp> out;
+    const std::optional<quint32> window = activeWindow();
+    if (window && !isDesktopWindow(*window)) {
+        FrontmostApp app;
+        app.windowId = *window;
+        app.pid = windowPid(*window);
+        const Identity& identity = identify(*window, app.pid);
+        app.id = identity.id;
+        app.name = identity.name;
+        app.windowTitle = windowTitle(*window);
+        app.frame = frameGeometry(*window);
+        out = app;
+    }
+    // Replies may have pulled events off the socket, which then will not wake the notifier.
+    if (takeQueuedEvents(false) && !m_checkQueued) {
+        m_checkQueued = true;
+        QMetaObject::invokeMethod(this, &ActiveWindowWatcher::checkForChange, Qt::QueuedConnection);
+    }
+    return out;
+}
+
+void ActiveWindowWatcher::onSocketReadable()
+{
+    if (connectionUsable() && takeQueuedEvents(true))
+        checkForChange();
+}
+
+bool ActiveWindowWatcher::takeQueuedEvents(bool readSocket)
+{
+    bool activation = false;
+    while (xcb_generic_event_t* raw = readSocket ? xcb_poll_for_event(m_connection)
+                                                 : xcb_poll_for_queued_event(m_connection)) {
+        auto event = owned(raw);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            continue;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (change->window == m_root && change->atom == m_atoms->activeWindow)
+            activation = true;
+    }
+    return activation;
+}
+
+void ActiveWindowWatcher::checkForChange()
+{
+    m_checkQueued = false;
+    const std::optional<FrontmostApp> app = frontmostApplication();
+    std::optional<std::pair<QString, qint64>> now;
+    if (app)
+        now = std::make_pair(app->id, app->pid);
+    if (now == m_lastApp)
+        return;
+    m_lastApp = now;
+    Q_EMIT frontmostApplicationChanged();
+}
+
+std::optional<quint32> ActiveWindowWatcher::activeWindow()
+{
+    const std::optional<QByteArray> value = property(m_root, m_atoms->activeWindow, 4, true);
+    if (!value || value->size() != 4)
+        return std::nullopt; // no window manager, or one that does not say
+    quint32 window = 0;
+    memcpy(&window, value->constData(), 4);
+    if (window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return window;
+}
+
+bool ActiveWindowWatcher::isDesktopWindow(quint32 window)
+{
+    const std::optional<QByteArray> types = property(window, m_atoms->windowType, 64 * 4, false);
+    if (!types)
+        return false;
+    for (qsizetype i = 0; i + 4 <= types->size(); i += 4) {
+        xcb_atom_t atom = XCB_ATOM_NONE;
+        memcpy(&atom, types->constData() + i, 4);
+        if (atom == m_atoms->windowTypeDesktop)
+            return true;
+    }
+    return false;
+}
+
+qint64 ActiveWindowWatcher::windowPid(quint32 window)
+{
+    // The X server knows which local process owns the window; _NET_WM_PID is only the
+    // client's own word and serves when the server cannot tell.
+    if (m_hasXRes) {
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        auto reply = owned(xcb_res_query_client_ids_reply(
+            m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr));
+        if (reply) {
+            for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
+                 xcb_res_client_id_value_next(&it)) {
+                if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                    xcb_res_client_id_value_value_length(it.data) == 1)
+                    return *xcb_res_client_id_value_value(it.data);
+            }
+        }
+    }
+    const std::optional<QByteArray> pid = property(window, m_atoms->wmPid, 4, true);
+    if (!pid || pid->size() != 4)
+        return 0;
+    quint32 value = 0;
+    memcpy(&value, pid->constData(), 4);
+    return value;
+}
+
+ActiveWindowWatcher::Identity ActiveWindowWatcher::identify(quint32 window, qint64 pid)
+{
+    if (m_identity.window == window && m_identity.pid == pid && window != 0)
+        return m_identity;
+
+    const auto text = [this, window](xcb_atom_t atom) {
+        return QString::fromUtf8(property(window, atom, kIdBytes, true).value_or(QByteArray()));
+    };
+    WindowFacts facts;
+    facts.gtkApplicationId = text(m_atoms->gtkApplicationId);
+    facts.kdeDesktopFile = text(m_atoms->kdeDesktopFile);
+    // WM_CLASS is two NUL-terminated strings: instance, then class.
+    const QList<QByteArray> wmClass = property(window, XCB_ATOM_WM_CLASS, kIdBytes, true).value_or(QByteArray()).split('\0');
+    facts.wmClassInstance = wmClass.size() > 0 ? QString::fromUtf8(wmClass[0]) : QString();
+    facts.wmClassClass = wmClass.size() > 1 ? QString::fromUtf8(wmClass[1]) : QString();
+    if (pid > 0) {
+        facts.cgroup = readSmallFile(QStringLiteral("/proc/%1/cgroup").arg(pid));
+        facts.executable = executableName(pid);
+    }
+
+    Identity identity;
+    identity.window = window;
+    identity.pid = pid;
+    identity.id = m_resolver.resolve(facts);
+    if (const std::optional<DesktopApp> app = identity.id.isEmpty() ? std::nullopt : m_catalog.app(identity.id))
+        identity.name = app->name;
+    else
+        identity.name = facts.wmClassClass;
+    m_identity = identity;
+    return m_identity;
+}
+
+QString ActiveWindowWatcher::windowTitle(quint32 window)
+{
+    quint32 type = XCB_ATOM_NONE;
+    if (const std::optional<QByteArray> name = property(window, m_atoms->wmName, kTitleBytes, false, &type);
+        name && type == m_atoms->utf8String)
+        return QString::fromUtf8(*name);
+    const std::optional<QByteArray> legacy = property(window, XCB_ATOM_WM_NAME, kTitleBytes, false, &type);
+    if (!legacy)
+        return {};
+    return type == m_atoms->utf8String ? QString::fromUtf8(*legacy) : QString::fromLatin1(*legacy);
+}
+
+QRect ActiveWindowWatcher::frameGeometry(quint32 window)
+{
+    auto geometry = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    auto origin = owned(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    if (!geometry || !origin)
+        return {};
+    QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    const std::optional<QByteArray> extents = property(window, m_atoms->frameExtents, 16, true);
+    if (extents && extents->size() == 16) {
+        quint32 e[4] = {}; // left, right, top, bottom
+        memcpy(e, extents->constData(), 16);
+        // A hostile client could write absurd extents; a frame never exceeds the X range.
+        for (quint32& side : e)
+            side = std::min<quint32>(side, 32767);
+        frame.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+    }
+    return frame;
+}
+
+std::optional<QByteArray> ActiveWindowWatcher::property(quint32 window, quint32 atom, quint32 maxBytes,
+                                                        bool wholeOnly, quint32* type)
+{
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(m_connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, (maxBytes + 3) / 4);
+    auto reply = owned(xcb_get_property_reply(m_connection, cookie, nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    if (wholeOnly && reply->bytes_after > 0)
+        return std::nullopt; // an id cut short would name something else
+    if (type)
+        *type = reply->type;
+    const int length = xcb_get_property_value_length(reply.get());
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      std::min<int>(length, int(maxBytes)));
+}
+
+} // namespace velmora

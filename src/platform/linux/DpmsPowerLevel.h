@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/linux/XcbConnection.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace velmora {
+
+// Reads the X server's DPMS power level on a connection of our own.
+class DpmsPowerLevel final
+{
+public:
+    // display: an X display name; empty means $DISPLAY.
+    explicit DpmsPowerLevel(const QByteArray& display);
+    ~DpmsPowerLevel();
+
+    // True when DPMS is enabled and the monitors are in standby, suspend or off. A server
+    // without the extension, or with DPMS disabled, has its displays awake.
+    bool isDisplayAsleep() const;
+    bool hasExtension() const { return m_hasExtension; }
+
+private:
+    std::unique_ptr<XcbConnection> m_connection;
+    bool m_hasExtension = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,62 @@
+#include "platform/linux/MutterIdleDetector.h"
+
+#include "platform/linux/BootClock.h"
+#include "platform/linux/PlatformLog.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+constexpr double kRefreshSeconds = 1.0;
+constexpr int kCallTimeoutMs = 2000;
+} // namespace
+
+MutterIdleDetector::MutterIdleDetector(QDBusConnection sessionBus, QObject* parent)
+    : QObject(parent), m_bus(std::move(sessionBus))
+{
+    refresh();
+}
+
+double MutterIdleDetector::secondsSinceLastInput() const
+{
+    const double now = bootClockSeconds();
+    // The cache is not observable state: refreshing it from a const reader is fine.
+    if (!m_pending && (m_askedAt < 0 || now - m_askedAt >= kRefreshSeconds))
+        const_cast<MutterIdleDetector*>(this)->refresh();
+    if (!m_idleSeconds)
+        return 0.0;
+    return std::max(0.0, *m_idleSeconds + (now - m_answeredAt));
+}
+
+void MutterIdleDetector::refresh()
+{
+    m_pending = true;
+    m_askedAt = bootClockSeconds();
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
+    // Parented to us, so a reply that comes after our destruction goes nowhere.
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        m_pending = false;
+        const QDBusPendingReply<quint64> reply = *w;
+        if (reply.isError()) {
+            if (!m_reportedFailure) {
+                m_reportedFailure = true;
+                qCInfo(lcPlatform) << "Mutter idle monitor unavailable:" << reply.error().message();
+            }
+        } else {
+            m_idleSeconds = double(reply.value()) / 1000.0;
+            m_answeredAt = bootClockSeconds();
+        }
+        Q_EMIT refreshed();
+    });
+}
+
+} // namespace velmora

@@ -1,0 +1,135 @@
+#include "platform/linux/X11IdleDetector.h"
+
+#include "platform/linux/BootClock.h"
+#include "platform/linux/PlatformLog.h"
+#include "platform/linux/XcbConnection.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/screensaver.h>
+#include <xcb/xinput.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velmora {
+
+namespace {
+
+struct FreeDeleter
+{
+    void operator()(void* p) const { std::free(p); }
+};
+template<typename T>
+using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+} // namespace
+
+X11IdleDetector::X11IdleDetector(const QByteArray& display)
+    : m_connection(std::make_unique<XcbConnection>(display)), m_startedAt(bootClockSeconds())
+{
+    if (!m_connection->isUsable()) {
+        qCWarning(lcPlatform) << "idle detector: cannot connect to the X server" << display;
+        return;
+    }
+    xcb_connection_t* c = m_connection->get();
+    // Ask for both replies before waiting for either.
+    xcb_prefetch_extension_data(c, &xcb_input_id);
+    xcb_prefetch_extension_data(c, &xcb_screensaver_id);
+    m_hasScreenSaver = m_connection->extension(&xcb_screensaver_id) != nullptr;
+    selectRawEvents();
+    if (!usesXInput2())
+        qCInfo(lcPlatform) << "idle detector: no XInput2, using the MIT-SCREEN-SAVER idle time";
+
+    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                     [this] { drainEvents(); });
+}
+
+X11IdleDetector::~X11IdleDetector() = default;
+
+void X11IdleDetector::selectRawEvents()
+{
+    const xcb_query_extension_reply_t* xinput = m_connection->extension(&xcb_input_id);
+    if (!xinput)
+        return;
+    xcb_connection_t* c = m_connection->get();
+    // Raw events reach the root window of every client that selects them, grabs or not, from 2.1.
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    if (!version || version->major_version < 2)
+        return;
+
+    struct
+    {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } mask{};
+    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    mask.head.mask_len = 1;
+    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, m_connection->root(), 1, &mask.head));
+    if (error) {
+        std::free(error);
+        return;
+    }
+    m_xinputOpcode = xinput->major_opcode;
+}
+
+bool X11IdleDetector::isConnected() const
+{
+    return m_connection->isUsable();
+}
+
+void X11IdleDetector::drainEvents() const
+{
+    if (!m_connection->isUsable()) {
+        if (m_notifier)
+            m_notifier->setEnabled(false); // a closed socket would fire forever
+        if (!m_reportedBrokenConnection) {
+            m_reportedBrokenConnection = true;
+            qCWarning(lcPlatform) << "idle detector: lost the X server connection";
+        }
+        return;
+    }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
+        if ((event->response_type & 0x7f) == XCB_GE_GENERIC && m_xinputOpcode) {
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            if (generic->extension == *m_xinputOpcode
+                && (generic->event_type == XCB_INPUT_RAW_KEY_PRESS
+                    || generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS))
+                m_lastInputAt = bootClockSeconds();
+        }
+        std::free(event);
+    }
+}
+
+std::optional<double> X11IdleDetector::screenSaverIdleSeconds() const
+{
+    if (!m_hasScreenSaver || !m_connection->isUsable())
+        return std::nullopt;
+    xcb_connection_t* c = m_connection->get();
+    XcbReply<xcb_screensaver_query_info_reply_t> info(xcb_screensaver_query_info_reply(
+        c, xcb_screensaver_query_info(c, m_connection->root()), nullptr));
+    if (!info)
+        return std::nullopt;
+    return info->ms_since_user_input / 1000.0;
+}
+
+double X11IdleDetector::secondsSinceLastInput() const
+{
+    if (!m_connection->isUsable())
+        return 0.0;
+    drainEvents();
+    const double now = bootClockSeconds();
+    if (!usesXInput2())
+        return screenSaverIdleSeconds().value_or(0.0);
+    if (m_lastInputAt)
+        return std::max(0.0, now - *m_lastInputAt);
+    // No press seen since we started: the last one is at least that old, and at least as old as
+    // the server's own idle time (which also counts motion, so it can only be shorter).
+    return std::max(now - m_startedAt, screenSaverIdleSeconds().value_or(0.0));
+}
+
+} // namespace velmora

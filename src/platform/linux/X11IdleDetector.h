@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/IdleDetector.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+
+namespace velmora {
+
+class XcbConnection;
+
+// Idle time on X11 from XInput2 raw key and button presses (scroll wheels are buttons 4 to 7)
+// selected on the root window through a connection of our own. Only the time of the last press
+// is kept, never which key. Pointer motion is not selected, so moving the mouse leaves the user
+// idle. Without XInput2 the MIT-SCREEN-SAVER idle time is used (it also counts motion).
+class X11IdleDetector final : public IdleDetector
+{
+public:
+    // display: an X display name; empty means $DISPLAY.
+    explicit X11IdleDetector(const QByteArray& display = {});
+    ~X11IdleDetector() override;
+
+    double secondsSinceLastInput() const override;
+
+    bool isConnected() const;
+    bool usesXInput2() const { return m_xinputOpcode.has_value(); }
+
+private:
+    void selectRawEvents();
+    // Reads every event that has arrived; called by the socket notifier and before each answer,
+    // so an answer never lags behind input that is already on the socket.
+    void drainEvents() const;
+    std::optional<double> screenSaverIdleSeconds() const;
+
+    std::unique_ptr<XcbConnection> m_connection;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::optional<uint8_t> m_xinputOpcode;
+    bool m_hasScreenSaver = false;
+    double m_startedAt = 0.0;
+    mutable std::optional<double> m_lastInputAt;
+    mutable bool m_reportedBrokenConnection = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,37 @@
+#include "platform/linux/XcbConnection.h"
+
+namespace velmora {
+
+XcbConnection::XcbConnection(const QByteArray& display)
+{
+    int screen = 0;
+    m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
+    if (xcb_connection_has_error(m_connection))
+        return;
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screen && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (it.rem)
+        m_root = it.data->root;
+}
+
+XcbConnection::~XcbConnection()
+{
+    // xcb_connect never returns null; an errored connection must still be freed.
+    xcb_disconnect(m_connection);
+}
+
+bool XcbConnection::isUsable() const
+{
+    return m_connection && !xcb_connection_has_error(m_connection) && m_root != XCB_WINDOW_NONE;
+}
+
+const xcb_query_extension_reply_t* XcbConnection::extension(xcb_extension_t* id) const
+{
+    if (!isUsable())
+        return nullptr;
+    const xcb_query_extension_reply_t* data = xcb_get_extension_data(m_connection, id);
+    return data && data->present ? data : nullptr;
+}
+
+} // namespace velmora

@@ -1,0 +1,69 @@
+#include "ui_kit/AppIconCache.h"
+
+#include "platform/AppCatalog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace velmora {
+
+AppIconCache::AppIconCache(const AppCatalog* catalog) : m_catalog(catalog) {}
+
+AppIconCache& AppIconCache::shared()
+{
+    static AppIconCache* instance = new AppIconCache;
+    return *instance;
+}
+
+void AppIconCache::setCatalog(const AppCatalog* catalog)
+{
+    m_catalog = catalog;
+}
+
+bool AppIconCache::isSafeAppId(const QString& appId)
+{
+    return !appId.contains(u'/') && !appId.contains(QChar(u'\0')) && !appId.startsWith(u'.');
+}
+
+std::optional<QIcon> AppIconCache::iconFromEntry(const QString& iconValue)
+{
+    if (iconValue.isEmpty() || iconValue.contains(QChar(u'\0')))
+        return std::nullopt;
+    if (QDir::isAbsolutePath(iconValue)) {
+        const QString path = QDir::cleanPath(iconValue);
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isReadable())
+            return std::nullopt;
+        QImageReader reader(path);
+        if (!reader.canRead())
+            return std::nullopt;
+        QIcon icon(path);
+        if (icon.isNull())
+            return std::nullopt;
+        return icon;
+    }
+    // A theme name is a bare name; anything with a separator or a leading dot is not one.
+    if (iconValue.contains(u'/') || iconValue.startsWith(u'.'))
+        return std::nullopt;
+    QIcon icon = QIcon::fromTheme(iconValue);
+    if (icon.isNull())
+        return std::nullopt;
+    return icon;
+}
+
+std::optional<QIcon> AppIconCache::icon(const QString& appId)
+{
+    if (const auto it = m_cache.constFind(appId); it != m_cache.constEnd())
+        return *it;
+    std::optional<QIcon> result;
+    if (isSafeAppId(appId) && m_catalog) {
+        ++m_queries;
+        if (const std::optional<DesktopApp> app = m_catalog->app(appId))
+            result = iconFromEntry(app->icon);
+    }
+    m_cache.insert(appId, result);
+    return result;
+}
+
+} // namespace velmora

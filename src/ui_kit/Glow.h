@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
+namespace velmora {
+
+// The kit's purple glow: a shadow of purpleMid at an opacity with a blur radius, no offset.
+void paintWithGlow(QPainter& painter, const QRectF& area, double opacity, double radius,
+                   const std::function<void(QPainter&)>& draw);
+
+} // namespace velmora

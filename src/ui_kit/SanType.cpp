@@ -1,0 +1,42 @@
+#include "ui_kit/SanType.h"
+
+#include <QFontDatabase>
+
+#include <cmath>
+
+namespace velmora::SanType {
+
+int pixelSizeFor(double points)
+{
+    if (!std::isfinite(points) || points < 1)
+        return 1;
+    if (points > 512)
+        return 512;
+    return static_cast<int>(std::lround(points));
+}
+
+QFont systemFont(double pixelSize, QFont::Weight weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(pixelSizeFor(pixelSize));
+    font.setWeight(weight);
+    return font;
+}
+
+QFont display() { return systemFont(56, QFont::Bold); }
+QFont largeTitle() { return systemFont(38, QFont::Bold); }
+QFont title() { return systemFont(28, QFont::Bold); }
+QFont title2() { return systemFont(22, QFont::Bold); }
+QFont headline() { return systemFont(17, QFont::DemiBold); }
+QFont subheadline() { return systemFont(14, QFont::DemiBold); }
+QFont body() { return systemFont(13); }
+QFont caption() { return systemFont(11); }
+
+QFont mono()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(13);
+    return font;
+}
+
+} // namespace velmora::SanType

@@ -1,0 +1,103 @@
+#include "ui_kit/V3Font.h"
+
+#include "ui_kit/SanType.h"
+#include "ui_kit/V3FontResolver.h"
+
+#include <cmath>
+
+namespace velmora::V3Font {
+
+namespace {
+
+// Debian's packaged faces (fonts-ebgaramond, fonts-lxgw-wenkai), tried after the original names.
+const QString kDebianSerif = QStringLiteral("EB Garamond");
+const QString kDebianCjk = QStringLiteral("LXGW WenKai");
+
+QStringList withDebian(QStringList names, const QString& debian)
+{
+    if (!names.contains(debian))
+        names.append(debian);
+    return names;
+}
+
+QFont serifFallback(double size, QFont::Weight weight)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("serif")});
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(SanType::pixelSizeFor(V3FontResolver::sanitizedSize(size)));
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+QStringList displayItalicNames()
+{
+    return withDebian({QStringLiteral("Cormorant Garamond Italic"), QStringLiteral("Cormorant Garamond"),
+                       QStringLiteral("Garamond Italic"), QStringLiteral("Georgia")},
+                      kDebianSerif);
+}
+
+QStringList displayNames()
+{
+    return withDebian({QStringLiteral("Cormorant Garamond"), QStringLiteral("Garamond"), QStringLiteral("Georgia")},
+                      kDebianSerif);
+}
+
+QStringList engravedNames()
+{
+    return withDebian({QStringLiteral("Cinzel"), QStringLiteral("Trajan Pro"), QStringLiteral("Optima"),
+                       QStringLiteral("Georgia")},
+                      kDebianSerif);
+}
+
+QStringList cjkNames()
+{
+    return withDebian({QStringLiteral("LXGW WenKai Screen"), QStringLiteral("LXGW WenKai"), QStringLiteral("霞鹜文楷"),
+                       QStringLiteral("STSongti-SC-Regular"), QStringLiteral("Songti SC")},
+                      kDebianCjk);
+}
+
+QString emojiFamily()
+{
+    return QStringLiteral("Noto Color Emoji");
+}
+
+std::optional<QFont> resolve(const QStringList& candidates, double size)
+{
+    return V3FontResolver::shared().resolve(candidates, size);
+}
+
+QFont display(bool italic, double size)
+{
+    QFont font = resolve(italic ? displayItalicNames() : displayNames(), size).value_or(serifFallback(size, QFont::Normal));
+    font.setItalic(italic);
+    return font;
+}
+
+QFont engraved(double size, QFont::Weight weight)
+{
+    std::optional<QFont> font = resolve(engravedNames(), size);
+    if (!font)
+        return serifFallback(size, weight);
+    font->setWeight(weight);
+    return *font;
+}
+
+QFont cjk(double size, QFont::Weight weight)
+{
+    std::optional<QFont> font = resolve(cjkNames(), size);
+    if (!font)
+        return SanType::systemFont(V3FontResolver::sanitizedSize(size), weight);
+    font->setWeight(weight);
+    return *font;
+}
+
+QFont tracked(QFont font, double tracking)
+{
+    font.setLetterSpacing(QFont::AbsoluteSpacing, std::isfinite(tracking) ? tracking : 0.0);
+    return font;
+}
+
+} // namespace velmora::V3Font

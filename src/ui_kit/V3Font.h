@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+#include <optional>
+
+namespace velmora {
+
+// Fonts of the dark dossier windows: candidate lists in order of preference (the Debian
+// families appended last), each with a fallback to a desktop font.
+namespace V3Font {
+
+QStringList displayItalicNames();
+QStringList displayNames();
+QStringList engravedNames();
+QStringList cjkNames();
+// The colour emoji face, for fallback emoji.
+QString emojiFamily();
+
+// The first installed candidate that loads at that size, through the shared resolver.
+std::optional<QFont> resolve(const QStringList& candidates, double size);
+
+// English display text; italic when asked. Fallback: the desktop's serif face.
+QFont display(bool italic, double size);
+// Engraved capitals. Fallback: the desktop's serif face with that weight.
+QFont engraved(double size, QFont::Weight weight = QFont::Normal);
+// Chinese text. Fallback: the desktop's general font with that weight.
+QFont cjk(double size, QFont::Weight weight = QFont::Normal);
+
+// A font with absolute letter spacing (tracking) in points.
+QFont tracked(QFont font, double tracking);
+
+} // namespace V3Font
+
+} // namespace velmora

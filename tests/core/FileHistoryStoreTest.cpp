@@ -1,0 +1,309 @@
+#include "core/FileHistoryStore.h"
+#include "core/InMemoryHistoryStore.h"
+#include "core/StrictJson.h"
+#include "platform/fake/FakeClock.h"
+#include "support/ScopedEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace velmora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kNow = 1765890000.0; // a December 2025 afternoon, seconds since 1970
+constexpr double kDay = 86400.0;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+SanReading reading(double timestamp, double value = 50.0)
+{
+    return SanReading{timestamp, value, {}, {}};
+}
+
+AlertEvent alert(double timestamp)
+{
+    return AlertEvent{timestamp, AlertEvent::Reason::sanBelow20, std::nullopt};
+}
+
+// A store in a folder that does not exist yet, with a clock the test moves.
+class FileHistoryStoreTest : public ::testing::Test
+{
+protected:
+    QString folder() const { return m_dir.filePath(u"data/Velmora"_s); }
+    QString path(const QString& name) const { return folder() + u'/' + name; }
+
+    QByteArray contents(const QString& name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void put(const QString& name, const QByteArray& bytes) const
+    {
+        QDir().mkpath(folder());
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    bool exists(const QString& name) const { return QFileInfo::exists(path(name)); }
+
+    QTemporaryDir m_dir;
+    FakeClock m_clock{kNow};
+    FileHistoryStore m_store{folder(), m_clock};
+};
+
+// The folder is made at construction and again before a write; the first append makes a compact
+// array holding one reading with a 2001-based date.
+TEST_F(FileHistoryStoreTest, FolderMadeOnDemandAndFirstAppendWritesOneReading)
+{
+    EXPECT_TRUE(QFileInfo(folder()).isDir());
+    EXPECT_TRUE(m_store.loadReadings().isEmpty());
+    EXPECT_FALSE(m_store.loadCurrentValue());
+
+    ASSERT_TRUE(QDir(m_dir.filePath(u"data"_s)).removeRecursively());
+    m_store.appendReading(SanReading{kNow, 88.5, {DrainSource::work}, {}});
+
+    EXPECT_EQ(contents(u"readings.json"_s),
+              QByteArray(R"([{"drainSources":["work"],"recoverySources":[],"timestamp":787582800,"value":88.5}])"));
+    EXPECT_EQ(m_store.loadReadings(), (QList<SanReading>{SanReading{kNow, 88.5, {DrainSource::work}, {}}}));
+    EXPECT_FALSE(exists(u"readings.json.corrupt"_s));
+
+    m_store.appendAlert(alert(kNow));
+    EXPECT_EQ(contents(u"alerts.json"_s), QByteArray(R"([{"reason":"sanBelow20","timestamp":787582800}])"));
+}
+
+// A record exactly at the retention limit stays; one a moment older is dropped, also when it is
+// the new record itself.
+TEST_F(FileHistoryStoreTest, RetentionBoundaries)
+{
+    const double readingLimit = kNow - 14 * kDay;
+    m_store.appendReading(reading(readingLimit - 0.001, 1));
+    m_store.appendReading(reading(readingLimit, 2));
+    m_store.appendReading(reading(kNow - 15 * kDay, 3));
+    m_store.appendReading(reading(kNow, 4));
+    EXPECT_EQ(m_store.loadReadings(), (QList<SanReading>{reading(readingLimit, 2), reading(kNow, 4)}));
+
+    const double alertLimit = kNow - 30 * kDay;
+    m_store.appendAlert(alert(alertLimit));
+    m_store.appendAlert(alert(alertLimit - 1));
+    m_store.appendAlert(alert(kNow - 20 * kDay));
+    EXPECT_EQ(m_store.loadAlerts(), (QList<AlertEvent>{alert(alertLimit), alert(kNow - 20 * kDay)}));
+}
+
+// Old records stay readable until an append prunes them; appends keep stored order unsorted.
+TEST_F(FileHistoryStoreTest, PruningHappensOnlyAtAppendAndOrderIsKept)
+{
+    m_store.appendReading(reading(kNow - 1));
+    m_store.appendReading(reading(kNow - 3));
+    m_clock.advance(20 * kDay);
+    EXPECT_EQ(m_store.loadReadings().size(), 2);
+
+    m_store.appendReading(reading(m_clock.now() - 5));
+    m_store.appendReading(reading(m_clock.now() - 9));
+    EXPECT_EQ(m_store.loadReadings(),
+              (QList<SanReading>{reading(m_clock.now() - 5), reading(m_clock.now() - 9)}));
+}
+
+// A list file that exists but does not decode loads as empty and is left alone by loading; the
+// next append keeps it as "<name>.corrupt" and starts a new file.
+TEST_F(FileHistoryStoreTest, UndecodableListFileIsMovedAsideBeforeAppend)
+{
+    const QByteArray damaged[] = {
+        "not json at all",
+        R"({"timestamp":1})",
+        R"([{"timestamp":1,"value":1,"drainSources":[],"recoverySources":[]},{"timestamp":2}])",
+        R"([{"timestamp":1,"reason":"sanBelow20","response":"later"}])",
+        "",
+    };
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.constData());
+        for (const QString& name : {u"readings.json"_s, u"alerts.json"_s}) {
+            put(name, bytes);
+            const bool isReadings = name == u"readings.json"_s;
+            EXPECT_TRUE(isReadings ? m_store.loadReadings().isEmpty() : m_store.loadAlerts().isEmpty());
+            EXPECT_EQ(contents(name), bytes);
+
+            if (isReadings)
+                m_store.appendReading(reading(kNow));
+            else
+                m_store.appendAlert(alert(kNow));
+            EXPECT_EQ(contents(name + u".corrupt"_s), bytes);
+            if (isReadings)
+                EXPECT_EQ(m_store.loadReadings(), QList<SanReading>{reading(kNow)});
+            else
+                EXPECT_EQ(m_store.loadAlerts(), QList<AlertEvent>{alert(kNow)});
+        }
+    }
+}
+
+// A good file, or a missing one, is never moved aside.
+TEST_F(FileHistoryStoreTest, SoundOrMissingFilesAreNotMovedAside)
+{
+    m_store.appendReading(reading(kNow));
+    m_store.appendReading(reading(kNow));
+    m_store.appendAlert(alert(kNow));
+    m_store.saveCurrentValue(3);
+    m_store.saveCurrentValue(4);
+    const QStringList files = QDir(folder()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{u"alerts.json"_s, u"readings.json"_s, u"state.json"_s}));
+}
+
+// A record holding a non-finite number is refused: the file keeps its bytes, nothing is moved
+// aside, and no "null" is ever written.
+TEST_F(FileHistoryStoreTest, NonFiniteRecordsAreRefused)
+{
+    m_store.appendReading(reading(kNow, 70));
+    m_store.appendAlert(alert(kNow));
+    m_store.saveCurrentValue(70);
+    m_store.saveLastActiveDate(kNow);
+    const QByteArray readings = contents(u"readings.json"_s);
+    const QByteArray alerts = contents(u"alerts.json"_s);
+    const QByteArray state = contents(u"state.json"_s);
+
+    for (double bad : {kNaN, kInf, -kInf}) {
+        m_store.appendReading(reading(kNow, bad));
+        m_store.appendReading(reading(bad, 10));
+        m_store.appendAlert(alert(bad));
+        m_store.saveCurrentValue(bad);
+        m_store.saveLastActiveDate(bad);
+    }
+    EXPECT_EQ(contents(u"readings.json"_s), readings);
+    EXPECT_EQ(contents(u"alerts.json"_s), alerts);
+    EXPECT_EQ(contents(u"state.json"_s), state);
+
+    // Refusal comes before any damage handling: a damaged file is not replaced by a refused write.
+    put(u"readings.json"_s, "garbage");
+    m_store.appendReading(reading(kNow, kNaN));
+    EXPECT_EQ(contents(u"readings.json"_s), QByteArray("garbage"));
+    EXPECT_FALSE(exists(u"readings.json.corrupt"_s));
+}
+
+// Each state member is saved without disturbing the other and is absent from the file until saved.
+TEST_F(FileHistoryStoreTest, StateMembersSavedIndependently)
+{
+    EXPECT_FALSE(m_store.loadCurrentValue());
+    EXPECT_FALSE(m_store.loadLastActiveDate());
+
+    m_store.saveCurrentValue(55.5);
+    EXPECT_EQ(contents(u"state.json"_s), QByteArray(R"({"currentValue":55.5})"));
+    EXPECT_FALSE(m_store.loadLastActiveDate());
+
+    m_store.saveLastActiveDate(kNow + 0.25);
+    EXPECT_EQ(m_store.loadCurrentValue(), 55.5);
+    EXPECT_EQ(m_store.loadLastActiveDate(), kNow + 0.25);
+    m_store.saveCurrentValue(12);
+    EXPECT_EQ(m_store.loadCurrentValue(), 12.0);
+    EXPECT_EQ(m_store.loadLastActiveDate(), kNow + 0.25);
+}
+
+// Absent or null members read as none; a mistyped member or a non-object makes the whole file
+// undecodable, and the next save keeps it aside.
+TEST_F(FileHistoryStoreTest, StateFileReadingTable)
+{
+    const struct
+    {
+        const char* json;
+        std::optional<double> currentValue;
+        std::optional<double> lastActiveDate; // seconds since 1970
+        bool damaged;
+    } cases[] = {
+        {R"({"lastActiveDate":100})", std::nullopt, 100 + 978307200.0, false},
+        {R"({"currentValue":40,"lastActiveDate":null})", 40.0, std::nullopt, false},
+        {R"({"currentValue":40,"other":"x"})", 40.0, std::nullopt, false},
+        {R"({})", std::nullopt, std::nullopt, false},
+        {R"({"currentValue":"40","lastActiveDate":100})", std::nullopt, std::nullopt, true},
+        {R"({"currentValue":40,"lastActiveDate":true})", std::nullopt, std::nullopt, true},
+        {R"([40])", std::nullopt, std::nullopt, true},
+        {R"({"currentValue":1e400})", std::nullopt, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        QFile::remove(path(u"state.json.corrupt"_s));
+        put(u"state.json"_s, c.json);
+        EXPECT_EQ(m_store.loadCurrentValue(), c.currentValue);
+        EXPECT_EQ(m_store.loadLastActiveDate(), c.lastActiveDate);
+
+        m_store.saveCurrentValue(33);
+        EXPECT_EQ(exists(u"state.json.corrupt"_s), c.damaged);
+        EXPECT_EQ(m_store.loadCurrentValue(), 33.0);
+        EXPECT_EQ(m_store.loadLastActiveDate(), c.lastActiveDate);
+    }
+}
+
+// Without a folder that can be made, loads are empty and writes fail quietly.
+TEST(FileHistoryStoreFolder, BlockedFolderAbsorbsEverything)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(u"blocker"_s);
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    FakeClock clock(kNow);
+    FileHistoryStore store(blocker + u"/Velmora"_s, clock);
+    store.appendReading(reading(kNow));
+    store.appendAlert(alert(kNow));
+    store.saveCurrentValue(5);
+    EXPECT_TRUE(store.loadReadings().isEmpty());
+    EXPECT_TRUE(store.loadAlerts().isEmpty());
+    EXPECT_FALSE(store.loadCurrentValue());
+    EXPECT_TRUE(QFileInfo(blocker).isFile());
+}
+
+// A folder standing where a list file belongs loads as empty and is neither moved nor replaced.
+TEST_F(FileHistoryStoreTest, FolderInPlaceOfFileIsLeftAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(path(u"readings.json"_s)));
+    m_store.appendReading(reading(kNow));
+    EXPECT_TRUE(m_store.loadReadings().isEmpty());
+    EXPECT_TRUE(QFileInfo(path(u"readings.json"_s)).isDir());
+    EXPECT_FALSE(exists(u"readings.json.corrupt"_s));
+}
+
+// The default store lives in $XDG_DATA_HOME/Velmora; with no home at all it keeps history in memory.
+TEST(FileHistoryStoreDefault, FolderOrMemory)
+{
+    FakeClock clock(kNow);
+    QTemporaryDir dir;
+    {
+        test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().toUtf8());
+        auto store = FileHistoryStore::makeDefault(clock);
+        auto* file = dynamic_cast<FileHistoryStore*>(store.get());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->folder(), dir.filePath(u"Velmora"_s));
+        EXPECT_TRUE(QFileInfo(dir.filePath(u"Velmora"_s)).isDir());
+    }
+    {
+        test::ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+        test::ScopedEnv home("HOME", std::nullopt);
+        auto store = FileHistoryStore::makeDefault(clock);
+        ASSERT_TRUE(dynamic_cast<InMemoryHistoryStore*>(store.get()));
+        store->appendReading(reading(kNow - 100 * kDay));
+        EXPECT_EQ(store->loadReadings().size(), 1);
+    }
+}
+
+// The in-memory twin keeps every record in order, with no retention, and overwrites the state.
+TEST(InMemoryHistoryStore, KeepsEverything)
+{
+    InMemoryHistoryStore store;
+    EXPECT_FALSE(store.loadCurrentValue());
+    store.appendReading(reading(5));
+    store.appendReading(reading(1));
+    store.appendAlert(alert(0));
+    store.saveCurrentValue(10);
+    store.saveCurrentValue(20);
+    store.saveLastActiveDate(7);
+    EXPECT_EQ(store.loadReadings(), (QList<SanReading>{reading(5), reading(1)}));
+    EXPECT_EQ(store.loadAlerts(), QList<AlertEvent>{alert(0)});
+    EXPECT_EQ(store.loadCurrentValue(), 20.0);
+    EXPECT_EQ(store.loadLastActiveDate(), 7.0);
+}
+
+} // namespace

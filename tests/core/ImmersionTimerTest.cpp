@@ -1,0 +1,324 @@
+#include "ImmersionTimerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace velmora;
+using velmora::test::localTime;
+using velmora::test::TimerRig;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct SecondCase
+{
+    const char* name;
+    int hour;
+    int minute;
+    double idle;
+    bool locked;
+    bool asleep;
+    bool media;
+    double multiplier;
+    // expected changes
+    qint64 active;
+    double weighted;
+    qint64 recovery;
+    qint64 lockedSec;
+    qint64 idleAway;
+    qint64 dispSleep;
+    bool mediaAsked;
+    const char* branch;
+    const char* mediaFlag;
+};
+
+// Each second lands in exactly one bucket, weighed by multiplier and hour; the media probe is
+// asked only once input has been idle for the threshold, and the log line names the branch.
+TEST(ImmersionTimer, OneSecondTable)
+{
+    const SecondCase cases[] = {
+        {"day active", 10, 0, 12.7, false, false, false, 1.0, 1, 1.0, 0, 0, 0, 0, false, "active(idle=12s<60s)", "N"},
+        {"night x3", 23, 30, 0.0, false, false, false, 3.0, 1, 6.0, 0, 0, 0, 0, false, "active(idle=0s<60s)", "N"},
+        {"07:00 x0.5", 7, 0, 0.0, false, false, false, 0.5, 1, 1.0, 0, 0, 0, 0, false, "active(idle=0s<60s)", "N"},
+        {"06:59 doubles", 6, 59, 1.0, false, false, false, 1.0, 1, 2.0, 0, 0, 0, 0, false, "active(idle=1s<60s)", "N"},
+        {"multiplier NaN", 10, 0, 0.0, false, false, false, kNaN, 1, 1.0, 0, 0, 0, 0, false, "active(idle=0s<60s)", "N"},
+        {"multiplier +inf", 10, 0, 0.0, false, false, false, kInf, 1, 1.0, 0, 0, 0, 0, false, "active(idle=0s<60s)", "N"},
+        {"multiplier +inf night", 2, 0, 0.0, false, false, false, kInf, 1, 2.0, 0, 0, 0, 0, false, "active(idle=0s<60s)", "N"},
+        {"multiplier -inf", 10, 0, 0.0, false, false, false, -kInf, 1, 1.0, 0, 0, 0, 0, false, "active(idle=0s<60s)", "N"},
+        {"idle 59.9", 10, 0, 59.9, false, false, true, 1.0, 1, 1.0, 0, 0, 0, 0, false, "active(idle=59s<60s)", "N"},
+        {"idle with media", 10, 0, 75.0, false, false, true, 1.0, 1, 1.0, 0, 0, 0, 0, true, "active(idleButMediaHeld)", "Y"},
+        {"idle away", 10, 0, 75.0, false, false, false, 1.0, 0, 0.0, 1, 0, 1, 0, true, "recovery(idleAway)", "N"},
+        {"locked idle media", 10, 0, 75.0, true, false, true, 1.0, 0, 0.0, 1, 1, 0, 0, true, "recovery(locked)", "Y"},
+        {"locked fresh input", 10, 0, 3.0, true, true, true, 1.0, 0, 0.0, 1, 1, 0, 0, false, "recovery(locked)", "N"},
+        {"display asleep", 10, 0, 3.0, false, true, false, 1.0, 0, 0.0, 1, 0, 0, 1, false, "recovery(displaySleep)", "N"},
+        {"asleep idle", 10, 0, 75.0, false, true, true, 1.0, 0, 0.0, 1, 0, 0, 1, true, "recovery(displaySleep)", "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimerRig rig;
+        rig.clock.set(localTime(2026, 6, 15, c.hour, c.minute));
+        ImmersionTimer& t = rig.make();
+        rig.idle.setSeconds(c.idle);
+        rig.locked = c.locked;
+        rig.asleep = c.asleep;
+        rig.media.setPlaying(c.media);
+        rig.multiplier = c.multiplier;
+
+        rig.tickAt(rig.clock.now());
+
+        EXPECT_EQ(t.todaySeconds(), c.active);
+        EXPECT_DOUBLE_EQ(t.todayWeightedSeconds(), c.weighted);
+        EXPECT_EQ(t.todayRecoverySeconds(), c.recovery);
+        EXPECT_EQ(t.todayLockedSeconds(), c.lockedSec);
+        EXPECT_EQ(t.todayIdleAwaySeconds(), c.idleAway);
+        EXPECT_EQ(t.todayDisplaySleepSeconds(), c.dispSleep);
+        EXPECT_EQ(rig.media.queryCount() > 0, c.mediaAsked);
+        ASSERT_EQ(rig.log.lines().size(), 1);
+        const QString line = rig.log.lines().first();
+        EXPECT_TRUE(line.contains(QStringLiteral("branch=") + QLatin1String(c.branch) + QLatin1Char(' '))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("mediaActive=") + QLatin1String(c.mediaFlag))) << line.toStdString();
+    }
+}
+
+// The diagnostic line has the exact documented shape, with the counters after the second.
+TEST(ImmersionTimer, DiagnosticLineFormat)
+{
+    TimerRig rig;
+    rig.clock.set(localTime(2026, 6, 15, 10, 0));
+    rig.make();
+    rig.idle.setSeconds(12.7);
+    rig.tickAt(rig.clock.now());
+    ASSERT_EQ(rig.log.lines().size(), 1);
+    EXPECT_EQ(rig.log.lines().first(),
+              QStringLiteral("[SAN-IDLE] branch=active(idle=12s<60s) idle=13s locked=N displaySleep=N "
+                             "mediaActive=N todaySec=1 todayWeighted=1.0 todayRecovery=0"));
+}
+
+// The line is written at the first counted second and then at most once a minute.
+TEST(ImmersionTimer, DiagnosticAtMostOncePerMinute)
+{
+    TimerRig rig;
+    const double start = localTime(2026, 6, 15, 10, 0);
+    rig.clock.set(start);
+    rig.make();
+    for (int s = 0; s < 60; ++s)
+        rig.tickAt(start + s);
+    EXPECT_EQ(rig.log.lines().size(), 1);
+    rig.tickAt(start + 60);
+    EXPECT_EQ(rig.log.lines().size(), 2);
+    EXPECT_TRUE(rig.log.lines().last().contains(QStringLiteral("todaySec=61")));
+}
+
+struct SwitchCase
+{
+    std::optional<QByteArray> value;
+    bool on;
+};
+
+// Both switches are off only for the exact value "0"; anything else, or no variable, leaves them on.
+TEST(ImmersionTimer, EnvironmentSwitchesTable)
+{
+    const SwitchCase cases[] = {
+        {std::nullopt, true}, {QByteArray("0"), false}, {QByteArray("false"), true},
+        {QByteArray(""), true}, {QByteArray("1"), true}, {QByteArray(" 0"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or("<unset>").constData());
+        TimerRig rig;
+        test::ScopedEnv diag("SAN_IDLE_DIAG", c.value);
+        test::ScopedEnv persist("SAN_IMMERSION_PERSIST", c.value);
+        rig.clock.set(localTime(2026, 6, 15, 10, 0));
+        ImmersionTimer& t = rig.make();
+        EXPECT_EQ(t.idleDiagEnabled(), c.on);
+        EXPECT_EQ(t.persistenceEnabled(), c.on);
+
+        rig.tickAt(rig.clock.now());
+        EXPECT_EQ(rig.log.lines().size(), c.on ? 1 : 0);
+        const QString day = rig.day(rig.clock.now());
+        EXPECT_EQ(rig.store.integer(ImmersionTimer::activeKeyPrefix + day).has_value(), c.on);
+        // The day marker and the tick time are written either way.
+        EXPECT_EQ(rig.store.text(ImmersionTimer::dayMarkerKey), day);
+        EXPECT_EQ(rig.store.number(ImmersionTimer::lastTickTimeKey), rig.clock.now());
+    }
+}
+
+// Counters and the last tick time survive a restart on the same day; without persistence only
+// the tick time does, and the counters restart from 0.
+TEST(ImmersionTimer, RestartPersistence)
+{
+    for (const bool persist : {true, false}) {
+        SCOPED_TRACE(persist ? "persisted" : "in memory");
+        TimerRig rig;
+        std::optional<test::ScopedEnv> off;
+        if (!persist)
+            off.emplace("SAN_IMMERSION_PERSIST", QByteArray("0"));
+        const double start = localTime(2026, 6, 15, 23, 0);
+        rig.clock.set(start);
+        rig.make();
+        rig.multiplier = 2.5;
+        for (int s = 0; s < 3; ++s)
+            rig.tickAt(start + s);
+        rig.locked = true;
+        rig.tickAt(start + 3);
+
+        rig.clock.set(start + 4);
+        ImmersionTimer& again = rig.make();
+        EXPECT_EQ(again.lastTickTime(), start + 3);
+        EXPECT_EQ(again.todaySeconds(), persist ? 3 : 0);
+        EXPECT_DOUBLE_EQ(again.todayWeightedSeconds(), persist ? 15.0 : 0.0);
+        EXPECT_EQ(again.todayLockedSeconds(), persist ? 1 : 0);
+        EXPECT_EQ(again.todayRecoverySeconds(), persist ? 1 : 0);
+    }
+}
+
+// Every write of one tick, gap booking included, lands in a single batch.
+TEST(ImmersionTimer, OneBatchPerTick)
+{
+    TimerRig rig;
+    const double start = localTime(2026, 6, 15, 10, 0);
+    rig.clock.set(start);
+    rig.make();
+    rig.tickAt(start);
+    const int batches = rig.store.batchCount();
+    rig.tickAt(start + 1);
+    EXPECT_EQ(rig.store.batchCount(), batches + 1);
+    rig.tickAt(start + 100); // books a gap, then counts the second
+    EXPECT_EQ(rig.store.batchCount(), batches + 2);
+}
+
+// Values of the wrong type in the store read as absent: a counter as 0, a marker as a new day,
+// a tick time as none (no gap on the first tick); a non-finite weighted value reads as 0.
+TEST(ImmersionTimer, MistypedStoredValues)
+{
+    TimerRig rig;
+    const double now = localTime(2026, 6, 15, 10, 0);
+    const QString day = rig.day(now);
+    rig.store.setText(ImmersionTimer::activeKeyPrefix + day, QStringLiteral("12"));
+    rig.store.setNumber(ImmersionTimer::weightedKeyPrefix + day, kNaN);
+    rig.store.setText(ImmersionTimer::lastTickTimeKey, QStringLiteral("yesterday"));
+    rig.clock.set(now);
+    ImmersionTimer& t = rig.make();
+    EXPECT_EQ(t.todaySeconds(), 0);
+    EXPECT_DOUBLE_EQ(t.todayWeightedSeconds(), 0.0);
+    EXPECT_FALSE(t.lastTickTime());
+
+    rig.store.setInteger(ImmersionTimer::dayMarkerKey, 7);
+    EXPECT_TRUE(t.rollOverOrBridgeGap(now));
+    EXPECT_EQ(rig.store.text(ImmersionTimer::dayMarkerKey), day);
+}
+
+// Counters loaded at the 64-bit limit saturate instead of overflowing.
+TEST(ImmersionTimer, CountersSaturate)
+{
+    TimerRig rig;
+    const double now = localTime(2026, 6, 15, 10, 0);
+    rig.store.setInteger(ImmersionTimer::activeKeyPrefix + rig.day(now), std::numeric_limits<qint64>::max());
+    rig.clock.set(now);
+    ImmersionTimer& t = rig.make();
+    rig.tickAt(now);
+    EXPECT_EQ(t.todaySeconds(), std::numeric_limits<qint64>::max());
+}
+
+struct ReliefCase
+{
+    const char* name;
+    double points;
+    double expected;
+};
+
+// A ritual takes 144 weighted seconds per SAN point, never below 0; a negative or non-finite
+// relief takes nothing but still persists and announces.
+TEST(ImmersionTimer, RitualReliefTable)
+{
+    const ReliefCase cases[] = {
+        {"2.5 points", 2.5, 1000.0 - 360.0}, {"zero", 0.0, 1000.0},     {"negative", -4.0, 1000.0},
+        {"NaN", kNaN, 1000.0},               {"+inf", kInf, 1000.0},    {"-inf", -kInf, 1000.0},
+        {"more than W", 50.0, 0.0},          {"huge finite", 1e308, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimerRig rig;
+        const double now = localTime(2026, 6, 15, 10, 0);
+        rig.clock.set(now);
+        ImmersionTimer& t = rig.make();
+        t.setTodayWeightedSeconds(1000.0);
+        t.applyRecovery(c.points, now);
+        EXPECT_DOUBLE_EQ(t.todayWeightedSeconds(), c.expected);
+        EXPECT_TRUE(std::isfinite(t.todayWeightedSeconds()));
+        EXPECT_EQ(rig.announcements, 1);
+        EXPECT_EQ(rig.store.number(ImmersionTimer::weightedKeyPrefix + rig.day(now)), c.expected);
+    }
+}
+
+// Direct writes of W keep it finite and not below 0; lowering by NaN lowers nothing.
+TEST(ImmersionTimer, WeightedWritesStayFinite)
+{
+    TimerRig rig;
+    const double now = localTime(2026, 6, 15, 10, 0);
+    rig.clock.set(now);
+    ImmersionTimer& t = rig.make();
+    t.setTodayWeightedSeconds(500.0);
+    t.setTodayWeightedSeconds(kNaN);
+    t.setTodayWeightedSeconds(kInf);
+    EXPECT_DOUBLE_EQ(t.todayWeightedSeconds(), 500.0);
+    t.lowerWeightedSeconds(kNaN, now);
+    EXPECT_DOUBLE_EQ(t.todayWeightedSeconds(), 500.0);
+    t.lowerWeightedSeconds(2880.0, now);
+    EXPECT_DOUBLE_EQ(t.todayWeightedSeconds(), 0.0);
+    t.setTodayWeightedSeconds(-3.0);
+    EXPECT_DOUBLE_EQ(t.todayWeightedSeconds(), 0.0);
+}
+
+// start() reloads today, announces once and runs the 1 s timer until stop().
+TEST(ImmersionTimer, StartAndStop)
+{
+    TimerRig rig;
+    const double now = localTime(2026, 6, 15, 10, 0);
+    rig.clock.set(now);
+    ImmersionTimer& t = rig.make();
+    rig.store.setInteger(ImmersionTimer::activeKeyPrefix + rig.day(now), 42);
+    EXPECT_FALSE(t.isRunning());
+    t.start();
+    EXPECT_TRUE(t.isRunning());
+    EXPECT_EQ(rig.announcements, 1);
+    EXPECT_EQ(t.todaySeconds(), 42);
+    t.stop();
+    EXPECT_FALSE(t.isRunning());
+}
+
+// The uncalled helpers: setTodaySeconds rebuilds the day from active seconds, resetToday drops
+// the first three records, formatHMS pads and never goes negative.
+TEST(ImmersionTimer, DayEditingHelpers)
+{
+    TimerRig rig;
+    const double now = localTime(2026, 6, 15, 10, 0);
+    rig.clock.set(now);
+    ImmersionTimer& t = rig.make();
+    rig.locked = true;
+    rig.tickAt(now);
+    t.setTodaySeconds(-5, now);
+    EXPECT_EQ(t.todaySeconds(), 0);
+    t.setTodaySeconds(90, now);
+    EXPECT_EQ(t.todaySeconds(), 90);
+    EXPECT_DOUBLE_EQ(t.todayWeightedSeconds(), 90.0);
+    EXPECT_EQ(t.todayLockedSeconds(), 0);
+    EXPECT_EQ(t.todayRecoverySeconds(), 0);
+
+    const QString day = rig.day(now);
+    t.resetToday(now);
+    EXPECT_EQ(t.todaySeconds(), 0);
+    EXPECT_FALSE(rig.store.value(ImmersionTimer::activeKeyPrefix + day));
+    EXPECT_FALSE(rig.store.value(ImmersionTimer::weightedKeyPrefix + day));
+    EXPECT_TRUE(rig.store.value(ImmersionTimer::lockedKeyPrefix + day));
+
+    EXPECT_EQ(ImmersionTimer::formatHMS(0), QStringLiteral("00:00:00"));
+    EXPECT_EQ(ImmersionTimer::formatHMS(3661), QStringLiteral("01:01:01"));
+    EXPECT_EQ(ImmersionTimer::formatHMS(-7), QStringLiteral("00:00:00"));
+    EXPECT_EQ(ImmersionTimer::formatHMS(360000), QStringLiteral("100:00:00"));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#include "core/SanSettings.h"
+#include "core/StrictJson.h"
+
+#include "core/SanSettingsSamples.h"
+
+#include <QJsonDocument>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace velmora;
+
+namespace {
+
+using Kind = SanSettings::ThemeKind;
+
+QJsonObject writtenObject(const SanSettings& s)
+{
+    const std::optional<QByteArray> json = s.toJson();
+    if (!json)
+        return {};
+    return StrictJson::parseObject(*json).value_or(QJsonObject{});
+}
+
+// The written object holds exactly the 26 members, enumerations as raw values, and no white space.
+TEST(SanSettingsJson, WriterMembers)
+{
+    const SanSettings sample = samples::everyFieldChanged();
+    const std::optional<QByteArray> json = sample.toJson();
+    ASSERT_TRUE(json);
+    EXPECT_FALSE(json->contains(' ') || json->contains('\n'));
+
+    const QJsonObject o = writtenObject(sample);
+    QSet<QString> expectedKeys;
+    for (const auto& [name, change] : samples::oneFieldChanges())
+        expectedKeys.insert(QString::fromUtf8(name));
+    const QStringList keys = o.keys();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), expectedKeys);
+    EXPECT_EQ(keys.size(), 26);
+
+    EXPECT_EQ(o.value(u"theme"), QJsonValue(QStringLiteral("tentacle")));
+    EXPECT_EQ(o.value(u"themeColor"), QJsonValue(QStringLiteral("darkRed")));
+    EXPECT_EQ(o.value(u"edgeEffectLevel"), QJsonValue(QStringLiteral("none")));
+    EXPECT_EQ(o.value(u"animationGlow"), QJsonValue(false));
+    EXPECT_EQ(o.value(u"monitoredHosts").toArray().size(), 2);
+    // A 64-bit integer is written exactly, not through a double.
+    EXPECT_TRUE(json->contains("\"hardAlertThresholdHours\":9007199254740993"));
+}
+
+// Each field goes through its own member: a record changed in one field reads back equal.
+TEST(SanSettingsJson, EveryFieldRoundTrips)
+{
+    const SanSettings sample = samples::everyFieldChanged();
+    EXPECT_EQ(SanSettings::fromJson(sample.toJson().value_or(QByteArray())), sample);
+    EXPECT_EQ(SanSettings::fromJson(SanSettings::defaults().toJson().value_or(QByteArray())),
+              SanSettings::defaults());
+    for (const auto& [name, change] : samples::oneFieldChanges()) {
+        SanSettings s = SanSettings::defaults();
+        change(s);
+        EXPECT_EQ(SanSettings::fromJson(s.toJson().value_or(QByteArray())), s) << name;
+    }
+    // No ranges are enforced.
+    SanSettings odd = SanSettings::defaults();
+    odd.monitorMultiplier = -2.5;
+    odd.tendrilIntensity = 1e300;
+    odd.quietHoursStart = std::numeric_limits<qint64>::min();
+    odd.workCycleMinutes = qint64(1) << 62;
+    EXPECT_EQ(SanSettings::fromJson(odd.toJson().value_or(QByteArray())), odd);
+}
+
+// A record holding a non-finite number in any number field is not encoded at all.
+TEST(SanSettingsJson, NonFiniteNumbersAreRefused)
+{
+    double SanSettings::*const fields[] = {
+        &SanSettings::tendrilIntensity, &SanSettings::tendrilDensity, &SanSettings::tentacleIntensity,
+        &SanSettings::tentacleDensity,  &SanSettings::pixelIntensity, &SanSettings::pixelDensity,
+        &SanSettings::glitchIntensity,  &SanSettings::glitchDensity,  &SanSettings::monitorMultiplier,
+    };
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+    for (double SanSettings::*field : fields) {
+        for (double v : bad) {
+            SanSettings s = SanSettings::defaults();
+            s.*field = v;
+            EXPECT_FALSE(s.toJson()) << v;
+        }
+    }
+}
+
+// Member-by-member reading: a bad member keeps its fallback and never affects another member;
+// the legacy all-theme members fill the per-theme fields that cannot be read.
+TEST(SanSettingsJson, ReaderFallbacks)
+{
+    struct Case
+    {
+        const char* json;
+        std::function<void(SanSettings&)> expect;
+    };
+    const auto allIntensities = [](SanSettings& s, double v) {
+        for (Kind k : kThemeKindTable.allCases())
+            s.setIntensity(v, k);
+    };
+    const auto allDensities = [](SanSettings& s, double v) {
+        for (Kind k : kThemeKindTable.allCases())
+            s.setDensity(v, k);
+    };
+    const Case cases[] = {
+        {R"({})", [](SanSettings&) {}},
+        {R"({"pollutionIntensity":0.3,"pollutionDensity":0.8})",
+         [&](SanSettings& s) {
+             allIntensities(s, 0.3);
+             allDensities(s, 0.8);
+         }},
+        {R"({"pollutionIntensity":0.3,"pixelIntensity":0.9})",
+         [&](SanSettings& s) {
+             allIntensities(s, 0.3);
+             s.pixelIntensity = 0.9;
+         }},
+        // An unreadable per-theme member takes the legacy value, not the default.
+        {R"({"pollutionDensity":0.2,"glitchDensity":"dense","tendrilDensity":null,"pixelDensity":0.7})",
+         [&](SanSettings& s) {
+             allDensities(s, 0.2);
+             s.pixelDensity = 0.7;
+         }},
+        // The legacy members are numbers too; anything else leaves the defaults in place.
+        {R"({"pollutionIntensity":"0.3","pollutionDensity":true,"tentacleIntensity":0.4})",
+         [](SanSettings& s) { s.tentacleIntensity = 0.4; }},
+        {R"({"theme":"neon","themeColor":"Purple","edgeEffectLevel":"weak","breakMinutes":15})",
+         [](SanSettings& s) { s.breakMinutes = 15; }},
+        {R"({"theme":"pixel","themeColor":"blue","edgeEffectLevel":"medium"})",
+         [](SanSettings& s) {
+             s.theme = Kind::pixel;
+             s.themeColor = SanSettings::ThemeColor::blue;
+             s.edgeEffectLevel = SanSettings::EdgeEffectLevel::medium;
+         }},
+        {R"({"theme":3,"themeColor":null,"edgeEffectLevel":["strong"]})", [](SanSettings&) {}},
+        // Integers must be whole numbers in range; booleans must be true or false.
+        {R"({"hardAlertThresholdHours":4.5,"monitorListEnabled":"false","workCycleMinutes":25})",
+         [](SanSettings& s) { s.workCycleMinutes = 25; }},
+        {R"({"hardAlertThresholdHours":6.0,"quietHoursStart":1e19,"quietHoursEnd":"7"})",
+         [](SanSettings& s) { s.hardAlertThresholdHours = 6; }},
+        {R"({"respectReduceMotion":0,"animationGlow":false,"hasCompletedOnboarding":1})",
+         [](SanSettings& s) { s.animationGlow = false; }},
+        {R"({"monitorMultiplier":true,"lowSanAlertThreshold":-5})",
+         [](SanSettings& s) { s.lowSanAlertThreshold = -5; }},
+        {R"({"monitorMultiplier":-2})", [](SanSettings& s) { s.monitorMultiplier = -2; }},
+        // String lists must hold strings only.
+        {R"({"monitoredHosts":["a.com",1],"monitoredAppBundleIds":"firefox-esr"})", [](SanSettings&) {}},
+        {R"({"monitoredHosts":[],"monitoredAppBundleIds":["firefox-esr","code"]})",
+         [](SanSettings& s) { s.monitoredAppBundleIds = {QStringLiteral("firefox-esr"), QStringLiteral("code")}; }},
+        // Unknown members are ignored.
+        {R"({"colour":"green","theme":"tendril","nested":{"a":[1,2]}})",
+         [](SanSettings& s) { s.theme = Kind::tendril; }},
+    };
+    for (const Case& c : cases) {
+        SanSettings expected = SanSettings::defaults();
+        c.expect(expected);
+        EXPECT_EQ(SanSettings::fromJson(QByteArray(c.json)), expected) << c.json;
+    }
+}
+
+// Bytes that are not one JSON object give the defaults as a whole.
+TEST(SanSettingsJson, NotAnObjectReadsAsDefaults)
+{
+    const char* inputs[] = {
+        "",
+        "not json",
+        "[{\"theme\":\"pixel\"}]",
+        "\"theme\"",
+        "null",
+        "42",
+        "{\"theme\":\"pixel\"",
+        // Qt refuses a document with an out-of-range number literal as a whole.
+        "{\"theme\":\"pixel\",\"monitorMultiplier\":1e400}",
+        "\xff\xfe{\"theme\":\"pixel\"}",
+    };
+    for (const char* input : inputs)
+        EXPECT_EQ(SanSettings::fromJson(QByteArray(input)), SanSettings::defaults()) << input;
+}
+
+// A record read with the legacy members is written back without them.
+TEST(SanSettingsJson, LegacyMembersAreNotWritten)
+{
+    const SanSettings s = SanSettings::fromJson(R"({"pollutionIntensity":0.3,"pollutionDensity":0.8})");
+    const QJsonObject o = writtenObject(s);
+    EXPECT_FALSE(o.contains(u"pollutionIntensity"));
+    EXPECT_FALSE(o.contains(u"pollutionDensity"));
+    EXPECT_EQ(o.value(u"glitchIntensity").toDouble(), 0.3);
+    EXPECT_EQ(o.value(u"glitchDensity").toDouble(), 0.8);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// The private X server and bus fixtures really start their services and leave nothing behind.
+#include "support/DbusFixture.h"
+#include "support/XServerFixture.h"
+
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+namespace velmora::test {
+namespace {
+
+bool canConnect(const QByteArray& display)
+{
+    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+    const bool ok = c && !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return ok;
+}
+
+// Xvfb with window and compositing manager comes up on its own display and is gone afterwards.
+TEST(XServerFixtureTest, StartsServerWithHelpersAndStopsEverything)
+{
+    QByteArray display;
+    {
+        XServerFixture x;
+        VELMORA_REQUIRE_STARTED(x.start({.windowManager = true, .compositor = true}));
+        display = x.display();
+        ASSERT_TRUE(display.startsWith(':'));
+        EXPECT_TRUE(canConnect(display));
+        EXPECT_TRUE(x.rootHasProperty("_NET_SUPPORTING_WM_CHECK"));
+        EXPECT_TRUE(x.selectionHasOwner("_NET_WM_CM_S0"));
+        const RunResult xdotool = x.run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
+        EXPECT_TRUE(xdotool.succeeded()) << xdotool.errors.constData();
+    }
+    EXPECT_FALSE(canConnect(display));
+}
+
+// Two fixtures never share a display.
+TEST(XServerFixtureTest, ParallelServersGetDistinctDisplays)
+{
+    XServerFixture first;
+    XServerFixture second;
+    VELMORA_REQUIRE_STARTED(first.start());
+    VELMORA_REQUIRE_STARTED(second.start());
+    EXPECT_NE(first.display(), second.display());
+}
+
+// A private system bus with the logind mock answers calls, and the bus is gone after teardown.
+TEST(DbusFixtureTest, LogindTemplateRunsOnPrivateSystemBus)
+{
+    QString socketPath;
+    {
+        DbusFixture dbus;
+        VELMORA_REQUIRE_STARTED(dbus.startBus(DbusFixture::Bus::System));
+        VELMORA_REQUIRE_STARTED(
+            dbus.startTemplate(DbusFixture::Bus::System, QStringLiteral("logind"),
+                               QStringLiteral("org.freedesktop.login1")));
+        const QString address = dbus.address(DbusFixture::Bus::System);
+        ASSERT_TRUE(address.startsWith(QStringLiteral("unix:")));
+        socketPath = address.section(QStringLiteral("path="), 1).section(u',', 0, 0);
+        const QDBusMessage reply =
+            dbus.call(DbusFixture::Bus::System, QStringLiteral("org.freedesktop.login1"),
+                      QStringLiteral("/org/freedesktop/login1"),
+                      QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("CanSuspend"));
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
+        EXPECT_EQ(reply.arguments().value(0).toString(), QStringLiteral("yes"));
+        EXPECT_TRUE(dbus.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty());
+    }
+    if (!socketPath.isEmpty()) {
+        EXPECT_FALSE(QFile::exists(socketPath));
+    }
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <memory>
+
+namespace velmora::test {
+
+// A helper program owned by a test fixture: started with a given environment, stopped (TERM, then
+// KILL) when the object goes away, so no test leaves a process behind.
+class ChildProcess final
+{
+public:
+    // Standard error (and standard output unless captureOutput) goes to a log file, so a chatty
+    // program can never block on a full pipe; readLine() reads the captured standard output.
+    ChildProcess(const QString& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment, bool captureOutput = false);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool waitStarted(int timeoutMs = 5000);
+    bool isRunning() const;
+    // Reads one line of standard output, waiting at most timeoutMs; empty when none came.
+    QByteArray readLine(int timeoutMs);
+    // The tail of what the program logged, for failure messages.
+    QByteArray log() const;
+    void stop();
+    QString program() const { return m_program; }
+
+private:
+    QString m_program;
+    std::unique_ptr<QTemporaryFile> m_log;
+    std::unique_ptr<QProcess> m_process;
+};
+
+// Runs a program to its end with a timeout; used for xdotool and other one-shot tools.
+struct RunResult
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+
+    bool succeeded() const { return finished && exitCode == 0; }
+};
+
+RunResult runProgram(const QString& program, const QStringList& arguments,
+                     const QProcessEnvironment& environment, int timeoutMs);
+
+// Absolute path of a program on PATH (or the path itself when it is absolute and executable).
+QString findProgram(const QString& name);
+
+} // namespace velmora::test

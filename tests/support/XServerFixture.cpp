@@ -1,0 +1,180 @@
+#include "support/XServerFixture.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace velmora::test {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+
+struct XConnection
+{
+    explicit XConnection(const QByteArray& display) : c(xcb_connect(display.constData(), &screen)) {}
+    ~XConnection() { xcb_disconnect(c); }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    bool ok() const { return c && !xcb_connection_has_error(c); }
+
+    xcb_window_t root() const
+    {
+        auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screen && it.rem; ++i)
+            xcb_screen_next(&it);
+        return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    xcb_atom_t atom(const QByteArray& name) const
+    {
+        auto cookie = xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData());
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t* c = nullptr;
+    int screen = 0;
+};
+
+} // namespace
+
+XServerFixture::~XServerFixture()
+{
+    stop();
+}
+
+FixtureStart XServerFixture::start(const Options& options)
+{
+    stop();
+    const QString xvfb = findProgram(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return FixtureStart::missing(QStringLiteral("Xvfb is not installed (Debian package xvfb)"));
+
+    const QString screen = QStringLiteral("%1x%2x%3").arg(options.width).arg(options.height).arg(options.depth);
+    // -displayfd 1: the server picks a free display and writes its number to standard output once
+    // it accepts connections.
+    m_server = std::make_unique<ChildProcess>(
+        xvfb,
+        QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    QStringLiteral("-noreset")},
+        QProcessEnvironment::systemEnvironment(), true);
+    if (!m_server->waitStarted())
+        return FixtureStart::failed(QStringLiteral("Xvfb did not start"));
+    const QByteArray number = m_server->readLine(kStartTimeoutMs);
+    bool isNumber = false;
+    number.toInt(&isNumber);
+    if (!isNumber) {
+        const QString log = QString::fromLocal8Bit(m_server->log());
+        stop();
+        return FixtureStart::failed(QStringLiteral("Xvfb gave no display number: %1").arg(log));
+    }
+    m_display = ':' + number;
+
+    if (options.windowManager) {
+        const FixtureStart wm = startHelper(QStringLiteral("openbox"), {}, m_windowManager,
+                                            &XServerFixture::rootHasProperty,
+                                            QByteArrayLiteral("_NET_SUPPORTING_WM_CHECK"));
+        if (!wm.started())
+            return wm;
+    }
+    if (options.compositor) {
+        const FixtureStart cm = startHelper(QStringLiteral("xcompmgr"), {}, m_compositor,
+                                            &XServerFixture::selectionHasOwner,
+                                            QByteArrayLiteral("_NET_WM_CM_S0"));
+        if (!cm.started())
+            return cm;
+    }
+    return FixtureStart::ok();
+}
+
+FixtureStart XServerFixture::startHelper(const QString& name, const QStringList& arguments,
+                                         std::unique_ptr<ChildProcess>& slot,
+                                         bool (XServerFixture::*ready)(const QByteArray&) const,
+                                         const QByteArray& readyAtom)
+{
+    const QString path = findProgram(name);
+    if (path.isEmpty()) {
+        stop();
+        return FixtureStart::missing(QStringLiteral("%1 is not installed").arg(name));
+    }
+    slot = std::make_unique<ChildProcess>(path, arguments, environment());
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!(this->*ready)(readyAtom)) {
+        if (!slot->isRunning() || deadline.hasExpired()) {
+            const QString log = QString::fromLocal8Bit(slot->log());
+            stop();
+            return FixtureStart::failed(QStringLiteral("%1 did not come up: %2").arg(name, log));
+        }
+        QThread::msleep(20);
+    }
+    return FixtureStart::ok();
+}
+
+void XServerFixture::stop()
+{
+    // Clients first, so they do not complain about a vanished server.
+    m_compositor.reset();
+    m_windowManager.reset();
+    m_server.reset();
+    m_display.clear();
+}
+
+QProcessEnvironment XServerFixture::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    return env;
+}
+
+RunResult XServerFixture::run(const QString& program, const QStringList& arguments, int timeoutMs) const
+{
+    const QString path = findProgram(program);
+    if (path.isEmpty()) {
+        RunResult missing;
+        missing.errors = program.toUtf8() + " is not installed";
+        return missing;
+    }
+    return runProgram(path, arguments, environment(), timeoutMs);
+}
+
+bool XServerFixture::rootHasProperty(const QByteArray& atomName) const
+{
+    XConnection x(m_display);
+    if (!x.ok())
+        return false;
+    const xcb_atom_t atom = x.atom(atomName);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    auto cookie = xcb_get_property(x.c, 0, x.root(), atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(x.c, cookie, nullptr);
+    const bool present = reply && reply->type != XCB_ATOM_NONE;
+    std::free(reply);
+    return present;
+}
+
+bool XServerFixture::selectionHasOwner(const QByteArray& atomName) const
+{
+    XConnection x(m_display);
+    if (!x.ok())
+        return false;
+    const xcb_atom_t atom = x.atom(atomName);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    auto cookie = xcb_get_selection_owner(x.c, atom);
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(x.c, cookie, nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}
+
+} // namespace velmora::test

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "support/ChildProcess.h"
+#include "support/FixtureStart.h"
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <memory>
+
+namespace velmora::test {
+
+// A private X server for one test: Xvfb on a free display (chosen by the server through
+// -displayfd), optionally with openbox as window manager and xcompmgr as compositing manager.
+// Everything it started is stopped when it goes away.
+//
+//     XServerFixture x;
+//     VELMORA_REQUIRE_STARTED(x.start({.windowManager = true}));
+//     ScopedEnv display("DISPLAY", x.display());
+//     x.run("xdotool", {"key", "a"});
+class XServerFixture final
+{
+public:
+    struct Options
+    {
+        bool windowManager = false; // openbox; start() returns once it owns the screen
+        bool compositor = false;    // xcompmgr; start() returns once _NET_WM_CM_S0 has an owner
+        int width = 1280;
+        int height = 800;
+        int depth = 24;
+    };
+
+    XServerFixture() = default;
+    ~XServerFixture();
+    XServerFixture(const XServerFixture&) = delete;
+    XServerFixture& operator=(const XServerFixture&) = delete;
+
+    // Starts the server and the requested helpers. Missing programs give ToolMissing.
+    FixtureStart start(const Options& options);
+    FixtureStart start() { return start(Options{}); }
+    void stop();
+
+    // ":N", or empty before start().
+    QByteArray display() const { return m_display; }
+    // The process environment with DISPLAY pointing at this server.
+    QProcessEnvironment environment() const;
+    // Runs a program (xdotool, xprop, ...) against this server and waits for it to end.
+    RunResult run(const QString& program, const QStringList& arguments, int timeoutMs = 5000) const;
+    // Whether the root window has a property (e.g. "_NET_SUPPORTING_WM_CHECK") or a selection
+    // (e.g. "_NET_WM_CM_S0") an owner; for readiness checks.
+    bool rootHasProperty(const QByteArray& atomName) const;
+    bool selectionHasOwner(const QByteArray& atomName) const;
+
+private:
+    FixtureStart startHelper(const QString& name, const QStringList& arguments,
+                             std::unique_ptr<ChildProcess>& slot,
+                             bool (XServerFixture::*ready)(const QByteArray&) const,
+                             const QByteArray& readyAtom);
+
+    std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<ChildProcess> m_windowManager;
+    std::unique_ptr<ChildProcess> m_compositor;
+    QByteArray m_display;
+};
+
+} // namespace velmora::test

@@ -22,7 +22,7 @@ bench: build
 	@bash bench/run-benchmarks.sh $(BUILD_DIR)
 
 run: build
-	@echo "Velmora cannot be started yet: the application shell is still being built."
+	@exec $(BUILD_DIR)/src/shell/velmora
 
 clean:
 	@rm -rf $(BUILD_DIR)

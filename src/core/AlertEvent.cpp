@@ -1,5 +1,6 @@
 #include "core/AlertEvent.h"
 
+#include "core/CompactJson.h"
 #include "core/EnumJson.h"
 #include "core/StrictJson.h"
 #include "platform/DateHelpers.h"
@@ -20,6 +21,25 @@ QJsonObject AlertEvent::toJson() const
     if (response)
         o.insert(kResponse, kAlertResponseTable.rawValue(*response));
     return o;
+}
+
+bool AlertEvent::appendCompactJson(QByteArray& out) const
+{
+    const qsizetype start = out.size();
+    // Members in the order QJsonDocument writes them, so both writers give the same bytes.
+    out.append(R"({"reason":")");
+    out.append(kAlertReasonTable.rawValue(reason).toLatin1());
+    if (response) {
+        out.append(R"(","response":")");
+        out.append(kAlertResponseTable.rawValue(*response).toLatin1());
+    }
+    out.append(R"(","timestamp":)");
+    if (!CompactJson::appendNumber(out, DateHelpers::toReferenceSeconds(timestamp))) {
+        out.truncate(start);
+        return false;
+    }
+    out.append('}');
+    return true;
 }
 
 std::optional<AlertEvent> AlertEvent::fromJson(const QJsonValue& json)

@@ -2,6 +2,7 @@
 
 #include "core/EnumTable.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -27,6 +28,9 @@ struct AlertEvent
 
     // {"timestamp","reason"} plus "response" only when answered.
     QJsonObject toJson() const;
+    // Appends the same object as compact JSON, straight from the fields (fast path of the
+    // history store); false, with `out` unchanged, when the timestamp is not finite.
+    bool appendCompactJson(QByteArray& out) const;
     // None when "timestamp" or "reason" is missing or mistyped, or "response" is neither
     // absent, null nor a known raw value.
     static std::optional<AlertEvent> fromJson(const QJsonValue& json);

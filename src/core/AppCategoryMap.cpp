@@ -109,139 +109,6 @@ constexpr std::array kMacBundleRows{
 };
 static_assert(kMacBundleRows.size() == 87);
 
-// Linux desktop-entry ids (file name without ".desktop") of common applications: Debian
-// packages, Flatpak and snap ids. Ids that the macOS table already holds in lower case
-// (org.mozilla.firefox, com.spotify.client, ...) are not repeated here.
-constexpr std::array kLinuxDesktopRows{
-    CategoryRow{"firefox"_L1, C::browser},
-    CategoryRow{"firefox-esr"_L1, C::browser},
-    CategoryRow{"chromium"_L1, C::browser},
-    CategoryRow{"chromium-browser"_L1, C::browser},
-    CategoryRow{"org.chromium.Chromium"_L1, C::browser},
-    CategoryRow{"google-chrome"_L1, C::browser},
-    CategoryRow{"google-chrome-beta"_L1, C::browser},
-    CategoryRow{"google-chrome-unstable"_L1, C::browser},
-    CategoryRow{"microsoft-edge"_L1, C::browser},
-    CategoryRow{"microsoft-edge-beta"_L1, C::browser},
-    CategoryRow{"microsoft-edge-dev"_L1, C::browser},
-    CategoryRow{"com.microsoft.Edge"_L1, C::browser},
-    CategoryRow{"brave-browser"_L1, C::browser},
-    CategoryRow{"vivaldi-stable"_L1, C::browser},
-    CategoryRow{"com.vivaldi.Vivaldi"_L1, C::browser},
-    CategoryRow{"opera"_L1, C::browser},
-    CategoryRow{"com.opera.Opera"_L1, C::browser},
-    CategoryRow{"org.gnome.Epiphany"_L1, C::browser},
-    CategoryRow{"org.kde.falkon"_L1, C::browser},
-    CategoryRow{"librewolf"_L1, C::browser},
-    CategoryRow{"io.gitlab.librewolf-community"_L1, C::browser},
-
-    CategoryRow{"org.gnome.Terminal"_L1, C::dev},
-    CategoryRow{"org.gnome.Console"_L1, C::dev},
-    CategoryRow{"org.gnome.Ptyxis"_L1, C::dev},
-    CategoryRow{"org.kde.konsole"_L1, C::dev},
-    CategoryRow{"xfce4-terminal"_L1, C::dev},
-    CategoryRow{"debian-xterm"_L1, C::dev},
-    CategoryRow{"debian-uxterm"_L1, C::dev},
-    CategoryRow{"xterm"_L1, C::dev},
-    CategoryRow{"Alacritty"_L1, C::dev},
-    CategoryRow{"kitty"_L1, C::dev},
-    CategoryRow{"org.wezfurlong.wezterm"_L1, C::dev},
-    CategoryRow{"terminator"_L1, C::dev},
-    CategoryRow{"com.gexperts.Tilix"_L1, C::dev},
-    CategoryRow{"code"_L1, C::dev},
-    CategoryRow{"code-oss"_L1, C::dev},
-    CategoryRow{"codium"_L1, C::dev},
-    CategoryRow{"com.visualstudio.code"_L1, C::dev},
-    CategoryRow{"com.vscodium.codium"_L1, C::dev},
-    CategoryRow{"org.kde.kate"_L1, C::dev},
-    CategoryRow{"emacs"_L1, C::dev},
-    CategoryRow{"gvim"_L1, C::dev},
-    CategoryRow{"vim"_L1, C::dev},
-    CategoryRow{"nvim"_L1, C::dev},
-    CategoryRow{"sublime_text"_L1, C::dev},
-    CategoryRow{"geany"_L1, C::dev},
-    CategoryRow{"org.gnome.Builder"_L1, C::dev},
-    CategoryRow{"org.qt-project.qtcreator"_L1, C::dev},
-    CategoryRow{"jetbrains-idea"_L1, C::dev},
-    CategoryRow{"jetbrains-pycharm"_L1, C::dev},
-    CategoryRow{"gimp"_L1, C::dev},
-    CategoryRow{"org.gimp.GIMP"_L1, C::dev},
-    CategoryRow{"inkscape"_L1, C::dev},
-    CategoryRow{"org.inkscape.Inkscape"_L1, C::dev},
-    CategoryRow{"org.kde.krita"_L1, C::dev},
-    CategoryRow{"blender"_L1, C::dev},
-    CategoryRow{"org.blender.Blender"_L1, C::dev},
-
-    CategoryRow{"org.gnome.TextEditor"_L1, C::productivity},
-    CategoryRow{"org.gnome.gedit"_L1, C::productivity},
-    CategoryRow{"org.kde.kwrite"_L1, C::productivity},
-    CategoryRow{"org.xfce.mousepad"_L1, C::productivity},
-    CategoryRow{"libreoffice-startcenter"_L1, C::productivity},
-    CategoryRow{"libreoffice-writer"_L1, C::productivity},
-    CategoryRow{"libreoffice-calc"_L1, C::productivity},
-    CategoryRow{"libreoffice-impress"_L1, C::productivity},
-    CategoryRow{"libreoffice-draw"_L1, C::productivity},
-    CategoryRow{"org.libreoffice.LibreOffice"_L1, C::productivity},
-    CategoryRow{"onlyoffice-desktopeditors"_L1, C::productivity},
-    CategoryRow{"org.onlyoffice.desktopeditors"_L1, C::productivity},
-    CategoryRow{"org.gnome.Evince"_L1, C::productivity},
-    CategoryRow{"org.kde.okular"_L1, C::productivity},
-    CategoryRow{"org.gnome.Calendar"_L1, C::productivity},
-    CategoryRow{"thunderbird"_L1, C::productivity},
-    CategoryRow{"org.mozilla.Thunderbird"_L1, C::productivity},
-    CategoryRow{"net.thunderbird.Thunderbird"_L1, C::productivity},
-    CategoryRow{"org.gnome.Evolution"_L1, C::productivity},
-    CategoryRow{"org.gnome.Geary"_L1, C::productivity},
-
-    CategoryRow{"org.telegram.desktop"_L1, C::instantMessage},
-    CategoryRow{"telegramdesktop"_L1, C::instantMessage},
-    CategoryRow{"discord"_L1, C::instantMessage},
-    CategoryRow{"com.discordapp.Discord"_L1, C::instantMessage},
-    CategoryRow{"slack"_L1, C::instantMessage},
-    CategoryRow{"com.slack.Slack"_L1, C::instantMessage},
-    CategoryRow{"signal-desktop"_L1, C::instantMessage},
-    CategoryRow{"org.signal.Signal"_L1, C::instantMessage},
-    CategoryRow{"element-desktop"_L1, C::instantMessage},
-    CategoryRow{"im.riot.Riot"_L1, C::instantMessage},
-    CategoryRow{"teams-for-linux"_L1, C::instantMessage},
-    CategoryRow{"zoom"_L1, C::instantMessage},
-    CategoryRow{"us.zoom.Zoom"_L1, C::instantMessage},
-    CategoryRow{"skypeforlinux"_L1, C::instantMessage},
-
-    CategoryRow{"vlc"_L1, C::media},
-    CategoryRow{"org.videolan.VLC"_L1, C::media},
-    CategoryRow{"mpv"_L1, C::media},
-    CategoryRow{"io.mpv.Mpv"_L1, C::media},
-    CategoryRow{"smplayer"_L1, C::media},
-    CategoryRow{"io.github.celluloid_player.Celluloid"_L1, C::media},
-    CategoryRow{"org.gnome.Totem"_L1, C::media},
-    CategoryRow{"org.kde.haruna"_L1, C::media},
-    CategoryRow{"spotify"_L1, C::media},
-    CategoryRow{"org.gnome.Music"_L1, C::media},
-    CategoryRow{"rhythmbox"_L1, C::media},
-    CategoryRow{"org.gnome.Rhythmbox3"_L1, C::media},
-    CategoryRow{"org.kde.elisa"_L1, C::media},
-    CategoryRow{"audacious"_L1, C::media},
-    CategoryRow{"org.strawberrymusicplayer.strawberry"_L1, C::media},
-
-    CategoryRow{"org.gnome.Nautilus"_L1, C::system},
-    CategoryRow{"org.gnome.Settings"_L1, C::system},
-    CategoryRow{"gnome-control-center"_L1, C::system},
-    CategoryRow{"org.gnome.SystemMonitor"_L1, C::system},
-    CategoryRow{"gnome-system-monitor"_L1, C::system},
-    CategoryRow{"org.gnome.Software"_L1, C::system},
-    CategoryRow{"org.gnome.DiskUtility"_L1, C::system},
-    CategoryRow{"org.gnome.baobab"_L1, C::system},
-    CategoryRow{"org.kde.dolphin"_L1, C::system},
-    CategoryRow{"systemsettings"_L1, C::system},
-    CategoryRow{"org.kde.plasma-systemmonitor"_L1, C::system},
-    CategoryRow{"org.kde.discover"_L1, C::system},
-    CategoryRow{"thunar"_L1, C::system},
-    CategoryRow{"nemo"_L1, C::system},
-    CategoryRow{"pcmanfm"_L1, C::system},
-    CategoryRow{"xfce-settings-manager"_L1, C::system},
-};
-
 // Host suffixes, most specific first: a subdomain row always stands before its parent's row
 // (qq.com therefore comes after wx.qq.com, v.qq.com and docs.qq.com).
 constexpr std::array kHostSuffixRows{
@@ -389,10 +256,10 @@ static_assert(kKeywordRows.size() == 61);
 QHash<QString, PollutionCategory> buildBundleCategories()
 {
     QHash<QString, PollutionCategory> map;
-    map.reserve(qsizetype(kMacBundleRows.size() + kLinuxDesktopRows.size()));
+    map.reserve(qsizetype(kMacBundleRows.size() + AppCategoryMap::linuxDesktopRows().size()));
     for (const CategoryRow& row : kMacBundleRows)
         map.insert(QString(row.key).toLower(), row.category);
-    for (const CategoryRow& row : kLinuxDesktopRows)
+    for (const CategoryRow& row : AppCategoryMap::linuxDesktopRows())
         map.insert(QString(row.key).toLower(), row.category);
     return map;
 }
@@ -442,7 +309,6 @@ PollutionCategory categoryForHost(const QString& host)
 }
 
 std::span<const CategoryRow> macBundleRows() { return kMacBundleRows; }
-std::span<const CategoryRow> linuxDesktopRows() { return kLinuxDesktopRows; }
 std::span<const CategoryRow> hostSuffixRows() { return kHostSuffixRows; }
 std::span<const CategoryRow> keywordRows() { return kKeywordRows; }
 

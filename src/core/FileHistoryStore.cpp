@@ -145,32 +145,43 @@ void FileHistoryStore::logRefusal(const char* fileName)
 template<typename Record>
 void FileHistoryStore::append(const char* fileName, const Record& record, double retentionSeconds)
 {
-    const QJsonObject encoded = record.toJson();
-    // Checked before anything is read or moved, so a refused record leaves every file as it was.
-    if (!StrictJson::isFinite(QJsonValue(encoded))) {
+    // Encoded first: a refused record leaves every file as it was, damaged ones included.
+    QByteArray encodedRecord;
+    if (!record.appendCompactJson(encodedRecord)) {
         logRefusal(fileName);
         return;
     }
     const QString path = filePath(fileName);
-    LoadedList<Record> loaded = loadList<Record>(path);
-
+    const LoadedList<Record> loaded = loadList<Record>(path);
     const double cutoff = m_clock.now() - retentionSeconds;
-    QJsonArray kept;
-    for (const Record& r : std::as_const(loaded.records))
-        if (r.timestamp >= cutoff)
-            kept.append(r.toJson());
-    if (record.timestamp >= cutoff)
-        kept.append(encoded);
 
-    // Records decoded from JSON are finite, and so is the new one: compact cannot fail here, but
-    // it is the one writer that guarantees no "null" ever reaches the file.
-    const auto bytes = StrictJson::compact(kept);
-    if (!bytes)
+    // Written from the decoded records (parsed numbers are always finite) rather than through
+    // QJsonDocument, which costs several times more on a full 14-day file.
+    QByteArray bytes;
+    bytes.reserve((loaded.records.size() + 1) * (encodedRecord.size() + 8) + 2);
+    bytes.append('[');
+    bool first = true;
+    for (const Record& r : loaded.records) {
+        if (r.timestamp < cutoff)
+            continue;
+        if (!first)
+            bytes.append(',');
+        first = false;
+        if (!r.appendCompactJson(bytes))
+            return;
+    }
+    if (record.timestamp >= cutoff) {
+        if (!first)
+            bytes.append(',');
+        bytes.append(encodedRecord);
+    }
+    bytes.append(']');
+
+    // What cannot be kept aside is not overwritten either.
+    if (loaded.damaged && !AtomicFile::moveAside(path))
         return;
-    if (loaded.damaged)
-        AtomicFile::moveAside(path);
     ensureDirectory();
-    AtomicFile::write(path, *bytes);
+    AtomicFile::write(path, bytes);
 }
 
 QList<SanReading> FileHistoryStore::loadReadings() const
@@ -220,8 +231,9 @@ void FileHistoryStore::updateState(Change change)
         logRefusal(kStateFile);
         return;
     }
-    if (loaded.damaged)
-        AtomicFile::moveAside(path);
+    // What cannot be kept aside is not overwritten either.
+    if (loaded.damaged && !AtomicFile::moveAside(path))
+        return;
     ensureDirectory();
     AtomicFile::write(path, *bytes);
 }

@@ -7,6 +7,7 @@
 #include "platform/MediaActivityDetector.h"
 
 #include <QDateTime>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ bool switchedOff(const char* name)
 qint64 addSaturating(qint64 a, qint64 b)
 {
     qint64 out = 0;
-    if (__builtin_add_overflow(a, b, &out))
+    if (qAddOverflow(a, b, &out))
         return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return out;
 }

@@ -1,9 +1,10 @@
 #include "core/MemeQuotes.h"
 
+#include "core/SanMath.h"
+
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmora::MemeQuotes {
 
@@ -55,21 +56,6 @@ QHash<Tier, int>& lastIndexByTier()
     return map;
 }
 
-// SAN as a whole number, halves away from zero. Non-finite values would be undefined behaviour
-// in an integer conversion: infinity shows as the scale's end, NaN as 0 (it reads as the lowest
-// band everywhere else too).
-QString roundedSanText(double san)
-{
-    if (std::isnan(san))
-        return QStringLiteral("0");
-    if (std::isinf(san))
-        return san > 0 ? QStringLiteral("100") : QStringLiteral("0");
-    const double r = std::round(san);
-    if (std::fabs(r) < 9.0e15)
-        return QString::number(static_cast<qint64>(r));
-    return QString::number(r, 'f', 0);
-}
-
 } // namespace
 
 QStringList texts(Tier tier)
@@ -88,7 +74,8 @@ QString strongAlertHeadline(int minutes, double san)
 QString strongAlertMessage(int minutes, const std::optional<QString>& appName, double san)
 {
     const QString headline = strongAlertHeadline(minutes, san);
-    const QString s = roundedSanText(san);
+    // Through the shared rounding: a NaN or infinite SAN never reaches an integer conversion.
+    const QString s = QString::number(SanMath::roundedSan(san));
     const QString m = QString::number(minutes);
     QString second;
     if (appName && !appName->isEmpty())

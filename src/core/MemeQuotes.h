@@ -29,7 +29,7 @@ QStringList texts(Tier tier);
 QString strongAlertHeadline(int minutes, double san);
 
 // The strong alert's two lines: headline, line feed, SAN (rounded) with the application or the
-// screen and the minutes. A SAN that is not finite is shown as its band's edge, never rounded.
+// screen and the minutes. SAN shows as 0 to 100; NaN as 0, the band it reads as elsewhere.
 QString strongAlertMessage(int minutes, const std::optional<QString>& appName, double san);
 
 // The first text of the daily tier named by "MEME_DAILY_STABLE" / "_CAUTION" / "_LOW" /

@@ -2,12 +2,15 @@
 
 #include "core/AlertEvent.h"
 #include "core/AppUsageEntry.h"
+#include "core/AppUsageStoring.h"
 #include "core/PollutionBucket.h"
 #include "core/SanEngine.h"
+#include "core/SanHistoryStoring.h"
 #include "core/SanReading.h"
 #include "core/SanSettings.h"
 #include "core/SanState.h"
 #include "core/SanTickInput.h"
+#include "core/SettingsStorage.h"
 #include "core/WorkSessionTracker.h"
 
 #include <QList>
@@ -22,7 +25,6 @@
 
 namespace velmora {
 
-class AppUsageStoring;
 class AppUsageTracker;
 class BrowserURLDetector;
 class Clock;
@@ -31,10 +33,8 @@ class IdleDetector;
 class ImmersionTimer;
 class KeyValueStore;
 class MediaActivityDetector;
-class SanHistoryStoring;
 class ScreenEventSource;
 class ScreenStateObserver;
-class SettingsStorage;
 
 // The reason of the strong alert that is due and unanswered, or none.
 using PendingAlertReason = std::optional<AlertEvent::Reason>;
@@ -163,6 +163,9 @@ public:
     void processTick(qint64 minutes, bool locked, bool displayAsleep, bool isSitting, int hour, double idle);
     void respondToAlert(AlertEvent::Response response);
     void refreshAppUsage(double date);
+    // Writes the last SAN, the last active time and the work tracker now, as the minute tick
+    // would; today's counters are written at every change already. Called when the program quits.
+    void flush();
 
     // Operations that only tests and diagnostics call.
     void debugTick(std::optional<qint64> minutes, bool advance, bool locked, double idle, std::optional<int> hour);

@@ -92,6 +92,15 @@ void SanCoordinator::processTick(qint64 minutes, bool locked, bool displayAsleep
         raiseAlert(*reason, alertNow);
 }
 
+void SanCoordinator::flush()
+{
+    const double now = m_clock.now();
+    const KeyValueBatch batch(m_defaults);
+    m_history->saveCurrentValue(m_currentSan);
+    m_history->saveLastActiveDate(now);
+    m_workTracker.persist(m_defaults, now);
+}
+
 void SanCoordinator::raiseAlert(AlertEvent::Reason reason, double now)
 {
     setPendingAlertReason(reason);

@@ -1,5 +1,6 @@
 #include "core/SanReading.h"
 
+#include "core/CompactJson.h"
 #include "core/EnumJson.h"
 #include "core/StrictJson.h"
 #include "platform/DateHelpers.h"
@@ -21,6 +22,24 @@ QJsonObject SanReading::toJson() const
     o.insert(kDrainSources, EnumJson::writeList(drainSources, kDrainSourceTable));
     o.insert(kRecoverySources, EnumJson::writeList(recoverySources, kRecoverySourceTable));
     return o;
+}
+
+bool SanReading::appendCompactJson(QByteArray& out) const
+{
+    const qsizetype start = out.size();
+    // Members in the order QJsonDocument writes them, so both writers give the same bytes.
+    out.append(R"({"drainSources":)");
+    CompactJson::appendRawValueList(out, drainSources, kDrainSourceTable);
+    out.append(R"(,"recoverySources":)");
+    CompactJson::appendRawValueList(out, recoverySources, kRecoverySourceTable);
+    out.append(R"(,"timestamp":)");
+    bool finite = CompactJson::appendNumber(out, DateHelpers::toReferenceSeconds(timestamp));
+    out.append(R"(,"value":)");
+    finite = finite && CompactJson::appendNumber(out, value);
+    out.append('}');
+    if (!finite)
+        out.truncate(start);
+    return finite;
 }
 
 std::optional<SanReading> SanReading::fromJson(const QJsonValue& json)

@@ -3,6 +3,7 @@
 #include "core/DrainSource.h"
 #include "core/RecoverySource.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -27,6 +28,9 @@ struct SanReading
     // {"timestamp","value","drainSources","recoverySources"}; the caller checks finiteness
     // before writing (StrictJson::compact).
     QJsonObject toJson() const;
+    // Appends the same object as compact JSON, straight from the fields (fast path of the
+    // history store); false, with `out` unchanged, when a number is not finite.
+    bool appendCompactJson(QByteArray& out) const;
     // None when a member is missing or mistyped or a source is no known raw value.
     static std::optional<SanReading> fromJson(const QJsonValue& json);
 };

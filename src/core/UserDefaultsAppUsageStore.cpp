@@ -30,7 +30,7 @@ void UserDefaultsAppUsageStore::add(const QString& bundleId, const QString& name
         return;
     const QString dayKey = key(at);
     const std::optional<KeyValue> stored = m_defaults.value(dayKey);
-    const std::optional<QByteArray> storedBytes = m_defaults.bytes(dayKey);
+    const QByteArray* storedBytes = stored ? std::get_if<QByteArray>(&*stored) : nullptr;
     std::optional<DailyAppUsage> day = storedBytes ? DailyAppUsage::fromJson(*storedBytes) : std::nullopt;
     const bool unreadable = stored && !day;
     if (!day)
@@ -44,7 +44,8 @@ void UserDefaultsAppUsageStore::add(const QString& bundleId, const QString& name
     KeyValueBatch batch(m_defaults);
     if (unreadable) {
         // Keep one copy of what could not be read instead of losing it to the new record.
-        qCWarning(lcStorage).noquote() << "unreadable application-usage record kept as" << dayKey + QStringLiteral(".corrupt");
+        qCWarning(lcStorage).noquote() << "unreadable application-usage record kept as"
+                                       << dayKey + QStringLiteral(".corrupt");
         m_defaults.setValue(dayKey + QStringLiteral(".corrupt"), *stored);
     }
     m_defaults.setBytes(dayKey, *json);

@@ -4,6 +4,7 @@
 #include "platform/KeyValueStore.h"
 
 #include <QJsonObject>
+#include <QtNumeric>
 
 #include <limits>
 
@@ -60,7 +61,7 @@ void WorkSessionTracker::tick(bool isLocked, double idleSeconds)
 qint64 WorkSessionTracker::thresholdMinutes(qint64 hours)
 {
     qint64 minutes = 0;
-    if (__builtin_mul_overflow(hours, qint64{60}, &minutes))
+    if (qMulOverflow(hours, qint64{60}, &minutes))
         return hours > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return minutes;
 }

@@ -1,5 +1,7 @@
 #include "ui_kit/CardIconCache.h"
 
+#include "ui_kit/UiKitResources.h"
+
 #include <QSvgRenderer>
 
 namespace velmora {
@@ -46,6 +48,7 @@ std::shared_ptr<QSvgRenderer> CardIconCache::image(const QString& name)
 {
     if (const auto it = m_cache.constFind(name); it != m_cache.constEnd())
         return *it;
+    initUiKitResources();
     const QString path = resourcePath(name);
     if (path.isEmpty())
         return nullptr;

@@ -74,9 +74,10 @@ void DesktopColorScheme::start(const QDBusConnection& bus)
         return;
     m_started = true;
     QDBusConnection connection = bus;
-    // QtDBus delivers signals only to slots named by signature.
-    connection.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                       SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // No sender name in the match: resolving a well-known name would be a blocking call. QtDBus
+    // delivers signals only to slots named by signature.
+    connection.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                       SLOT(onSettingChanged(QDBusMessage)));
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     call << kNamespace << kKey;
@@ -91,11 +92,12 @@ void DesktopColorScheme::start(const QDBusConnection& bus)
     });
 }
 
-void DesktopColorScheme::onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value)
+void DesktopColorScheme::onSettingChanged(const QDBusMessage& message)
 {
-    if (nameSpace != kNamespace || key != kKey)
+    const QVariantList args = message.arguments();
+    if (args.size() != 3 || args[0].toString() != kNamespace || args[1].toString() != kKey)
         return;
-    if (const auto scheme = parse(QVariant::fromValue(value)))
+    if (const auto scheme = parse(args[2]))
         setColorScheme(*scheme);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <optional>
 
-class QDBusVariant;
+
 class QVariant;
 
 namespace velmora {
@@ -43,7 +44,7 @@ Q_SIGNALS:
     void colorSchemeChanged(velmora::ColorScheme scheme);
 
 private Q_SLOTS:
-    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     ColorScheme m_scheme = ColorScheme::NoPreference;

@@ -18,6 +18,21 @@ AppearanceColor textPrimary() { return {0x1A1C22, 0xF0F1F4}; }
 AppearanceColor textSecondary() { return {0x666770, 0xA0A4AC}; }
 AppearanceColor border() { return {0xE5E7EB, 0x3A3D44}; }
 
+QColor colorForState(SanState state)
+{
+    switch (state) {
+    case SanState::stable:
+        return stable();
+    case SanState::caution:
+        return caution();
+    case SanState::low:
+        return low();
+    case SanState::critical:
+        return critical();
+    }
+    return critical();
+}
+
 QColor colorForSan(double san)
 {
     // Comparisons with NaN are false, so a NaN falls through to critical.

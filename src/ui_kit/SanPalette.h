@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SanState.h"
 #include "ui_kit/Appearance.h"
 
 #include <QColor>
@@ -25,6 +26,9 @@ AppearanceColor surface();
 AppearanceColor textPrimary();
 AppearanceColor textSecondary();
 AppearanceColor border();
+
+// The band colour of a SAN state.
+QColor colorForState(SanState state);
 
 // 70 and above stable, 40 and above caution, 20 and above low, anything else (a NaN too) critical.
 QColor colorForSan(double san);

@@ -2,17 +2,16 @@
 
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::SanType {
 
 int pixelSizeFor(double points)
 {
-    if (!std::isfinite(points) || points < 1)
+    if (std::isnan(points))
         return 1;
-    if (points > 512)
-        return 512;
-    return static_cast<int>(std::lround(points));
+    return static_cast<int>(std::lround(std::clamp(points, 1.0, 512.0)));
 }
 
 QFont systemFont(double pixelSize, QFont::Weight weight)

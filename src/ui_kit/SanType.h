@@ -20,8 +20,8 @@ QFont mono();        // the desktop's fixed-width font at the body size
 // The desktop's general font at a pixel size and weight.
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
-// A size in points as a whole pixel size for QFont::setPixelSize: rounded, at least 1, at most 512;
-// a size that is not a finite number gives 1.
+// A size in points as a whole pixel size for QFont::setPixelSize: rounded and clamped to 1..512;
+// NaN gives 1.
 int pixelSizeFor(double points);
 
 } // namespace SanType

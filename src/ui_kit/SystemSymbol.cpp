@@ -1,6 +1,7 @@
 #include "ui_kit/SystemSymbol.h"
 
 #include "ui_kit/TemplateImage.h"
+#include "ui_kit/UiKitResources.h"
 
 #include <QHash>
 #include <QPainter>
@@ -66,6 +67,7 @@ QSvgRenderer* renderer(const QString& name)
         return it->get();
     if (!table().contains(name))
         return nullptr;
+    initUiKitResources();
     auto r = std::make_shared<QSvgRenderer>(QStringLiteral(":/velmora/symbols/") + name + QStringLiteral(".svg"));
     if (!r->isValid())
         return nullptr;

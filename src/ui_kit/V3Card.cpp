@@ -61,7 +61,7 @@ void V3Card::setCardStyle(const V3CardStyle& style)
 
 void V3Card::addContent(QWidget* widget)
 {
-    m_layout->addWidget(widget, 0, Qt::AlignLeft);
+    m_layout->addWidget(widget);
 }
 
 void V3Card::applyMargins()

@@ -17,9 +17,9 @@ V3FontResolver& V3FontResolver::shared()
 
 double V3FontResolver::sanitizedSize(double size)
 {
-    if (!std::isfinite(size) || size < 1)
+    if (std::isnan(size))
         return 1;
-    return std::min(size, 512.0);
+    return std::clamp(size, 1.0, 512.0);
 }
 
 QString V3FontResolver::cacheKey(const QStringList& candidates, double size)

@@ -24,7 +24,7 @@ public:
 
     // "name|name|...@15.00": the size with two decimals, independent of the locale.
     static QString cacheKey(const QStringList& candidates, double size);
-    // A size made usable: not finite or below 1 gives 1, above 512 gives 512.
+    // A size made usable: clamped to 1..512; NaN gives 1.
     static double sanitizedSize(double size);
 
     qsizetype cachedCount() const { return m_resolved.size(); }

@@ -13,6 +13,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace velmora;
 using namespace Qt::StringLiterals;
 
@@ -256,14 +258,22 @@ TEST(FileHistoryStoreFolder, BlockedFolderAbsorbsEverything)
     EXPECT_TRUE(QFileInfo(blocker).isFile());
 }
 
-// A folder standing where a list file belongs loads as empty and is neither moved nor replaced.
-TEST_F(FileHistoryStoreTest, FolderInPlaceOfFileIsLeftAlone)
+// Something that is not a regular file where a list file belongs (a folder, a pipe) loads as
+// empty without blocking and is neither moved nor replaced.
+TEST_F(FileHistoryStoreTest, NonRegularFileInPlaceOfListIsLeftAlone)
 {
     ASSERT_TRUE(QDir().mkpath(path(u"readings.json"_s)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(u"alerts.json"_s)).constData(), 0600), 0);
+
     m_store.appendReading(reading(kNow));
+    m_store.appendAlert(alert(kNow));
     EXPECT_TRUE(m_store.loadReadings().isEmpty());
+    EXPECT_TRUE(m_store.loadAlerts().isEmpty());
     EXPECT_TRUE(QFileInfo(path(u"readings.json"_s)).isDir());
+    const QFileInfo pipe(path(u"alerts.json"_s));
+    EXPECT_TRUE(pipe.exists() && !pipe.isFile() && !pipe.isDir());
     EXPECT_FALSE(exists(u"readings.json.corrupt"_s));
+    EXPECT_FALSE(exists(u"alerts.json.corrupt"_s));
 }
 
 // The default store lives in $XDG_DATA_HOME/Velmora; with no home at all it keeps history in memory.

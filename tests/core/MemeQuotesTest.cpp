@@ -60,7 +60,8 @@ TEST(MemeQuotesMessage, NamesApplicationOrScreen)
     EXPECT_TRUE(strongAlertMessage(0, std::nullopt, 72.49).contains(QStringLiteral("SAN 72，")));
 }
 
-// A SAN that is not finite (or out of any integer range) is shown without an integer conversion.
+// A SAN that is not finite (or out of any integer range) is shown at the scale's ends, never
+// converted to an integer unchecked.
 TEST(MemeQuotesMessage, NonFiniteSanIsShownAtTheScaleEnds)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -69,7 +70,8 @@ TEST(MemeQuotesMessage, NonFiniteSanIsShownAtTheScaleEnds)
               QStringLiteral("系统检测到灵魂离线。\n当前 SAN 0，屏幕凝视累计已达 0 分钟。"));
     EXPECT_TRUE(strongAlertMessage(0, std::nullopt, inf).contains(QStringLiteral("SAN 100，")));
     EXPECT_TRUE(strongAlertMessage(0, std::nullopt, -inf).contains(QStringLiteral("SAN 0，")));
-    EXPECT_TRUE(strongAlertMessage(0, std::nullopt, 1e300).startsWith(QStringLiteral("调查员")));
+    EXPECT_TRUE(strongAlertMessage(0, std::nullopt, 1e300).contains(QStringLiteral("SAN 100，")));
+    EXPECT_TRUE(strongAlertMessage(0, std::nullopt, -1e300).contains(QStringLiteral("SAN 0，")));
 }
 
 // Only the four daily identifiers, matched exactly, give a quote.

@@ -171,6 +171,38 @@ TEST(AlertEventJson, ResponseMember)
     }
 }
 
+// The fast writer gives the same JSON as toJson for awkward numbers, and refuses non-finite ones
+// without touching what the buffer already holds.
+TEST(SanModelCompactJson, MatchesToJsonAndRefusesNonFinite)
+{
+    const double numbers[] = {0.0, -0.0, 0.1 + 0.2, 1e21, 5e-324, -1.7976931348623157e308, 1e-7, 787582800.123456};
+    for (double n : numbers) {
+        const SanReading r{n + kEpochGap, n, {DrainSource::night, DrainSource::work}, {RecoverySource::idle}};
+        QByteArray bytes;
+        ASSERT_TRUE(r.appendCompactJson(bytes));
+        EXPECT_EQ(StrictJson::parseObject(bytes), r.toJson()) << bytes.constData();
+        for (const auto response : {std::optional<AlertEvent::Response>{}, std::optional{AlertEvent::Response::snoozed}}) {
+            const AlertEvent a{n + kEpochGap, AlertEvent::Reason::continuousWork4h, response};
+            QByteArray alertBytes;
+            ASSERT_TRUE(a.appendCompactJson(alertBytes));
+            EXPECT_EQ(StrictJson::parseObject(alertBytes), a.toJson()) << alertBytes.constData();
+        }
+    }
+    // Ordinary records come out byte for byte as QJsonDocument writes them.
+    const SanReading plain{kEpochGap + 1000.5, 72.25, {DrainSource::work}, {}};
+    QByteArray bytes;
+    ASSERT_TRUE(plain.appendCompactJson(bytes));
+    EXPECT_EQ(bytes, StrictJson::compact(plain.toJson()));
+
+    for (double bad : {kNaN, kInf, -kInf}) {
+        QByteArray out("[1,");
+        EXPECT_FALSE((SanReading{bad, 1, {}, {}}.appendCompactJson(out)));
+        EXPECT_FALSE((SanReading{1, bad, {DrainSource::sit}, {}}.appendCompactJson(out)));
+        EXPECT_FALSE((AlertEvent{bad, AlertEvent::Reason::sanBelow20, AlertEvent::Response::ignored}.appendCompactJson(out)));
+        EXPECT_EQ(out, QByteArray("[1,"));
+    }
+}
+
 // A summary round-trips all eight members; any one missing, or a fractional count, is unreadable.
 TEST(DailySummaryJson, RoundTripAndRequiredMembers)
 {

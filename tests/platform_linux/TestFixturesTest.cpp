@@ -1,5 +1,6 @@
 // The private X server and bus fixtures really start their services and leave nothing behind.
 #include "support/DbusFixture.h"
+#include "support/ScopedEnv.h"
 #include "support/XServerFixture.h"
 
 #include <QDBusReply>
@@ -47,6 +48,29 @@ TEST(XServerFixtureTest, ParallelServersGetDistinctDisplays)
     VELMORA_REQUIRE_STARTED(first.start());
     VELMORA_REQUIRE_STARTED(second.start());
     EXPECT_NE(first.display(), second.display());
+}
+
+// A tool missing from PATH is reported as missing (skip, or fail in CI), not as a broken start.
+TEST(FixtureStartTest, MissingToolsAreReportedAsMissing)
+{
+    ScopedEnv path("PATH", QByteArray("/nonexistent"));
+    XServerFixture x;
+    EXPECT_EQ(x.start().status, FixtureStart::Status::ToolMissing);
+    DbusFixture dbus;
+    EXPECT_EQ(dbus.startBus(DbusFixture::Bus::Session).status, FixtureStart::Status::ToolMissing);
+}
+
+// CI is recognised only by the values CI services set.
+TEST(FixtureStartTest, ContinuousIntegrationSwitch)
+{
+    const std::pair<std::optional<QByteArray>, bool> cases[] = {
+        {std::nullopt, false}, {QByteArray("true"), true}, {QByteArray("1"), true},
+        {QByteArray("TRUE"), true}, {QByteArray("0"), false}, {QByteArray("false"), false}, {QByteArray(""), false},
+    };
+    for (const auto& [value, expected] : cases) {
+        ScopedEnv ci("CI", value);
+        EXPECT_EQ(isContinuousIntegration(), expected) << (value ? value->constData() : "(unset)");
+    }
 }
 
 // A private system bus with the logind mock answers calls, and the bus is gone after teardown.

@@ -60,12 +60,11 @@ FixtureStart XServerFixture::start(const Options& options)
     const QString screen = QStringLiteral("%1x%2x%3").arg(options.width).arg(options.height).arg(options.depth);
     // -displayfd 1: the server picks a free display and writes its number to standard output once
     // it accepts connections.
-    m_server = std::make_unique<ChildProcess>(
-        xvfb,
-        QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                    QStringLiteral("-noreset")},
-        QProcessEnvironment::systemEnvironment(), true);
+    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("-noreset")};
+    arguments << options.serverArguments;
+    m_server = std::make_unique<ChildProcess>(xvfb, arguments, QProcessEnvironment::systemEnvironment(), true);
     if (!m_server->waitStarted())
         return FixtureStart::failed(QStringLiteral("Xvfb did not start"));
     const QByteArray number = m_server->readLine(kStartTimeoutMs);

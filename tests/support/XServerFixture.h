@@ -29,6 +29,7 @@ public:
         int width = 1280;
         int height = 800;
         int depth = 24;
+        QStringList serverArguments = {}; // more Xvfb arguments, e.g. {"-extension", "DPMS"}
     };
 
     XServerFixture() = default;

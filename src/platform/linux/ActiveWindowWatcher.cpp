@@ -143,15 +143,18 @@ std::optional<FrontmostApp> ActiveWindowWatcher::frontmostApplication()
         return std::nullopt;
     std::optional<FrontmostApp> out;
     const std::optional<quint32> window = activeWindow();
-    if (window && !isDesktopWindow(*window)) {
+    std::optional<QRect> frame;
+    if (window && !isDesktopWindow(*window))
+        frame = frameGeometry(*window); // none when the window is already gone
+    if (frame) {
         FrontmostApp app;
         app.windowId = *window;
+        app.frame = *frame;
         app.pid = windowPid(*window);
         const Identity& identity = identify(*window, app.pid);
         app.id = identity.id;
         app.name = identity.name;
         app.windowTitle = windowTitle(*window);
-        app.frame = frameGeometry(*window);
         out = app;
     }
     // Replies may have pulled events off the socket, which then will not wake the notifier.
@@ -291,13 +294,13 @@ QString ActiveWindowWatcher::windowTitle(quint32 window)
     return type == m_atoms->utf8String ? QString::fromUtf8(*legacy) : QString::fromLatin1(*legacy);
 }
 
-QRect ActiveWindowWatcher::frameGeometry(quint32 window)
+std::optional<QRect> ActiveWindowWatcher::frameGeometry(quint32 window)
 {
     auto geometry = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
     auto origin = owned(xcb_translate_coordinates_reply(
         m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
     if (!geometry || !origin)
-        return {};
+        return std::nullopt;
     QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     const std::optional<QByteArray> extents = property(window, m_atoms->frameExtents, 16, true);
     if (extents && extents->size() == 16) {

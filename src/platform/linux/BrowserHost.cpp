@@ -68,11 +68,10 @@ std::optional<QString> hostOfToken(QStringView token)
     QStringView host = token.first(slash);
     if (const qsizetype colon = host.indexOf(u':'); colon >= 0) {
         const QStringView port = host.sliced(colon + 1);
-        if (port.isEmpty() || port.size() > 5)
+        bool ok = false;
+        const int number = port.size() <= 5 ? port.toString().toInt(&ok) : 0;
+        if (!ok || number < 0 || number > 65535 || port.front() == u'+' || port.front() == u'-')
             return std::nullopt;
-        for (QChar c : port)
-            if (c < u'0' || c > u'9')
-                return std::nullopt;
         host = host.first(colon);
     }
     if (!looksLikeDomain(host))

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxBrowserTabSource.h"
 
+#include "platform/linux/BoundedFile.h"
 #include "platform/linux/BrowserHost.h"
 #include "platform/linux/FirefoxProfileLocator.h"
 #include "platform/linux/FirefoxSession.h"

@@ -23,6 +23,15 @@ struct FreeDeleter
 template<typename T>
 using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
+bool isKeyOrButtonPress(const xcb_generic_event_t* event, uint8_t xinputOpcode)
+{
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+        return false;
+    const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    return generic->extension == xinputOpcode
+        && (generic->event_type == XCB_INPUT_RAW_KEY_PRESS || generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS);
+}
+
 } // namespace
 
 X11IdleDetector::X11IdleDetector(const QByteArray& display)
@@ -54,6 +63,12 @@ void X11IdleDetector::selectRawEvents()
     if (!xinput)
         return;
     xcb_connection_t* c = m_connection->get();
+    // XInput2 events travel as generic events: without that extension none would ever arrive.
+    static constexpr char kGenericEvents[] = "Generic Event Extension";
+    XcbReply<xcb_query_extension_reply_t> generic(xcb_query_extension_reply(
+        c, xcb_query_extension(c, sizeof(kGenericEvents) - 1, kGenericEvents), nullptr));
+    if (!generic || !generic->present)
+        return;
     // Raw events reach the root window of every client that selects them, grabs or not, from 2.1.
     XcbReply<xcb_input_xi_query_version_reply_t> version(
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
@@ -84,24 +99,18 @@ bool X11IdleDetector::isConnected() const
 
 void X11IdleDetector::drainEvents() const
 {
-    if (!m_connection->isUsable()) {
+    if (m_connection->isUsable()) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
+            if (m_xinputOpcode && isKeyOrButtonPress(event, *m_xinputOpcode))
+                m_lastInputAt = bootClockSeconds();
+            std::free(event);
+        }
+    }
+    if (!m_connection->isUsable() && !m_reportedBrokenConnection) {
+        m_reportedBrokenConnection = true;
         if (m_notifier)
             m_notifier->setEnabled(false); // a closed socket would fire forever
-        if (!m_reportedBrokenConnection) {
-            m_reportedBrokenConnection = true;
-            qCWarning(lcPlatform) << "idle detector: lost the X server connection";
-        }
-        return;
-    }
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
-        if ((event->response_type & 0x7f) == XCB_GE_GENERIC && m_xinputOpcode) {
-            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-            if (generic->extension == *m_xinputOpcode
-                && (generic->event_type == XCB_INPUT_RAW_KEY_PRESS
-                    || generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS))
-                m_lastInputAt = bootClockSeconds();
-        }
-        std::free(event);
+        qCWarning(lcPlatform) << "idle detector: lost the X server connection";
     }
 }
 

@@ -1,0 +1,119 @@
+// Cost of the coordinator's per-second path (immersion tick with its writes, then the SAN
+// recompute) and of its 60 s tick against a full two-week "readings.json".
+#include "core/AppUsageTracker.h"
+#include "core/FileHistoryStore.h"
+#include "core/ImmersionTimer.h"
+#include "core/InMemoryAppUsageStore.h"
+#include "core/SanCoordinator.h"
+#include "core/StrictJson.h"
+#include "platform/AtomicFile.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeSensors.h"
+#include "platform/linux/SqliteKeyValueStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+constexpr double kNow = 1741341600.0; // 2025-03-07 10:00 UTC
+
+// Two weeks of minute readings (with [work] on most) up to `now`.
+void writeFullHistory(const QString& folder, double now)
+{
+    QJsonArray array;
+    const int minutes = 14 * 24 * 60;
+    for (int i = minutes; i > 0; --i) {
+        const SanReading r{now - i * 60.0, 40.0 + (i % 600) / 10.0,
+                           i % 3 ? QList<DrainSource>{DrainSource::work} : QList<DrainSource>{}, {}};
+        array.append(r.toJson());
+    }
+    AtomicFile::write(QDir(folder).filePath(QStringLiteral("readings.json")), *StrictJson::compact(array));
+}
+
+// A coordinator on the real SQLite key-value store and the real file history in a temporary
+// folder; the sensors are fakes.
+struct Rig
+{
+    explicit Rig(bool fullHistory)
+    {
+        qputenv("SAN_IDLE_DIAG", "0");
+        if (fullHistory)
+            writeFullHistory(dir.path(), kNow);
+        coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
+            clock, defaults, idle, media, screen, frontmost, nullptr,
+            std::make_unique<FileHistoryStore>(dir.path(), clock), nullptr,
+            std::make_shared<InMemoryAppUsageStore>()});
+        coordinator->immersionTimer()->stop();
+        if (coordinator->appUsageTracker())
+            coordinator->appUsageTracker()->stop();
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    FakeClock clock{kNow};
+    SqliteKeyValueStore defaults{dir.filePath(QStringLiteral("user-defaults.sqlite3"))};
+    FakeIdleDetector idle;
+    FakeMediaActivityDetector media;
+    FakeScreenEventSource screen;
+    FakeFrontmostAppSource frontmost;
+    std::unique_ptr<SanCoordinator> coordinator;
+};
+
+void BM_PerSecondPath(benchmark::State& state)
+{
+    Rig rig(state.range(0) != 0);
+    ImmersionTimer& timer = *rig.coordinator->immersionTimer();
+    for (auto _ : state) {
+        rig.clock.advance(1);
+        timer.tick(rig.clock.now());
+        QCoreApplication::processEvents(); // the queued recompute
+    }
+    benchmark::DoNotOptimize(rig.coordinator->currentSan());
+}
+BENCHMARK(BM_PerSecondPath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_MinuteTick(benchmark::State& state)
+{
+    Rig rig(state.range(0) != 0);
+    for (auto _ : state) {
+        rig.clock.advance(60);
+        rig.coordinator->tick();
+    }
+    benchmark::DoNotOptimize(rig.coordinator->todayReadings().size());
+}
+BENCHMARK(BM_MinuteTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The share of the minute tick that reloading today's readings from the two-week file costs.
+void BM_LoadFullReadings(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    writeFullHistory(dir.path(), kNow);
+    FakeClock clock{kNow};
+    FileHistoryStore store(dir.path(), clock);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.loadReadings().size());
+}
+BENCHMARK(BM_LoadFullReadings)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

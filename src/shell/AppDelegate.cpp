@@ -1,0 +1,206 @@
+#include "shell/AppDelegate.h"
+
+#include "core/AppEvents.h"
+#include "core/BrowserURLDetector.h"
+#include "core/SanHistoryStoring.h"
+#include "platform/AppCatalog.h"
+#include "platform/BrowserTabSource.h"
+#include "platform/Clock.h"
+#include "platform/FrontmostAppSource.h"
+#include "platform/IdleDetector.h"
+#include "platform/KeyValueStore.h"
+#include "platform/MediaActivityDetector.h"
+#include "platform/ScreenEventSource.h"
+#include "shell/CompositingManager.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowGeometry.h"
+#include "shell/MenuBarController.h"
+#include "shell/MenuBarPopoverView.h"
+#include "shell/StrongAlertController.h"
+#include "shell/StrongAlertView.h"
+#include "shell/VelmoraApp.h"
+#include "ui_kit/AppIconCache.h"
+#include "ui_kit/UiKitResources.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QScreen>
+
+namespace velmora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSanRender, "velmora.san.render")
+
+const QString kAppIconResource = QStringLiteral(":/velmora/images/velmora.svg");
+
+SanCoordinator::Services coordinatorServices(AppServices& s, BrowserURLDetector* browser)
+{
+    return SanCoordinator::Services{*s.clock, *s.defaults, *s.idle, *s.media, *s.screenEvents, *s.frontmost,
+                                    browser, std::move(s.history), nullptr, nullptr};
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppServices services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_browser(m_services.tabSource ? std::make_unique<BrowserURLDetector>(*m_services.tabSource, *m_services.clock)
+                                     : nullptr)
+    // Loads the settings, restores the last SAN and the work tracker and starts the core's timers.
+    , m_coordinator(std::make_unique<SanCoordinator>(coordinatorServices(m_services, m_browser.get())))
+    , m_renderTimer(this)
+    , m_alertTimer(this)
+{
+    // Application icons come from the same catalog that names the frontmost window.
+    AppIconCache::shared().setCatalog(m_services.catalog.get());
+
+    // Seam: the onboarding controller (first-run window, holding no window yet) is built here.
+    // Seam: the edge-overlay controller, then the desktop-rift controller, are built here.
+    m_strongAlertController = std::make_unique<StrongAlertController>();
+
+    if (auto* app = qobject_cast<VelmoraApp*>(QCoreApplication::instance()))
+        connect(app, &VelmoraApp::quitStarting, this, &AppDelegate::prepareForQuit);
+    // Whoever ends the event loop, what the coordinator holds is written first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        prepareForQuit();
+        m_coordinator->flush();
+    });
+}
+
+AppDelegate::~AppDelegate()
+{
+    AppIconCache::shared().setCatalog(nullptr); // the catalog goes with the services
+    // Windows before the controllers and the coordinator they read.
+    m_mainWindow.reset();
+    m_strongAlertController.reset();
+    m_menuBarController.reset();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+
+    // Linux has no activation policy: the main window's taskbar entry is the program's face.
+    setAppIcon();
+    m_menuBarController = std::make_unique<MenuBarController>(*m_coordinator);
+    connect(m_menuBarController.get(), &MenuBarController::quitRequested, this, &AppDelegate::quit);
+    // Seam: the render diagnostics start their 15 s flush timer here.
+    if (qgetenv("SAN_RENDER_DIAG") == "1")
+        qCInfo(lcSanRender).noquote() << QStringLiteral("[SAN-RENDER] diagnostics enabled");
+    // Seam: a first run (settings().hasCompletedOnboarding false) shows the onboarding window
+    // here; until it exists the main window opens at once instead (below).
+
+    m_renderTimer.setInterval(kTickIntervalMs);
+    connect(&m_renderTimer, &QTimer::timeout, this, &AppDelegate::renderTick);
+    m_renderTimer.start();
+    m_alertTimer.setInterval(kTickIntervalMs);
+    connect(&m_alertTimer, &QTimer::timeout, this, &AppDelegate::alertTick);
+    m_alertTimer.start();
+
+    // Queued: the popover may close itself right after asking.
+    m_openWindowObserver = connect(&AppEvents::shared(), &AppEvents::openMainWindow, this,
+                                   &AppDelegate::showMainWindow, Qt::QueuedConnection);
+
+    // The settings are read afresh: the first-run window may have changed them.
+    if (firstShowFor(m_coordinator->settings().hasCompletedOnboarding) == FirstShow::afterDelay)
+        QTimer::singleShot(kFirstShowDelayMs, this, &AppDelegate::showMainWindow);
+    else
+        showMainWindow();
+}
+
+AppDelegate::FirstShow AppDelegate::firstShowFor(bool onboardingCompleted)
+{
+    return onboardingCompleted ? FirstShow::afterDelay : FirstShow::immediately;
+}
+
+void AppDelegate::setAppIcon()
+{
+    initUiKitResources();
+    if (!QFile::exists(kAppIconResource))
+        return;
+    const QIcon icon(kAppIconResource);
+    // An unreadable picture leaves the icon as it was.
+    if (icon.pixmap(64, 64).isNull())
+        return;
+    QApplication::setWindowIcon(icon);
+}
+
+void AppDelegate::renderTick()
+{
+    if (m_menuBarController)
+        m_menuBarController->refreshTitle();
+    // Seam: the edge-overlay controller gets the current SAN and the whole settings record.
+    // Seam: the desktop-rift controller gets the current SAN and the settings' theme, theme colour,
+    // reduce-motion switch and edge-effect level; it decides itself whether rifts run.
+}
+
+std::optional<AlertEvent::Reason> AppDelegate::alertToShow(const PendingAlertReason& pending, bool alertWindowUp)
+{
+    if (!pending || alertWindowUp)
+        return std::nullopt;
+    return pending;
+}
+
+void AppDelegate::alertTick()
+{
+    const std::optional<AlertEvent::Reason> reason =
+        alertToShow(m_coordinator->pendingAlertReason(), m_strongAlertController->window() != nullptr);
+    if (!reason)
+        return;
+    // Asked at each alert (they are rare): a compositor may have started or stopped since.
+    m_strongAlertController->setTranslucentWindows(CompositingManager::isRunning());
+    m_strongAlertController->show(*reason, *m_coordinator);
+}
+
+void AppDelegate::showMainWindow()
+{
+    if (!m_mainWindow)
+        createMainWindow();
+    if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    else
+        m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void AppDelegate::createMainWindow()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty())
+        screen = QGuiApplication::screens().constFirst();
+    const std::optional<QRect> visible = screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt;
+    const QSize size = MainWindowGeometry::pixelSize(visible);
+
+    m_mainWindow = std::make_unique<MainWindow>(m_trayProbe);
+    m_mainWindow->setQuitting(m_quitting);
+    // Seam: the root view (dashboard with its settings drawer, 460 pt wide, closed) replaces
+    // the dossier backdrop here.
+    m_mainWindow->setFixedSize(size);
+    m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
+    // Seam: the dashboard's on-screen tracking attaches to the window here.
+}
+
+void AppDelegate::prepareForQuit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    if (m_mainWindow)
+        m_mainWindow->setQuitting(true);
+    m_strongAlertController->prepareForQuit();
+}
+
+void AppDelegate::quit()
+{
+    prepareForQuit();
+    QCoreApplication::quit();
+}
+
+} // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+namespace velmora {
+
+class AppCatalog;
+class BrowserTabSource;
+class Clock;
+class FrontmostAppSource;
+class IdleDetector;
+class KeyValueStore;
+class MediaActivityDetector;
+class SanHistoryStoring;
+class ScreenEventSource;
+
+// The machine as the program sees it, owned by the delegate for the life of the process. The
+// production set reads the real desktop; tests hand in fakes.
+struct AppServices
+{
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<KeyValueStore> defaults;
+    std::unique_ptr<IdleDetector> idle;
+    std::unique_ptr<MediaActivityDetector> media;
+    std::unique_ptr<ScreenEventSource> screenEvents;
+    std::unique_ptr<AppCatalog> catalog; // the frontmost source reads it: declared before it
+    std::unique_ptr<FrontmostAppSource> frontmost;
+    std::unique_ptr<BrowserTabSource> tabSource; // may be null: no browser tab hosts
+    std::unique_ptr<SanHistoryStoring> history;  // null: the history files in the program folder
+
+    AppServices();
+    AppServices(AppServices&&) noexcept;
+    AppServices& operator=(AppServices&&) noexcept;
+    ~AppServices();
+
+    // The Linux desktop: the user-defaults database in the program folder (in memory without a
+    // home folder), the X11/D-Bus sensors, the desktop-entry catalog, the active-window watcher,
+    // the browsers' session files and the system clock.
+    static AppServices makeLinux();
+};
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#include "shell/MainWindow.h"
+
+#include "ui_kit/V3Backdrop.h"
+
+#include <QCloseEvent>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+MainWindow::MainWindow(TrayProbe trayAvailable, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_trayAvailable(trayAvailable ? std::move(trayAvailable) : TrayProbe([] {
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    }))
+{
+    setWindowTitle(QStringLiteral("Velmora"));
+    // Hiding must never destroy it: the dashboard keeps its state between two shows.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setContent(new V3Backdrop(this));
+}
+
+void MainWindow::setContent(QWidget* content)
+{
+    if (content == m_content)
+        return;
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (m_content)
+        layout()->addWidget(m_content);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_quitting) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (m_trayAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+} // namespace velmora

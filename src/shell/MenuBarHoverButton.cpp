@@ -1,0 +1,169 @@
+#include "shell/MenuBarHoverButton.h"
+
+#include "ui_kit/CapsuleButtonStyle.h"
+#include "ui_kit/SanPalette.h"
+#include "ui_kit/SanType.h"
+#include "ui_kit/SystemSymbol.h"
+#include "ui_kit/V3Palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace velmora {
+
+namespace {
+
+QColor secondary(Appearance a) { return CapsuleButtonStyle::secondaryLabel(a); }
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    const auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+    return QColor::fromRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())),
+                            float(lerp(a.blueF(), b.blueF())), float(lerp(a.alphaF(), b.alphaF())));
+}
+
+QFont labelFont() { return SanType::systemFont(12, QFont::Medium); }
+
+constexpr double kSymbolSize = 12;
+constexpr double kSymbolGap = 5;
+
+} // namespace
+
+QColor MenuBarHoverButtonStyle::fillColor(bool pressed, bool hovered, Appearance a) const
+{
+    if (prominent) {
+        const double opacity = pressed ? 0.85 : hovered ? 1.0 : 0.9;
+        return V3Palette::withOpacity(SanPalette::stable(), opacity);
+    }
+    const double opacity = pressed ? 0.25 : hovered ? 0.18 : 0.08;
+    return V3Palette::withOpacity(secondary(a), opacity);
+}
+
+QColor MenuBarHoverButtonStyle::labelColor(bool pressed, bool hovered, Appearance a) const
+{
+    if (prominent)
+        return Qt::white;
+    return pressed || hovered ? CapsuleButtonStyle::primaryLabel(a) : secondary(a);
+}
+
+QColor MenuBarHoverButtonStyle::borderColor(bool hovered, Appearance a) const
+{
+    if (prominent)
+        return Qt::transparent;
+    return V3Palette::withOpacity(secondary(a), hovered ? 0.5 : 0.25);
+}
+
+MenuBarHoverButton::MenuBarHoverButton(const QString& text, const QString& symbol, bool prominent, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_style{prominent}
+    , m_symbol(symbol)
+    , m_hoverAnimation(new QVariantAnimation(this))
+    , m_pressAnimation(new QVariantAnimation(this))
+{
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (QVariantAnimation* anim : {m_hoverAnimation, m_pressAnimation}) {
+        anim->setDuration(MenuBarHoverButtonStyle::kAnimationMs);
+        anim->setEasingCurve(QEasingCurve::InOutQuad);
+    }
+    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_hoverProgress = v.toDouble();
+        update();
+    });
+    connect(m_pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_pressProgress = v.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { animate(m_pressAnimation, 1.0); });
+    connect(this, &QAbstractButton::released, this, [this] { animate(m_pressAnimation, 0.0); });
+}
+
+void MenuBarHoverButton::animate(QVariantAnimation* animation, double to)
+{
+    const double from = animation == m_hoverAnimation ? m_hoverProgress : m_pressProgress;
+    animation->stop();
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->start();
+}
+
+QSize MenuBarHoverButton::sizeHint() const
+{
+    const QFontMetricsF fm(labelFont());
+    const double w = kSymbolSize + kSymbolGap + fm.horizontalAdvance(text()) + 2 * MenuBarHoverButtonStyle::kHorizontalInset;
+    const double h = std::max(fm.height(), kSymbolSize) + 2 * MenuBarHoverButtonStyle::kVerticalInset;
+    return QSizeF(w, h).toSize() + QSize(1, 1);
+}
+
+QColor MenuBarHoverButton::currentFill() const
+{
+    const Appearance a = appearanceOf(this);
+    const QColor rested = mix(m_style.fillColor(false, false, a), m_style.fillColor(false, true, a), m_hoverProgress);
+    return mix(rested, m_style.fillColor(true, m_hovering, a), m_pressProgress);
+}
+
+QColor MenuBarHoverButton::currentLabelColor() const
+{
+    const Appearance a = appearanceOf(this);
+    const QColor rested = mix(m_style.labelColor(false, false, a), m_style.labelColor(false, true, a), m_hoverProgress);
+    return mix(rested, m_style.labelColor(true, m_hovering, a), m_pressProgress);
+}
+
+QColor MenuBarHoverButton::currentBorder() const
+{
+    const Appearance a = appearanceOf(this);
+    return mix(m_style.borderColor(false, a), m_style.borderColor(true, a), m_hoverProgress);
+}
+
+void MenuBarHoverButton::enterEvent(QEnterEvent* event)
+{
+    m_hovering = true;
+    animate(m_hoverAnimation, 1.0);
+    QAbstractButton::enterEvent(event);
+}
+
+void MenuBarHoverButton::leaveEvent(QEvent* event)
+{
+    m_hovering = false;
+    animate(m_hoverAnimation, 0.0);
+    QAbstractButton::leaveEvent(event);
+}
+
+void MenuBarHoverButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    QPainterPath clip;
+    clip.addRoundedRect(r, MenuBarHoverButtonStyle::kCornerRadius, MenuBarHoverButtonStyle::kCornerRadius);
+    p.setClipPath(clip);
+    p.fillPath(clip, currentFill());
+
+    const QColor border = currentBorder();
+    if (border.alpha() > 0) {
+        p.setPen(QPen(border, 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), MenuBarHoverButtonStyle::kCornerRadius - 0.5,
+                          MenuBarHoverButtonStyle::kCornerRadius - 0.5);
+    }
+
+    const QColor fg = currentLabelColor();
+    const QFont font = labelFont();
+    const QFontMetricsF fm(font);
+    const double textWidth = fm.horizontalAdvance(text());
+    const double contentWidth = kSymbolSize + kSymbolGap + textWidth;
+    double x = r.center().x() - contentWidth / 2;
+    const QRectF symbolRect(x, r.center().y() - kSymbolSize / 2, kSymbolSize, kSymbolSize);
+    SystemSymbol::paint(p, m_symbol, symbolRect, fg);
+    x += kSymbolSize + kSymbolGap;
+    p.setFont(font);
+    p.setPen(fg);
+    p.drawText(QRectF(x, r.top(), textWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+} // namespace velmora

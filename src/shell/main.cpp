@@ -1,0 +1,35 @@
+// Program entry: one Velmora per session; a second launch brings the running one's main window
+// to the front and ends.
+#include "shell/AppDelegate.h"
+#include "shell/AppServices.h"
+#include "shell/SingleInstanceGuard.h"
+#include "shell/UnixSignalWatcher.h"
+#include "shell/VelmoraApp.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    using namespace velmora;
+
+    VelmoraApp app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstanceGuard guard;
+    if (!guard.acquire()) {
+        if (guard.notifyRunningInstance())
+            return 0;
+        std::fputs("velmora: another instance holds the lock but does not answer\n", stderr);
+        return 1;
+    }
+
+    UnixSignalWatcher unixSignals;
+    AppDelegate delegate(AppServices::makeLinux());
+    QObject::connect(&guard, &SingleInstanceGuard::showRequested, &delegate, &AppDelegate::showMainWindow);
+    QObject::connect(&unixSignals, &UnixSignalWatcher::terminationRequested, &delegate, &AppDelegate::quit);
+    delegate.applicationDidFinishLaunching();
+    return QApplication::exec();
+}

@@ -1,0 +1,249 @@
+#include "CoordinatorFixture.h"
+
+#include <limits>
+
+namespace velmora {
+namespace {
+
+using test::CoordinatorFixture;
+
+class SanCoordinatorTest : public CoordinatorFixture
+{
+};
+
+// W and R to SAN: recovery cancels at most half of W; negatives count as 0.
+TEST(SanCoordinatorFormula, WeightedAndRecoverySeconds)
+{
+    const struct {
+        double w;
+        qint64 r;
+        double san;
+    } cases[] = {
+        {0, 0, 100},         {14400, 0, 0},    {14400, 7200, 25},
+        {28800, 0, 0},       {28800, 1000000, 0}, {7200, 3600, 62.5},
+        {-100, 0, 100},      {7200, -50, 50},  {std::numeric_limits<double>::quiet_NaN(), 0, 100},
+        {1e300, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(SanCoordinator::sanFor(c.w, c.r), c.san) << "W=" << c.w << " R=" << c.r;
+}
+
+// SAN is published only on a move of 0.05 or more and a reading written only on a move of 1.
+TEST_F(SanCoordinatorTest, PublishAndReadingThresholds)
+{
+    SanCoordinator& c = make();
+    int published = 0;
+    QObject::connect(&c, &SanCoordinator::currentSanChanged, &c, [&] { ++published; });
+    const qsizetype readingsBefore = history->loadReadings().size();
+
+    setWeighted(2880); // 80.00: a jump of 20
+    EXPECT_DOUBLE_EQ(c.currentSan(), 80);
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(history->loadReadings().size(), readingsBefore + 1);
+    EXPECT_EQ(history->loadCurrentValue(), 80);
+
+    setWeighted(2880 + 5.76); // 79.96
+    EXPECT_DOUBLE_EQ(c.currentSan(), 80);
+    EXPECT_EQ(published, 1);
+
+    setWeighted(2880 + 8.64); // 79.94
+    EXPECT_NEAR(c.currentSan(), 79.94, 1e-9);
+    EXPECT_EQ(published, 2);
+    EXPECT_EQ(history->loadReadings().size(), readingsBefore + 1);
+    EXPECT_EQ(c.todayReadings().size(), readingsBefore + 1);
+    EXPECT_NEAR(*history->loadCurrentValue(), 79.94, 1e-9);
+    EXPECT_NEAR(c.engine().currentValue(), 79.94, 1e-9);
+}
+
+// A potion takes 2880 weighted seconds: SAN follows on the next turn, with its band and a reading.
+TEST_F(SanCoordinatorTest, PotionRaisesSanOnTheNextTurn)
+{
+    SanCoordinator& c = make();
+    setWeighted(5760);
+    ASSERT_DOUBLE_EQ(c.currentSan(), 60);
+    ASSERT_EQ(c.currentState(), SanState::caution);
+    const qsizetype readings = history->loadReadings().size();
+    QList<SanState> bands;
+    QObject::connect(&c, &SanCoordinator::currentStateChanged, &c, [&](SanState s) { bands.append(s); });
+
+    EXPECT_TRUE(c.usePotion());
+    EXPECT_DOUBLE_EQ(c.currentSan(), 60); // not yet
+    EXPECT_EQ(timer().todayWeightedSeconds(), 2880);
+    settle();
+    EXPECT_DOUBLE_EQ(c.currentSan(), 80);
+    EXPECT_EQ(bands, QList<SanState>{SanState::stable});
+    EXPECT_EQ(history->loadReadings().size(), readings + 1);
+    EXPECT_EQ(history->loadReadings().last().value, 80);
+    EXPECT_EQ(c.recoveryPotionsRemaining(), 2);
+    EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-07")), 2);
+    // The counters were persisted with the lowered weight.
+    EXPECT_EQ(defaults.number(QStringLiteral("vel.mora.weighted.v2.2025-03-07")), 2880);
+}
+
+// Three potions a day; the fourth changes nothing; after midnight there are three again.
+TEST_F(SanCoordinatorTest, ThreePotionsPerDay)
+{
+    SanCoordinator& c = make();
+    setWeighted(10000);
+    EXPECT_TRUE(c.usePotion());
+    EXPECT_TRUE(c.usePotion());
+    EXPECT_TRUE(c.usePotion());
+    EXPECT_EQ(c.recoveryPotionsRemaining(), 0);
+    const double w = timer().todayWeightedSeconds();
+    EXPECT_FALSE(c.usePotion());
+    EXPECT_EQ(timer().todayWeightedSeconds(), w);
+    EXPECT_EQ(c.recoveryPotionsRemaining(), 0);
+
+    clock.set(at("2025-03-08T00:00:05"));
+    EXPECT_TRUE(c.usePotion());
+    EXPECT_EQ(c.recoveryPotionsRemaining(), 2);
+    EXPECT_EQ(defaults.text(QStringLiteral("vel.mora.potions.v1.lastKey")), QStringLiteral("2025-03-08"));
+    EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-08")), 2);
+    EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-07")), 0);
+}
+
+// The potion count of today survives a restart; a stale marker resets it to 3.
+TEST_F(SanCoordinatorTest, PotionsRestoreForTheSameDayOnly)
+{
+    defaults.setText(QStringLiteral("vel.mora.potions.v1.lastKey"), QStringLiteral("2025-03-07"));
+    defaults.setInteger(QStringLiteral("vel.mora.potions.v1.2025-03-07"), 1);
+    EXPECT_EQ(make().recoveryPotionsRemaining(), 1);
+
+    coordinator.reset();
+    defaults.setText(QStringLiteral("vel.mora.potions.v1.lastKey"), QStringLiteral("2025-03-06"));
+    EXPECT_EQ(make().recoveryPotionsRemaining(), 3);
+    EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-07")), 3);
+}
+
+// A ritual takes 144 weighted seconds per SAN point; nothing for 0, negatives or NaN.
+TEST_F(SanCoordinatorTest, RitualRelief)
+{
+    SanCoordinator& c = make();
+    setWeighted(1000);
+    c.relieveImmersion(2.5);
+    EXPECT_EQ(timer().todayWeightedSeconds(), 640);
+    for (double v : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()}) {
+        c.relieveImmersion(v);
+        EXPECT_EQ(timer().todayWeightedSeconds(), 640) << v;
+    }
+    c.relieveImmersion(100);
+    EXPECT_EQ(timer().todayWeightedSeconds(), 0);
+    settle();
+    EXPECT_DOUBLE_EQ(c.currentSan(), 100);
+}
+
+// A saved SAN is shown until the first computation, which publishes today's value and a reading.
+TEST_F(SanCoordinatorTest, StartUpRecomputesFromTodaysCounters)
+{
+    savedSan = 40;
+    SanCoordinator& c = make();
+    EXPECT_DOUBLE_EQ(c.currentSan(), 100);
+    EXPECT_EQ(c.currentState(), SanState::stable);
+    ASSERT_EQ(history->loadReadings().size(), 1);
+    EXPECT_EQ(history->loadReadings().first().value, 100);
+    EXPECT_EQ(c.todayReadings().size(), 1);
+}
+
+// A saved SAN that is not a number starts at 100 instead of blocking every later publish.
+TEST_F(SanCoordinatorTest, NonFiniteSavedSanDoesNotStickAround)
+{
+    savedSan = std::numeric_limits<double>::quiet_NaN();
+    SanCoordinator& c = make();
+    EXPECT_DOUBLE_EQ(c.currentSan(), 100);
+    EXPECT_EQ(c.engine().currentValue(), 100);
+    setWeighted(7200);
+    EXPECT_DOUBLE_EQ(c.currentSan(), 50);
+}
+
+// The monitored list sets the drain multiplier (at least 1) for an application or a host.
+TEST_F(SanCoordinatorTest, AppSampleSetsTheMultiplier)
+{
+    SanCoordinator& c = make();
+    const QString app = QStringLiteral("org.telegram.desktop");
+    const struct {
+        bool listOn;
+        double multiplier;
+        QString bundleId;
+        std::optional<QString> host;
+        bool hit;
+        double expected;
+    } cases[] = {
+        {true, 3, app, std::nullopt, true, 3},
+        {true, 0.5, app, std::nullopt, true, 1},
+        {false, 3, app, std::nullopt, false, 1},
+        {true, 3, QString(), QStringLiteral("m.weibo.cn"), true, 3},
+        {true, 3, QStringLiteral("firefox-esr"), QStringLiteral("example.org"), false, 1},
+        {true, 3, QStringLiteral("firefox-esr"), QString(), false, 1},
+        {true, 3, app.toUpper(), std::nullopt, false, 1},
+    };
+    for (const auto& k : cases) {
+        SanSettings s = c.settings();
+        s.monitorListEnabled = k.listOn;
+        s.monitorMultiplier = k.multiplier;
+        s.monitoredAppBundleIds = {app};
+        s.monitoredHosts = {QStringLiteral("weibo.cn")};
+        c.setSettings(s);
+        int notified = 0;
+        const auto conn = QObject::connect(&c, &SanCoordinator::currentForegroundOnMonitorListChanged, &c,
+                                           [&] { ++notified; });
+        c.handleAppSample(k.bundleId, k.host);
+        QObject::disconnect(conn);
+        EXPECT_EQ(c.currentForegroundOnMonitorList(), k.hit) << k.bundleId.toStdString();
+        EXPECT_EQ(c.cachedMonitorMultiplier(), k.expected) << k.bundleId.toStdString();
+        EXPECT_EQ(notified, 1);
+    }
+    // The timer weighs the next active second with the multiplier.
+    c.handleAppSample(app, std::nullopt);
+    SanSettings s = c.settings();
+    s.monitorListEnabled = true;
+    s.monitorMultiplier = 3;
+    c.setSettings(s);
+    c.handleAppSample(app, std::nullopt);
+    const double before = timer().todayWeightedSeconds();
+    second();
+    EXPECT_EQ(timer().todayWeightedSeconds() - before, 3);
+}
+
+// The closing SAN of the previous day is read once per day and remembered, even when absent.
+TEST_F(SanCoordinatorTest, PreviousClosingSanIsCachedPerDay)
+{
+    seedReadings = {SanReading{at("2025-03-07T08:00:00"), 70, {}, {}}};
+    SanCoordinator& c = make();
+    EXPECT_EQ(c.previousClosingSan(), std::nullopt);
+    history->appendReading(SanReading{at("2025-03-06T22:00:00"), 55, {}, {}});
+    EXPECT_EQ(c.previousClosingSan(), std::nullopt);
+
+    history->appendReading(SanReading{at("2025-03-06T23:00:00"), 44, {}, {}});
+    history->appendReading(SanReading{at("2025-03-06T23:00:00"), 33, {}, {}});
+    clock.set(at("2025-03-08T09:00:00"));
+    EXPECT_EQ(c.previousClosingSan(), 70);
+    clock.set(at("2025-03-07T12:00:00")); // the clock set back: a different day, read again
+    EXPECT_EQ(c.previousClosingSan(), 44);
+}
+
+// Finishing onboarding publishes and saves the whole record with the flag set.
+TEST_F(SanCoordinatorTest, CompleteOnboardingSavesTheRecord)
+{
+    initialSettings.monitorMultiplier = 2.5;
+    SanCoordinator& c = make();
+    int notified = 0;
+    QObject::connect(&c, &SanCoordinator::settingsChanged, &c, [&] { ++notified; });
+    c.completeOnboarding();
+    EXPECT_TRUE(c.settings().hasCompletedOnboarding);
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(settingsStore->current().hasCompletedOnboarding);
+    EXPECT_EQ(settingsStore->current().monitorMultiplier, 2.5);
+}
+
+// Exact, case-sensitive membership.
+TEST(SanCoordinatorHelpers, StringArrayContains)
+{
+    const QStringList list{QStringLiteral("a.b"), QStringLiteral("C.d")};
+    EXPECT_TRUE(stringArrayContains(QStringLiteral("a.b"), list));
+    EXPECT_FALSE(stringArrayContains(QStringLiteral("c.d"), list));
+    EXPECT_FALSE(stringArrayContains(QStringLiteral("a.b "), list));
+    EXPECT_FALSE(stringArrayContains(QStringLiteral("a.b"), {}));
+}
+
+} // namespace
+} // namespace velmora

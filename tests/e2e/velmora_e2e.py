@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""End-to-end run of the real velmora binary on a private desktop: typing grows today's
+counters, a reading is stored, the tray icon docks, a second launch brings the main window back
+and ends with 0, and SIGTERM ends the program with 0 after saving.
+
+Usage: velmora_e2e.py <path to velmora>. Exit 77 (skipped) when a tool is missing outside CI."""
+
+import json
+import os
+import re
+import signal
+import sqlite3
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_session import DesktopSession, missing_tools, wait_until  # noqa: E402
+
+SKIP = 77
+TYPING_SECONDS = 70
+REFERENCE_EPOCH = 978307200  # JSON dates count seconds from 2001-01-01 UTC
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message, flush=True)
+
+
+def counter(session, key):
+    path = os.path.join(session.data_folder, "user-defaults.sqlite3")
+    if not os.path.exists(path):
+        return None
+    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
+    try:
+        row = db.execute("SELECT value FROM kv WHERE key = ?", (key,)).fetchone()
+    finally:
+        db.close()
+    return row[0] if row else None
+
+
+def read_json(session, name):
+    try:
+        with open(os.path.join(session.data_folder, name)) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def type_for(session, seconds, proc):
+    """Types letters (never Return or Escape, which answer windows) for `seconds`."""
+    deadline = time.monotonic() + seconds
+    words = ["velmora", "abyss", "ritual", "dossier"]
+    i = 0
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            raise Failure(f"velmora ended early with {proc.returncode}")
+        session.run(["xdotool", "type", "--delay", "60", words[i % len(words)] + " "])
+        i += 1
+        time.sleep(0.5)
+
+
+def main_window_ids(session):
+    """Visible windows titled "Velmora" that are window-sized (the tray icon shares the name)."""
+    found = []
+    for window in session.visible_windows("^Velmora$"):
+        out = session.run(["xdotool", "getwindowgeometry", window]).stdout
+        match = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if match and int(match.group(1)) >= 400 and int(match.group(2)) >= 300:
+            found.append(window)
+    return found
+
+
+def run(binary):
+    with DesktopSession() as session:
+        try:
+            return run_in(session, binary)
+        except Failure:
+            print("--- velmora log ---\n" + session.log_text("velmora"), file=sys.stderr)
+            raise
+
+
+def run_in(session, binary):
+    session.start(tray=True)
+    proc = session.launch(binary)
+    day_key = "vel.mora.immersion.v2." + time.strftime("%Y-%m-%d")
+
+    # The tray icon docks as an XEmbed client inside trayer's window.
+    docked = wait_until(lambda: any("velmora" in line.lower() for line in session.tray_children()), 15)
+    check(docked, "the tray icon is docked in the tray host")
+
+    # A first run (onboarding not completed) opens the main window at once.
+    check(wait_until(lambda: main_window_ids(session), 10), "the main window is shown at the first launch")
+
+    first = wait_until(lambda: counter(session, day_key), 10)
+    check(first is not None, "today's immersion counter is stored")
+    type_for(session, TYPING_SECONDS, proc)
+    grown = counter(session, day_key)
+    check(grown is not None and grown > first and grown >= 45,
+          f"today's immersion counter grew while typing ({first} -> {grown})")
+
+    readings = wait_until(lambda: read_json(session, "readings.json"), 10)
+    check(isinstance(readings, list) and len(readings) >= 1 and "value" in readings[0],
+          "readings.json holds a reading")
+
+    # Closing the main window hides it; a second launch shows it again and ends with 0.
+    window = main_window_ids(session)[0]
+    session.run(["xdotool", "windowactivate", "--sync", window])
+    session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    check(wait_until(lambda: not main_window_ids(session), 5), "closing the main window hides it")
+    check(proc.poll() is None, "the program keeps running with its window closed")
+    second = session.run([binary], timeout=20)
+    check(second.returncode == 0, f"a second launch ends with 0 (got {second.returncode}: {second.stderr.strip()})")
+    check(wait_until(lambda: main_window_ids(session), 5), "a second launch shows the main window again")
+
+    # SIGTERM: an orderly end with everything saved.
+    stopped_at = time.time()
+    proc.send_signal(signal.SIGTERM)
+    try:
+        code = proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("velmora did not end within 10 s of SIGTERM")
+    check(code == 0, f"SIGTERM ends the program with 0 (got {code})")
+    state = read_json(session, "state.json")
+    check(isinstance(state, dict) and isinstance(state.get("currentValue"), (int, float)),
+          "state.json holds the last SAN")
+    last_active = state.get("lastActiveDate", 0) + REFERENCE_EPOCH
+    check(last_active >= stopped_at - 2, "the last active time was written on quitting")
+    final = counter(session, day_key)
+    check(final is not None and final >= grown, "today's counters are saved")
+    return 0
+
+
+def main():
+    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: velmora_e2e.py <velmora binary>", file=sys.stderr)
+        return 2
+    missing = missing_tools()
+    if missing:
+        message = "missing tools: " + ", ".join(missing)
+        if os.environ.get("CI"):
+            print("FAIL: " + message + " (CI must have every tool)", file=sys.stderr)
+            return 1
+        print("SKIP: " + message)
+        return SKIP
+    try:
+        return run(os.path.abspath(sys.argv[1]))
+    except Failure as failure:
+        print("FAIL:", failure, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,283 @@
+// The X11 frontmost-application watcher against a private X server: what it reads of the active
+// window, how it names the application, and when it signals a change.
+#include "platform/linux/ActiveWindowWatcher.h"
+#include "platform/linux/DesktopAppCatalog.h"
+
+#include "support/XServerFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
+namespace velmora::test {
+namespace {
+
+// A client of the test server that makes windows with chosen properties.
+class TestClient final
+{
+public:
+    explicit TestClient(const QByteArray& display)
+    {
+        m_connection = xcb_connect(display.constData(), nullptr);
+        if (!xcb_connection_has_error(m_connection))
+            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~TestClient() { xcb_disconnect(m_connection); }
+
+    bool usable() const { return !xcb_connection_has_error(m_connection); }
+    xcb_window_t root() const { return m_root; }
+
+    xcb_atom_t atom(const char* name)
+    {
+        auto* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    }
+
+    xcb_window_t createWindow(int x, int y, int width, int height)
+    {
+        const xcb_window_t w = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, w, m_root, int16_t(x), int16_t(y), uint16_t(width),
+                          uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        return w;
+    }
+
+    void setText(xcb_window_t w, const char* property, const char* type, const QByteArray& value)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), 8,
+                            uint32_t(value.size()), value.constData());
+    }
+    void setCardinals(xcb_window_t w, const char* property, const char* type, const QList<quint32>& values)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), 32,
+                            uint32_t(values.size()), values.constData());
+    }
+    void setWmClass(xcb_window_t w, const QByteArray& instance, const QByteArray& klass)
+    {
+        setText(w, "WM_CLASS", "STRING", instance + '\0' + klass + '\0');
+    }
+    void setActive(xcb_window_t w) { setCardinals(m_root, "_NET_ACTIVE_WINDOW", "WINDOW", {w}); }
+
+    void map(xcb_window_t w) { xcb_map_window(m_connection, w); }
+
+    // Returns once the server has carried out everything sent so far.
+    void sync()
+    {
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    bool hasProperty(xcb_window_t w, const char* property)
+    {
+        auto* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, w, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+        const bool has = reply && reply->type != XCB_ATOM_NONE;
+        free(reply);
+        return has;
+    }
+
+    QRect clientRect(xcb_window_t w)
+    {
+        auto* g = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, w), nullptr);
+        auto* t = xcb_translate_coordinates_reply(m_connection, xcb_translate_coordinates(m_connection, w, m_root, 0, 0),
+                                                  nullptr);
+        const QRect r = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+        free(g);
+        free(t);
+        return r;
+    }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+// A catalog with two applications, so windows can be named by StartupWMClass and by GTK id.
+class CatalogFolder
+{
+public:
+    CatalogFolder()
+    {
+        const QString apps = m_dir.filePath(QStringLiteral("share/applications"));
+        QDir().mkpath(apps);
+        write(apps + QStringLiteral("/org.example.Viewer.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Viewer\nName[zh_CN]=\xE6\x9F\xA5\xE7\x9C\x8B\xE5\x99\xA8\n"
+              "Exec=viewer\nStartupWMClass=ViewerClass\n");
+        write(apps + QStringLiteral("/org.example.Editor.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
+        catalog = std::make_unique<DesktopAppCatalog>(DesktopAppCatalog::Environment{
+            {m_dir.filePath(QStringLiteral("share"))}, QStringLiteral("zh_CN.UTF-8"), {}, {}});
+    }
+
+    std::unique_ptr<DesktopAppCatalog> catalog;
+
+private:
+    static void write(const QString& path, const QByteArray& body)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(body);
+    }
+    QTemporaryDir m_dir;
+};
+
+// Without a window manager nothing is in front; a root property written by hand then stands in
+// for one, which shows what is read of the window and that the desktop never counts.
+TEST(ActiveWindowWatcher, ReadsTheWindowTheRootPropertyNames)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    TestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    CatalogFolder folder;
+    ActiveWindowWatcher watcher(*folder.catalog, x.display());
+    ASSERT_TRUE(watcher.isConnected());
+    EXPECT_FALSE(watcher.frontmostApplication());
+
+    const xcb_window_t viewer = client.createWindow(40, 30, 300, 200);
+    client.setWmClass(viewer, "viewer", "ViewerClass");
+    client.setText(viewer, "_NET_WM_NAME", "UTF8_STRING", "\xE6\x96\x87\xE6\xA1\xA3 \xE2\x80\x94 Viewer");
+    client.setCardinals(viewer, "_NET_WM_PID", "CARDINAL", {1}); // a lie the server sees through
+    client.setCardinals(viewer, "_NET_FRAME_EXTENTS", "CARDINAL", {4, 6, 20, 2});
+    client.map(viewer);
+    client.setActive(viewer);
+    client.sync();
+
+    std::optional<FrontmostApp> app = watcher.frontmostApplication();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->id, QStringLiteral("org.example.Viewer"));
+    EXPECT_EQ(app->name, QStringLiteral("查看器"));
+    EXPECT_EQ(app->pid, qint64(getpid()));
+    EXPECT_EQ(app->windowTitle, QStringLiteral("文档 — Viewer"));
+    EXPECT_EQ(app->windowId, viewer);
+    EXPECT_EQ(app->frame, QRect(40 - 4, 30 - 20, 300 + 4 + 6, 200 + 20 + 2));
+
+    // Legacy title, a self-declared id the catalog does not know, a class that would name a path.
+    const xcb_window_t legacy = client.createWindow(0, 0, 100, 100);
+    client.setText(legacy, "WM_NAME", "STRING", "caf\xE9");
+    client.setText(legacy, "_GTK_APPLICATION_ID", "UTF8_STRING", "org.example.NotInstalled");
+    client.setWmClass(legacy, "x", "../x");
+    client.setActive(legacy);
+    client.sync();
+    app = watcher.frontmostApplication();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->id, QStringLiteral("org.example.NotInstalled"));
+    EXPECT_EQ(app->name, QStringLiteral("../x")); // a name is only shown, never used as a path
+    EXPECT_EQ(app->windowTitle, QStringLiteral("café"));
+
+    const xcb_window_t anonymous = client.createWindow(0, 0, 100, 100);
+    client.setWmClass(anonymous, "x", "bad\nclass");
+    client.setActive(anonymous);
+    client.sync();
+    app = watcher.frontmostApplication();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->id, QString());
+
+    const xcb_window_t desktop = client.createWindow(0, 0, 1280, 800);
+    client.setCardinals(desktop, "_NET_WM_WINDOW_TYPE", "ATOM",
+                        {client.atom("_NET_WM_WINDOW_TYPE_NORMAL"), client.atom("_NET_WM_WINDOW_TYPE_DESKTOP")});
+    client.setActive(desktop);
+    client.sync();
+    EXPECT_FALSE(watcher.frontmostApplication());
+
+    client.setActive(XCB_WINDOW_NONE);
+    client.sync();
+    EXPECT_FALSE(watcher.frontmostApplication());
+
+    client.setActive(0x7ffffff0); // a window that does not exist (any more)
+    client.sync();
+    EXPECT_FALSE(watcher.frontmostApplication());
+}
+
+// The change signal follows the application in front, not each window: a second window of the
+// same application raises nothing, another application or none does.
+TEST(ActiveWindowWatcher, SignalsWhenAnotherApplicationComesToTheFront)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    TestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    CatalogFolder folder;
+    ActiveWindowWatcher watcher(*folder.catalog, x.display());
+    QSignalSpy changes(&watcher, &FrontmostAppSource::frontmostApplicationChanged);
+
+    const xcb_window_t viewer = client.createWindow(0, 0, 200, 200);
+    client.setWmClass(viewer, "viewer", "ViewerClass");
+    const xcb_window_t viewer2 = client.createWindow(0, 0, 200, 200);
+    client.setWmClass(viewer2, "viewer", "ViewerClass");
+    const xcb_window_t editor = client.createWindow(0, 0, 200, 200);
+    client.setText(editor, "_GTK_APPLICATION_ID", "UTF8_STRING", "org.example.Editor");
+
+    client.setActive(viewer);
+    client.sync();
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_EQ(watcher.frontmostApplication()->id, QStringLiteral("org.example.Viewer"));
+
+    client.setActive(viewer2);
+    client.setActive(editor);
+    client.sync();
+    ASSERT_TRUE(changes.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(watcher.frontmostApplication()->id, QStringLiteral("org.example.Editor"));
+
+    client.setActive(XCB_WINDOW_NONE);
+    client.sync();
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_FALSE(watcher.frontmostApplication());
+}
+
+// With a real window manager, a window activated the usual way is found with its decorations.
+TEST(ActiveWindowWatcher, FollowsTheWindowManager)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start({.windowManager = true}));
+    TestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    CatalogFolder folder;
+    ActiveWindowWatcher watcher(*folder.catalog, x.display());
+    QSignalSpy changes(&watcher, &FrontmostAppSource::frontmostApplicationChanged);
+
+    const xcb_window_t editor = client.createWindow(100, 100, 320, 240);
+    client.setWmClass(editor, "org.example.editor", "org.example.Editor");
+    client.setText(editor, "_NET_WM_NAME", "UTF8_STRING", "notes.txt");
+    // Openbox sets WM_STATE once it manages the window. A map request that reaches it while it
+    // is still starting can be dropped, so the request is repeated until it is taken.
+    for (int i = 0; i < 100 && !client.hasProperty(editor, "WM_STATE"); ++i) {
+        if (i % 10 == 0)
+            client.map(editor);
+        client.sync();
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(client.hasProperty(editor, "WM_STATE"));
+
+    const RunResult activate = x.run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(editor)});
+    ASSERT_TRUE(activate.succeeded()) << activate.errors.constData();
+    if (changes.isEmpty()) {
+        ASSERT_TRUE(changes.wait(5000));
+    }
+
+    const std::optional<FrontmostApp> app = watcher.frontmostApplication();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->id, QStringLiteral("org.example.Editor")); // WM_CLASS class equal to the id
+    EXPECT_EQ(app->name, QStringLiteral("Editor"));
+    EXPECT_EQ(app->windowTitle, QStringLiteral("notes.txt"));
+    EXPECT_EQ(app->pid, qint64(getpid()));
+    const QRect client_ = client.clientRect(editor);
+    EXPECT_TRUE(app->frame.contains(client_)) << app->frame.x() << "," << app->frame.y();
+    EXPECT_GT(app->frame.height(), client_.height()); // openbox draws a title bar
+}
+
+} // namespace
+} // namespace velmora::test

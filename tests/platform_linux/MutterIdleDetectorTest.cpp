@@ -1,0 +1,48 @@
+// Idle time from Mutter's idle monitor (GNOME on Wayland), asked asynchronously.
+#include "platform/linux/MutterIdleDetector.h"
+#include "support/DbusFixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+using Bus = DbusFixture::Bus;
+
+// The monitor's milliseconds become seconds, and the cached answer keeps growing with time.
+TEST(MutterIdleDetectorTest, ReportsMonitorIdleTime)
+{
+    DbusFixture dbus;
+    VELMORA_REQUIRE_STARTED(dbus.startBus(Bus::Session));
+    const QString service = QStringLiteral("org.gnome.Mutter.IdleMonitor");
+    const QString path = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
+    VELMORA_REQUIRE_STARTED(dbus.startMock(Bus::Session, service, path, service));
+    const QDBusMessage added =
+        dbus.call(Bus::Session, service, path, DbusFixture::mockInterface(), QStringLiteral("AddMethod"),
+                  {service, QStringLiteral("GetIdletime"), QString(), QStringLiteral("t"), QStringLiteral("ret = 42000")});
+    ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << qPrintable(added.errorMessage());
+
+    MutterIdleDetector detector(dbus.connection(Bus::Session));
+    EXPECT_EQ(detector.secondsSinceLastInput(), 0.0); // nothing known yet: counts as present
+    QSignalSpy refreshed(&detector, &MutterIdleDetector::refreshed);
+    ASSERT_TRUE(refreshed.wait(3000));
+    const double idle = detector.secondsSinceLastInput();
+    EXPECT_GE(idle, 42.0);
+    EXPECT_LT(idle, 43.0);
+}
+
+// Without the monitor (not GNOME) the detector answers 0 rather than failing.
+TEST(MutterIdleDetectorTest, MissingMonitorAnswersZero)
+{
+    DbusFixture dbus;
+    VELMORA_REQUIRE_STARTED(dbus.startBus(Bus::Session));
+    MutterIdleDetector detector(dbus.connection(Bus::Session));
+    QSignalSpy refreshed(&detector, &MutterIdleDetector::refreshed);
+    ASSERT_TRUE(refreshed.wait(3000));
+    EXPECT_EQ(detector.secondsSinceLastInput(), 0.0);
+}
+
+} // namespace
+} // namespace velmora::test

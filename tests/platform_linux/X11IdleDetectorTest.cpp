@@ -1,0 +1,130 @@
+// Idle time on a real (virtual) X server: presses reset it, pointer motion does not.
+#include "platform/linux/X11IdleDetector.h"
+#include "support/EventLoopWait.h"
+#include "support/XServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace velmora::test {
+namespace {
+
+struct InputCase
+{
+    std::string name;
+    QStringList xdotool;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class X11IdleInput : public ::testing::TestWithParam<InputCase>
+{};
+
+// Key presses, every mouse button and both scroll directions bring the idle time back to ~0.
+TEST_P(X11IdleInput, PressResetsIdleTime)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    X11IdleDetector detector(x.display());
+    ASSERT_TRUE(detector.isConnected());
+    ASSERT_TRUE(detector.usesXInput2());
+
+    processEventsFor(600);
+    ASSERT_GE(detector.secondsSinceLastInput(), 0.5);
+    const RunResult input = x.run(QStringLiteral("xdotool"), GetParam().xdotool);
+    ASSERT_TRUE(input.succeeded()) << input.errors.constData();
+    EXPECT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() < 0.3; }, 3000))
+        << "idle stayed at " << detector.secondsSinceLastInput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, X11IdleInput,
+    ::testing::Values(InputCase{"key", {QStringLiteral("key"), QStringLiteral("a")}},
+                      InputCase{"typing", {QStringLiteral("type"), QStringLiteral("hi")}},
+                      InputCase{"leftButton", {QStringLiteral("click"), QStringLiteral("1")}},
+                      InputCase{"middleButton", {QStringLiteral("click"), QStringLiteral("2")}},
+                      InputCase{"rightButton", {QStringLiteral("click"), QStringLiteral("3")}},
+                      InputCase{"scrollUp", {QStringLiteral("click"), QStringLiteral("4")}},
+                      InputCase{"scrollDown", {QStringLiteral("click"), QStringLiteral("5")}},
+                      InputCase{"scrollSideways", {QStringLiteral("click"), QStringLiteral("6")}}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+// Moving the pointer after a press leaves the idle time growing from that press.
+TEST(X11IdleDetectorTest, PointerMotionDoesNotResetIdleTime)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    X11IdleDetector detector(x.display());
+    ASSERT_TRUE(detector.usesXInput2());
+
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")}).succeeded());
+    ASSERT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() < 0.3; }, 3000));
+    processEventsFor(400);
+    // Relative moves go through XTEST as device motion (absolute ones may be mere warps).
+    for (const char* offset : {"30 20", "5 40", "60 10"}) {
+        QStringList move{QStringLiteral("mousemove_relative")};
+        move << QString::fromLatin1(offset).split(u' ');
+        ASSERT_TRUE(x.run(QStringLiteral("xdotool"), move).succeeded());
+        processEventsFor(150);
+    }
+    EXPECT_GE(detector.secondsSinceLastInput(), 0.8);
+}
+
+// Before any press, the answer is at least the time since the detector started, even when the
+// pointer moved meanwhile.
+TEST(X11IdleDetectorTest, BeforeFirstPressCountsFromStart)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    X11IdleDetector detector(x.display());
+    const double first = detector.secondsSinceLastInput();
+    EXPECT_GE(first, 0.0);
+    processEventsFor(300);
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"), QStringLiteral("50"),
+                                                  QStringLiteral("60")}).succeeded());
+    processEventsFor(300);
+    EXPECT_GE(detector.secondsSinceLastInput(), first + 0.55);
+}
+
+// A server without XInput2 (no Generic Event Extension, so no raw events) still gives idle time,
+// from MIT-SCREEN-SAVER: a key press brings it back to ~0.
+TEST(X11IdleDetectorTest, FallsBackToScreenSaverIdleWithoutXInput2)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(
+        x.start({.serverArguments = {QStringLiteral("-extension"), QStringLiteral("Generic Event Extension")}}));
+    X11IdleDetector detector(x.display());
+    ASSERT_TRUE(detector.isConnected());
+    ASSERT_FALSE(detector.usesXInput2());
+    processEventsFor(600);
+    ASSERT_GE(detector.secondsSinceLastInput(), 0.5);
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")}).succeeded());
+    EXPECT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() < 0.3; }, 3000));
+}
+
+// Without a display the detector reports nothing measurable as 0 s instead of failing.
+TEST(X11IdleDetectorTest, UnreachableDisplayAnswersZero)
+{
+    X11IdleDetector detector(QByteArrayLiteral(":999999"));
+    EXPECT_FALSE(detector.isConnected());
+    EXPECT_EQ(detector.secondsSinceLastInput(), 0.0);
+}
+
+// A server that goes away while we listen does not make the detector spin or crash.
+TEST(X11IdleDetectorTest, SurvivesServerShutdown)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    X11IdleDetector detector(x.display());
+    x.stop();
+    processEventsFor(200);
+    EXPECT_EQ(detector.secondsSinceLastInput(), 0.0);
+}
+
+} // namespace
+} // namespace velmora::test

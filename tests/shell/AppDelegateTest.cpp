@@ -1,0 +1,270 @@
+#include "shell/AppDelegate.h"
+
+#include "core/AppEvents.h"
+#include "core/InMemoryHistoryStore.h"
+#include "core/WorkSessionTracker.h"
+#include "platform/fake/FakeAppCatalog.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeSensors.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowGeometry.h"
+#include "shell/MenuBarController.h"
+#include "shell/MenuBarPopoverView.h"
+#include "shell/StrongAlertController.h"
+#include "shell/StrongAlertView.h"
+#include "support/ScopedEnv.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace velmora {
+namespace {
+
+using test::ScopedEnv;
+
+// Runs the event loop until `done` holds or two seconds pass.
+bool waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(2000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A delegate on fakes: in-memory stores, a fixed clock and sensors nobody touches. The tray
+// probe answers "a tray is there" so closing the main window hides it.
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    AppDelegate& make(bool onboarded)
+    {
+        AppServices services;
+        services.clock = std::make_unique<FakeClock>(1741341600.0); // 2025-03-07 10:00 UTC
+        auto defaults = std::make_unique<InMemoryKeyValueStore>();
+        m_defaults = defaults.get();
+        services.defaults = std::move(defaults);
+        services.idle = std::make_unique<FakeIdleDetector>();
+        services.media = std::make_unique<FakeMediaActivityDetector>();
+        services.screenEvents = std::make_unique<FakeScreenEventSource>();
+        services.catalog = std::make_unique<FakeAppCatalog>();
+        services.frontmost = std::make_unique<FakeFrontmostAppSource>();
+        auto history = std::make_unique<InMemoryHistoryStore>();
+        m_history = history.get();
+        services.history = std::move(history);
+
+        m_delegate = std::make_unique<AppDelegate>(std::move(services));
+        m_delegate->setTrayProbe([] { return true; });
+        SanSettings settings = m_delegate->coordinator().settings();
+        settings.hasCompletedOnboarding = onboarded;
+        m_delegate->coordinator().setSettings(settings);
+        return *m_delegate;
+    }
+
+    void TearDown() override { m_delegate.reset(); }
+
+    ScopedEnv m_noRenderDiag{"SAN_RENDER_DIAG", std::nullopt};
+    ScopedEnv m_tracker{"SAN_APP_USAGE_TRACKER", std::nullopt};
+    std::unique_ptr<AppDelegate> m_delegate;
+    InMemoryKeyValueStore* m_defaults = nullptr;
+    InMemoryHistoryStore* m_history = nullptr;
+};
+
+// Construction builds the coordinator and the alert controller but puts nothing on screen and
+// starts none of the delegate's timers.
+TEST_F(AppDelegateTest, ConstructionShowsNothing)
+{
+    AppDelegate& d = make(true);
+    EXPECT_EQ(d.menuBarController(), nullptr);
+    EXPECT_EQ(d.mainWindow(), nullptr);
+    EXPECT_EQ(d.strongAlertController().window(), nullptr);
+    EXPECT_FALSE(d.timersRunning());
+}
+
+// A later launch installs the tray and both timers and opens the main window after a short delay;
+// a first run (no onboarding window yet) opens it at once.
+TEST_F(AppDelegateTest, LaunchOpensTheMainWindowByOnboardingState)
+{
+    EXPECT_EQ(AppDelegate::firstShowFor(true), AppDelegate::FirstShow::afterDelay);
+    EXPECT_EQ(AppDelegate::firstShowFor(false), AppDelegate::FirstShow::immediately);
+
+    AppDelegate& later = make(true);
+    later.applicationDidFinishLaunching();
+    EXPECT_NE(later.menuBarController(), nullptr);
+    EXPECT_TRUE(later.timersRunning());
+    EXPECT_EQ(later.mainWindow(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return later.mainWindow() && later.mainWindow()->isVisible(); }));
+
+    AppDelegate& first = make(false);
+    first.applicationDidFinishLaunching();
+    ASSERT_NE(first.mainWindow(), nullptr);
+    EXPECT_TRUE(first.mainWindow()->isVisible());
+}
+
+// The main window is made once, sized by the screen, titled "Velmora"; closing only hides it and
+// the next show brings back the same window.
+TEST_F(AppDelegateTest, MainWindowIsCreatedOnceAndSurvivesClosing)
+{
+    AppDelegate& d = make(true);
+    d.showMainWindow();
+    QPointer<MainWindow> window = d.mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora"));
+    const QSize expected = MainWindowGeometry::pixelSize(QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_EQ(window->size(), expected);
+    EXPECT_EQ(window->minimumSize(), expected);
+    EXPECT_EQ(window->maximumSize(), expected);
+
+    EXPECT_FALSE(window->close());
+    QCoreApplication::processEvents();
+    ASSERT_NE(window, nullptr) << "closing must not destroy the window";
+    EXPECT_FALSE(window->isVisible());
+
+    d.showMainWindow();
+    EXPECT_EQ(d.mainWindow(), window.data());
+    EXPECT_TRUE(window->isVisible());
+}
+
+// "Open the main window" from the popover or the end of onboarding is handled on the next turn,
+// so its sender may close itself first.
+TEST_F(AppDelegateTest, OpenMainWindowNoticeShowsTheWindowOnTheNextTurn)
+{
+    AppDelegate& d = make(true);
+    d.applicationDidFinishLaunching();
+    Q_EMIT AppEvents::shared().openMainWindow();
+    EXPECT_EQ(d.mainWindow(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(d.mainWindow(), nullptr);
+    EXPECT_TRUE(d.mainWindow()->isVisible());
+}
+
+// The render tick refreshes the tray title from the coordinator's SAN.
+TEST_F(AppDelegateTest, RenderTickRefreshesTheTrayTitle)
+{
+    AppDelegate& d = make(true);
+    d.applicationDidFinishLaunching();
+    d.coordinator().debugSetSan(69.5);
+    d.renderTick();
+    ASSERT_TRUE(d.menuBarController()->title().has_value());
+    EXPECT_EQ(d.menuBarController()->title()->text, QStringLiteral("SAN 70"));
+}
+
+QStringList g_renderLines;
+
+void captureRenderLines(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QByteArrayView(context.category) == "velmora.san.render")
+        g_renderLines.append(message);
+}
+
+// The launch notes "[SAN-RENDER] diagnostics enabled" only when SAN_RENDER_DIAG is exactly "1".
+TEST_F(AppDelegateTest, RenderDiagnosticsLineOnlyForExactlyOne)
+{
+    const std::pair<std::optional<QByteArray>, bool> cases[] = {
+        {QByteArray("1"), true}, {QByteArray("true"), false}, {QByteArray("0"), false},
+        {QByteArray(" 1"), false}, {std::nullopt, false}};
+    for (const auto& [value, logged] : cases) {
+        ScopedEnv diag("SAN_RENDER_DIAG", value);
+        g_renderLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureRenderLines);
+        make(true).applicationDidFinishLaunching();
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(g_renderLines, logged ? QStringList{QStringLiteral("[SAN-RENDER] diagnostics enabled")} : QStringList{})
+            << (value ? value->constData() : "unset");
+    }
+}
+
+// An alert is shown when one is pending and no alert window is up, never a second one.
+TEST_F(AppDelegateTest, AlertRuleShowsOnlyAPendingAlertWithoutAWindow)
+{
+    using R = AlertEvent::Reason;
+    struct Case
+    {
+        PendingAlertReason pending;
+        bool windowUp;
+        std::optional<R> shown;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, std::nullopt},
+        {std::nullopt, true, std::nullopt},
+        {R::sanBelow20, false, R::sanBelow20},
+        {R::continuousWork4h, false, R::continuousWork4h},
+        {R::sanBelow20, true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppDelegate::alertToShow(c.pending, c.windowUp), c.shown);
+}
+
+// The alert tick opens one window for a pending alert, keeps it while it is up, and after the
+// answer a later alert gets a new window.
+TEST_F(AppDelegateTest, AlertTickShowsOneWindowPerAlert)
+{
+    AppDelegate& d = make(true);
+    d.alertTick();
+    EXPECT_EQ(d.strongAlertController().window(), nullptr);
+
+    d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+    d.alertTick();
+    QPointer<StrongAlertView> first = d.strongAlertController().window();
+    ASSERT_NE(first, nullptr);
+    d.alertTick();
+    EXPECT_EQ(d.strongAlertController().window(), first.data());
+
+    StrongAlertController::handleResponse(&d.strongAlertController(), &d.coordinator(),
+                                          AlertEvent::Response::snoozed);
+    EXPECT_EQ(d.strongAlertController().window(), nullptr);
+    d.alertTick();
+    EXPECT_EQ(d.strongAlertController().window(), nullptr) << "no alert is pending after the answer";
+
+    d.coordinator().debugTriggerAlert(AlertEvent::Reason::continuousWork4h);
+    d.alertTick();
+    ASSERT_NE(d.strongAlertController().window(), nullptr);
+    EXPECT_NE(d.strongAlertController().window(), first.data());
+}
+
+// Quitting ends the event loop with 0 although the main window and the alert window refuse a
+// user's close, and the last SAN, the last active time and the work tracker are written first.
+// Both ways in are covered: the tray's quit button and a plain application quit.
+TEST_F(AppDelegateTest, QuitEndsTheLoopThroughRefusingWindowsAndSaves)
+{
+    enum class Way { trayButton, applicationQuit };
+    for (Way way : {Way::trayButton, Way::applicationQuit}) {
+        AppDelegate& d = make(false);
+        d.applicationDidFinishLaunching();
+        d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+        d.alertTick();
+        ASSERT_NE(d.strongAlertController().window(), nullptr);
+        ASSERT_TRUE(d.mainWindow()->isVisible());
+        m_history->saveCurrentValue(-1.0);
+        m_defaults->remove(WorkSessionTracker::key);
+
+        QTimer::singleShot(0, &d, [&d, way] {
+            if (way == Way::trayButton)
+                Q_EMIT d.menuBarController()->quitRequested();
+            else
+                QCoreApplication::quit();
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+        watchdog.start(5000);
+        EXPECT_EQ(QApplication::exec(), 0) << "way " << int(way);
+        EXPECT_TRUE(d.isQuitting());
+        EXPECT_EQ(m_history->loadCurrentValue(), d.coordinator().currentSan());
+        EXPECT_TRUE(m_history->loadLastActiveDate().has_value());
+        EXPECT_TRUE(m_defaults->value(WorkSessionTracker::key).has_value());
+    }
+}
+
+} // namespace
+} // namespace velmora

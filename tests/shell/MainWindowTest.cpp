@@ -1,0 +1,70 @@
+#include "shell/MainWindow.h"
+#include "shell/MainWindowGeometry.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct SizeCase
+{
+    std::optional<QRect> visible;
+    QSizeF exact;
+    QSize pixels;
+};
+
+// The size follows 96 % x 94 % of the visible area up to 1280 x 880; no screen means 1280 x 800.
+TEST(MainWindowGeometryTest, SizeFollowsTheVisibleAreaUpToTheCap)
+{
+    const SizeCase cases[] = {
+        {QRect(0, 0, 1440, 900), {1280.0, 846.0}, {1280, 846}},
+        {QRect(0, 25, 2560, 1415), {1280.0, 880.0}, {1280, 880}},
+        {std::nullopt, {1228.8, 752.0}, {1229, 752}},
+        {QRect(0, 0, 1000, 700), {960.0, 658.0}, {960, 658}},
+    };
+    for (const SizeCase& c : cases) {
+        const QSizeF exact = MainWindowGeometry::size(c.visible);
+        EXPECT_NEAR(exact.width(), c.exact.width(), 1e-9);
+        EXPECT_NEAR(exact.height(), c.exact.height(), 1e-9);
+        EXPECT_EQ(MainWindowGeometry::pixelSize(c.visible), c.pixels);
+    }
+}
+
+// The window is centred in the visible area, also when that area does not start at the origin.
+TEST(MainWindowGeometryTest, CentresInTheVisibleArea)
+{
+    EXPECT_EQ(MainWindowGeometry::centredOrigin(QSize(1280, 846), QRect(0, 0, 1440, 900)), QPoint(80, 27));
+    EXPECT_EQ(MainWindowGeometry::centredOrigin(QSize(100, 100), QRect(1920, 30, 300, 200)), QPoint(2020, 80));
+}
+
+// A close takes the window off the screen without destroying it: hidden under a tray, minimised
+// (still on the taskbar) without one, and really closed once the program quits.
+TEST(MainWindowTest, CloseHidesMinimisesOrClosesByState)
+{
+    bool tray = true;
+    MainWindow window([&tray] { return tray; });
+    QPointer<QWidget> content = window.content();
+    ASSERT_NE(content, nullptr);
+
+    window.show();
+    EXPECT_FALSE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.content(), content.data()) << "hiding keeps what the window shows";
+
+    tray = false;
+    window.show();
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isMinimized());
+
+    window.setQuitting(true);
+    window.showNormal();
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace velmora

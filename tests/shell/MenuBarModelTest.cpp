@@ -1,0 +1,219 @@
+// The tray's title, icon and popover content as functions of the coordinator's values.
+#include "shell/MenuBarPopoverModel.h"
+#include "shell/PopoverPlacement.h"
+#include "shell/PopoverToggleGate.h"
+#include "shell/TrayIconPainter.h"
+#include "shell/TrayTitle.h"
+#include "ui_kit/SanPalette.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct TitleCase
+{
+    double san;
+    SanState state;
+    const char* text;
+    TrayTitle::Tone tone;
+    bool bold;
+};
+
+// The number is rounded halves away from zero while the band (and so the colour) comes from the
+// unrounded value: 69.5 shows 70 in orange, 19.6 shows 20 in bold red.
+TEST(TrayTitleTest, TextToneAndWeightFollowTheBand)
+{
+    const TitleCase cases[] = {
+        {100.0, SanState::stable, "SAN 100", TrayTitle::Tone::label, false},
+        {70.0, SanState::stable, "SAN 70", TrayTitle::Tone::label, false},
+        {69.5, SanState::caution, "SAN 70", TrayTitle::Tone::orange, false},
+        {40.0, SanState::caution, "SAN 40", TrayTitle::Tone::orange, false},
+        {39.4, SanState::low, "SAN 39", TrayTitle::Tone::red, false},
+        {19.6, SanState::critical, "SAN 20", TrayTitle::Tone::red, true},
+        {0.0, SanState::critical, "SAN 0", TrayTitle::Tone::red, true},
+    };
+    for (const TitleCase& c : cases) {
+        const TrayTitle t = TrayTitle::make(c.san, c.state);
+        EXPECT_EQ(t.text, QString::fromUtf8(c.text)) << c.san;
+        EXPECT_EQ(QStringLiteral("SAN ") + t.number, t.text) << c.san;
+        EXPECT_EQ(t.tone, c.tone) << c.san;
+        EXPECT_EQ(t.bold, c.bold) << c.san;
+    }
+}
+
+int pixelsNear(const QImage& image, const QColor& color, int tolerance = 8)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 255 && std::abs(c.red() - color.red()) <= tolerance
+                && std::abs(c.green() - color.green()) <= tolerance && std::abs(c.blue() - color.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+// The icon carries the number in the band colour with an outline of the opposite lightness, so
+// it stays legible on light and dark panels; the corners stay transparent.
+TEST(TrayIconPainterTest, NumberIsDrawnInTheToneWithAContrastingOutline)
+{
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        for (const TrayTitle::Tone tone : {TrayTitle::Tone::label, TrayTitle::Tone::orange, TrayTitle::Tone::red}) {
+            TrayTitle title = TrayTitle::make(88, SanState::stable);
+            title.tone = tone;
+            const QImage image = TrayIconPainter::render(title, appearance, 64);
+            const QColor fill = TrayIconPainter::toneColor(tone, appearance);
+            EXPECT_GT(pixelsNear(image, fill), 20) << int(tone);
+            EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+            const QColor outline = TrayIconPainter::outlineColor(fill);
+            EXPECT_GT(std::abs(outline.lightnessF() - fill.lightnessF()), 0.3);
+        }
+    }
+    EXPECT_EQ(TrayIconPainter::toneColor(TrayTitle::Tone::label, Appearance::Dark),
+              SanPalette::textPrimary().resolve(Appearance::Dark));
+}
+
+// A bold critical number covers more ink than the same number at normal weight.
+TEST(TrayIconPainterTest, CriticalNumberIsBolder)
+{
+    TrayTitle regular = TrayTitle::make(20, SanState::low);
+    TrayTitle bold = TrayTitle::make(19.6, SanState::critical);
+    ASSERT_EQ(regular.number, bold.number);
+    const QColor red = TrayIconPainter::toneColor(TrayTitle::Tone::red, Appearance::Light);
+    EXPECT_GT(pixelsNear(TrayIconPainter::render(bold, Appearance::Light), red),
+              pixelsNear(TrayIconPainter::render(regular, Appearance::Light), red));
+}
+
+MenuBarPopoverModel::Inputs withApps(QList<AppUsageEntry> apps)
+{
+    MenuBarPopoverModel::Inputs in;
+    in.appList = std::move(apps);
+    return in;
+}
+
+// Only entries of 5.0 s or more are listed, ranked from 1 in the list's order; bars are shares of
+// the first listed entry; the rank colours run red, amber, yellow, then green.
+TEST(MenuBarPopoverModelTest, ListFiltersRanksAndShares)
+{
+    const MenuBarPopoverModel m = MenuBarPopoverModel::make(withApps({
+        {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), 600.0},
+        {QStringLiteral("web.youtube.com"), QStringLiteral("youtube.com"), 300.0},
+        {QStringLiteral("a"), QStringLiteral("A"), 150.0},
+        {QStringLiteral("b"), QStringLiteral("B"), 60.0},
+        {QStringLiteral("c"), QStringLiteral("C"), 5.0},
+        {QStringLiteral("d"), QStringLiteral("D"), 4.9},
+    }));
+    ASSERT_EQ(m.rows.size(), 5);
+    const double shares[] = {1.0, 0.5, 0.25, 0.1, 5.0 / 600.0};
+    const QColor colors[] = {SanPalette::low(), SanPalette::caution(), QColor(0xFF, 0xD6, 0x6B), SanPalette::positive(),
+                             SanPalette::positive()};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m.rows[i].rank, i + 1);
+        EXPECT_DOUBLE_EQ(m.rows[i].share, shares[i]) << i;
+        EXPECT_EQ(m.rows[i].barColor, colors[i]) << i;
+    }
+    EXPECT_EQ(m.rows[4].name, QStringLiteral("C"));
+    EXPECT_EQ(m.rows[1].durationText, QStringLiteral("5m 0s"));
+    // A website has no application icon: its category's emoji stands in.
+    EXPECT_FALSE(m.rows[1].fallbackEmoji.isEmpty());
+}
+
+// A list with nothing at 5 s or more is the empty state.
+TEST(MenuBarPopoverModelTest, NothingAtFiveSecondsIsEmpty)
+{
+    EXPECT_TRUE(MenuBarPopoverModel::make(withApps({})).rows.isEmpty());
+    EXPECT_TRUE(MenuBarPopoverModel::make(withApps({{QStringLiteral("a"), QStringLiteral("A"), 4.9}})).rows.isEmpty());
+}
+
+// Shares never exceed 1 and a reference that is not above 0 gives 0 rather than a division.
+TEST(MenuBarPopoverModelTest, ShareRule)
+{
+    EXPECT_DOUBLE_EQ(MenuBarPopoverModel::share(30, 60), 0.5);
+    EXPECT_DOUBLE_EQ(MenuBarPopoverModel::share(90, 60), 1.0);
+    EXPECT_DOUBLE_EQ(MenuBarPopoverModel::share(30, 0), 0.0);
+    EXPECT_DOUBLE_EQ(MenuBarPopoverModel::share(30, -1), 0.0);
+    EXPECT_DOUBLE_EQ(MenuBarPopoverModel::share(std::nan(""), 60), 0.0);
+}
+
+// The head: rounded SAN in its band colour with the band tag, immersion, and recovery as the sum
+// of locked, away and display-asleep seconds.
+TEST(MenuBarPopoverModelTest, HeaderFigures)
+{
+    MenuBarPopoverModel::Inputs in;
+    in.san = 69.5;
+    in.state = SanState::caution;
+    in.immersionSeconds = 3661;
+    in.lockedSeconds = 60;
+    in.idleAwaySeconds = 1200;
+    in.displaySleepSeconds = 2400;
+    const MenuBarPopoverModel m = MenuBarPopoverModel::make(in);
+    EXPECT_EQ(m.sanText, QStringLiteral("70"));
+    EXPECT_EQ(m.stateColor, SanPalette::caution());
+    EXPECT_EQ(m.stateTag, QStringLiteral("注意"));
+    EXPECT_EQ(m.immersionText, QStringLiteral("1h 1m"));
+    EXPECT_EQ(m.recoveryText, QStringLiteral("1h 1m"));
+    EXPECT_EQ(MenuBarPopoverModel::stateColorFor(SanState::critical), SanPalette::critical());
+    EXPECT_EQ(label(SanState::low), QStringLiteral("低 SAN"));
+}
+
+struct GateStep
+{
+    bool popupShown;
+    std::optional<qint64> outsideCloseAt; // an outside press closed the popup at this time
+    qint64 activatedAt;
+    PopoverToggleGate::Action expected;
+};
+
+// Each click on the icon toggles; the activation that follows an outside-press close of the same
+// click is swallowed, so clicking the icon of an open popover leaves it closed.
+TEST(PopoverToggleGateTest, SequencesOfClicks)
+{
+    using A = PopoverToggleGate::Action;
+    const std::vector<std::vector<GateStep>> sequences = {
+        // open, close through the icon while shown, open again
+        {{false, {}, 0, A::open}, {true, {}, 1000, A::close}, {false, {}, 2000, A::open}},
+        // the race: the press closes the popup, then the same click activates the icon
+        {{false, {}, 0, A::open}, {false, 1000, 1030, A::ignore}, {false, {}, 2000, A::open}},
+        // a close by a press elsewhere long before the next click does not swallow it
+        {{false, 1000, 1000 + PopoverToggleGate::kSameClickMs, A::open}},
+        // the guard is used once only
+        {{false, 1000, 1010, A::ignore}, {false, {}, 1020, A::open}},
+    };
+    for (size_t s = 0; s < sequences.size(); ++s) {
+        PopoverToggleGate gate;
+        for (const GateStep& step : sequences[s]) {
+            if (step.outsideCloseAt)
+                gate.noteOutsidePressClose(*step.outsideCloseAt);
+            EXPECT_EQ(gate.onTrayActivated(step.popupShown, step.activatedAt), step.expected) << "sequence " << s;
+        }
+    }
+}
+
+struct PlacementCase
+{
+    QRect icon;
+    QPoint cursor;
+    QPoint expected;
+};
+
+// Below an icon in a top panel, above one in a bottom panel, at the cursor without geometry,
+// and always inside the available area.
+TEST(PopoverPlacementTest, HangsFromTheIconAndStaysOnScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize popup(380, 400);
+    const PlacementCase cases[] = {
+        {QRect(1000, 0, 24, 24), {}, QPoint(1011 - 190, 24 + PopoverPlacement::kGap)},
+        {QRect(1000, 1056, 24, 24), {}, QPoint(1011 - 190, 1056 - PopoverPlacement::kGap - 400)},
+        {QRect(), QPoint(500, 10), QPoint(500 - 190, 11 + PopoverPlacement::kGap)},
+        {QRect(1900, 0, 20, 24), {}, QPoint(1920 - 380, 24 + PopoverPlacement::kGap)},
+        {QRect(), QPoint(5, 1075), QPoint(0, 1075 - PopoverPlacement::kGap - 400)},
+    };
+    for (const PlacementCase& c : cases)
+        EXPECT_EQ(PopoverPlacement::topLeft(c.icon, c.cursor, popup, screen), c.expected) << c.icon.x();
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,319 @@
+// The strong alert: its faces and texts as functions of the coordinator's values, and the window
+// with its keys, its refusal to close and its answers, offscreen.
+#include "core/CoordinatorFixture.h"
+#include "core/MemeQuotes.h"
+#include "shell/AlertAnswerButton.h"
+#include "shell/StrongAlertController.h"
+#include "shell/StrongAlertModel.h"
+#include "shell/StrongAlertView.h"
+#include "shell/detail/StrongAlertParts.h"
+#include "ui_kit/V3Palette.h"
+
+#include <QDialog>
+#include <QTest>
+
+namespace velmora {
+namespace {
+
+using V3Palette::withOpacity;
+
+// The tint uses the unrounded SAN: 59.5 shows 60 but in gold.
+TEST(StrongAlertModelTest, SanTintBoundaries)
+{
+    const std::pair<double, QColor> cases[] = {
+        {60.0, V3Palette::teal()},   {59.9, V3Palette::gold()},   {59.5, V3Palette::gold()},
+        {40.0, V3Palette::gold()},   {39.9, V3Palette::danger()}, {std::nan(""), V3Palette::danger()},
+    };
+    for (const auto& [san, color] : cases)
+        EXPECT_EQ(StrongAlertModel::sanTint(san), color) << san;
+    EXPECT_EQ(StrongAlertModel::sanText(59.5), QStringLiteral("60"));
+}
+
+struct FaceCase
+{
+    const char* name;
+    AlertAnswerFace face;
+    const char* title;
+    std::optional<const char*> subtitle;
+    QColor text;
+    QColor fill;
+    QColor border;
+    double borderWidth;
+    bool glow;
+    bool enabled;
+};
+
+// The answer faces of both buttons, resting and lit, with and without potions.
+TEST(StrongAlertModelTest, AnswerFaces)
+{
+    const QColor clear(Qt::transparent);
+    const QColor pl = V3Palette::purpleLight();
+    const FaceCase cases[] = {
+        {"snooze rest", StrongAlertModel::snoozeFace(false), "稍 后 提 醒", {}, pl, clear, withOpacity(pl, 0.65), 1.0, false, true},
+        {"snooze lit", StrongAlertModel::snoozeFace(true), "稍 后 提 醒", {}, pl, withOpacity(pl, 0.16), pl, 1.4, true, true},
+        {"potion rest", StrongAlertModel::potionFace(3, false), "使 用 恢 复 剂", "+20 SAN · 3/3", V3Palette::ink(),
+         withOpacity(pl, 0.32), withOpacity(pl, 0.65), 1.0, false, true},
+        {"potion lit", StrongAlertModel::potionFace(1, true), "使 用 恢 复 剂", "+20 SAN · 1/3", V3Palette::ink(),
+         withOpacity(pl, 0.55), pl, 1.4, true, true},
+        {"spent", StrongAlertModel::potionFace(0, true), "恢 复 剂 已 用 完", {}, V3Palette::inkMuted(), clear,
+         withOpacity(V3Palette::purple(), 0.25), 1.0, false, false},
+    };
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.face.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(c.face.subtitle.has_value(), c.subtitle.has_value());
+        if (c.subtitle && c.face.subtitle) {
+            EXPECT_EQ(*c.face.subtitle, QString::fromUtf8(*c.subtitle));
+        }
+        EXPECT_EQ(c.face.textColor, c.text);
+        EXPECT_EQ(c.face.fill.alpha(), c.fill.alpha());
+        if (c.fill.alpha() > 0) {
+            EXPECT_EQ(c.face.fill, c.fill);
+        }
+        EXPECT_EQ(c.face.borderColor, c.border);
+        EXPECT_DOUBLE_EQ(c.face.borderWidth, c.borderWidth);
+        EXPECT_EQ(c.face.glow.has_value(), c.glow);
+        if (c.glow) {
+            EXPECT_EQ(*c.face.glow, withOpacity(pl, 0.55));
+            EXPECT_DOUBLE_EQ(c.face.glowRadius, 6);
+        }
+        EXPECT_EQ(c.face.enabled, c.enabled);
+    }
+    // The spent face never lights up.
+    EXPECT_EQ(StrongAlertModel::potionFace(0, true), StrongAlertModel::potionFace(0, false));
+    EXPECT_EQ(StrongAlertModel::potionFace(-2, false), StrongAlertModel::potionFace(0, false));
+}
+
+// A low-SAN alert names today's immersion in whole minutes (719 s -> 11); a work alert the
+// continuous-work minutes unchanged.
+TEST(StrongAlertModelTest, MessageMinutes)
+{
+    using R = AlertEvent::Reason;
+    EXPECT_EQ(StrongAlertModel::messageMinutes(R::sanBelow20, 719, 250), 11);
+    EXPECT_EQ(StrongAlertModel::messageMinutes(R::sanBelow20, 59, 250), 0);
+    EXPECT_EQ(StrongAlertModel::messageMinutes(R::continuousWork4h, 719, 250), 250);
+    EXPECT_EQ(StrongAlertModel::messageMinutes(R::sanBelow20, std::numeric_limits<qint64>::max(), 0),
+              std::numeric_limits<int>::max());
+}
+
+// The first monitored entry wins, else the first entry, else none.
+TEST(StrongAlertModelTest, TopApplication)
+{
+    const AppUsageEntry a{QStringLiteral("a"), QStringLiteral("A"), 300};
+    const AppUsageEntry b{QStringLiteral("b"), QStringLiteral("B"), 200};
+    const AppUsageEntry c{QStringLiteral("c"), QStringLiteral("C"), 100};
+    const QStringList monitored{QStringLiteral("b"), QStringLiteral("c")};
+    EXPECT_EQ(StrongAlertModel::topAppName({a, b, c}, monitored), QStringLiteral("B"));
+    EXPECT_EQ(StrongAlertModel::topAppName({a, c}, {QStringLiteral("x")}), QStringLiteral("A"));
+    EXPECT_EQ(StrongAlertModel::topAppName({a}, {QStringLiteral("A")}), QStringLiteral("A")); // case-sensitive miss
+    EXPECT_EQ(StrongAlertModel::topAppName({}, monitored), std::nullopt);
+}
+
+TEST(StrongAlertModelTest, TitlesByReason)
+{
+    EXPECT_EQ(StrongAlertModel::title(AlertEvent::Reason::sanBelow20),
+              QStringLiteral("理 智 跌 至 临 界 · 现 实 锚 点 摇 晃"));
+    EXPECT_EQ(StrongAlertModel::title(AlertEvent::Reason::continuousWork4h),
+              QStringLiteral("调 查 员 · 你 已 4 小 时 未 接 触 现 实"));
+}
+
+} // namespace
+
+namespace test {
+namespace {
+
+class StrongAlertTest : public CoordinatorFixture
+{
+protected:
+    StrongAlertView* raise(AlertEvent::Reason reason)
+    {
+        if (!coordinator)
+            make();
+        coordinator->debugTriggerAlert(reason);
+        controller.show(reason, *coordinator);
+        return controller.window();
+    }
+
+    void TearDown() override
+    {
+        controller.prepareForQuit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void press(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
+
+    StrongAlertController controller;
+};
+
+// A frameless, always-on-top plain window (not a dialog) holding the 520 x 440 card.
+TEST_F(StrongAlertTest, WindowShape)
+{
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(qobject_cast<QDialog*>(view), nullptr);
+    EXPECT_TRUE(view->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(view->cardRect().size(), QSize(520, 440));
+    EXPECT_EQ(view->rect().center(), view->cardRect().center());
+    EXPECT_EQ(view->titleText(), StrongAlertModel::title(AlertEvent::Reason::sanBelow20));
+}
+
+// The message is the quote text for today's immersion in minutes and the monitored top app.
+TEST_F(StrongAlertTest, MessageArguments)
+{
+    initialSettings.monitoredAppBundleIds = {QStringLiteral("b")};
+    make();
+    appUsage->add(QStringLiteral("a"), QStringLiteral("A"), 300, clock.now());
+    appUsage->add(QStringLiteral("b"), QStringLiteral("B"), 200, clock.now());
+    coordinator->refreshAppUsage(clock.now());
+    coordinator->setTodayImmersionSeconds(719);
+    coordinator->debugSetSan(59.5);
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    EXPECT_EQ(view->messageText(), MemeQuotes::strongAlertMessage(11, QStringLiteral("B"), 59.5));
+    EXPECT_EQ(view->readout()->number(), QStringLiteral("60"));
+    EXPECT_EQ(view->readout()->tint(), V3Palette::gold());
+
+    // Redrawn while shown when SAN moves.
+    coordinator->debugSetSan(35.0);
+    EXPECT_EQ(view->readout()->number(), QStringLiteral("35"));
+    EXPECT_EQ(view->readout()->tint(), V3Palette::danger());
+}
+
+// Return drinks a potion while one is left: the coordinator books usedPotion, the alert is no
+// longer pending, and the window is gone.
+TEST_F(StrongAlertTest, ReturnDrinksAPotion)
+{
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    QPointer<StrongAlertView> guard(view);
+    ASSERT_EQ(coordinator->recoveryPotionsRemaining(), 3);
+    press(view, Qt::Key_Return);
+    EXPECT_EQ(coordinator->recoveryPotionsRemaining(), 2);
+    EXPECT_FALSE(coordinator->pendingAlertReason());
+    ASSERT_FALSE(coordinator->todayAlerts().isEmpty());
+    EXPECT_EQ(coordinator->todayAlerts().last().response, AlertEvent::Response::usedPotion);
+    EXPECT_EQ(controller.window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+
+    // A later alert opens a new window.
+    EXPECT_NE(raise(AlertEvent::Reason::continuousWork4h), nullptr);
+}
+
+// With no potion left Return does nothing, the potion button is disabled, Escape does nothing;
+// only snooze answers.
+TEST_F(StrongAlertTest, NoPotionLeftLeavesOnlySnooze)
+{
+    make();
+    for (int i = 0; i < 3; ++i)
+        coordinator->usePotion();
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    EXPECT_FALSE(view->potionButton()->isEnabled());
+    EXPECT_EQ(view->potionButton()->currentFace(), StrongAlertModel::potionFace(0, false));
+    press(view, Qt::Key_Return);
+    press(view, Qt::Key_Enter);
+    press(view, Qt::Key_Escape);
+    EXPECT_EQ(controller.window(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(coordinator->pendingAlertReason());
+
+    view->snoozeButton()->click();
+    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_EQ(coordinator->todayAlerts().last().response, AlertEvent::Response::snoozed);
+}
+
+// A close from the window manager (or Alt+F4) is refused while the alert waits for an answer;
+// once the program quits the close goes through, so quitting is not cancelled.
+TEST_F(StrongAlertTest, CloseRefusedUntilQuit)
+{
+    StrongAlertView* view = raise(AlertEvent::Reason::continuousWork4h);
+    EXPECT_FALSE(view->close());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(coordinator->pendingAlertReason());
+
+    controller.prepareForQuit();
+    EXPECT_TRUE(view->close());
+    EXPECT_FALSE(view->isVisible());
+}
+
+// An answer that arrives after the controller is gone still reaches the coordinator.
+TEST_F(StrongAlertTest, AnswerWithoutControllerStillCounts)
+{
+    make();
+    coordinator->debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+    StrongAlertController::handleResponse(nullptr, coordinator.get(), AlertEvent::Response::snoozed);
+    EXPECT_FALSE(coordinator->pendingAlertReason());
+}
+
+// Hovering the snooze button lights its face over the ease-out blend; hovering the spent potion
+// button changes nothing.
+TEST_F(StrongAlertTest, HoverLightsEnabledFacesOnly)
+{
+    make();
+    for (int i = 0; i < 3; ++i)
+        coordinator->usePotion();
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    AlertAnswerButton* snooze = view->snoozeButton();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(snooze, &enter);
+    EXPECT_TRUE(snooze->isHovering());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snooze->activeProgress() >= 1.0; }, 2000));
+    EXPECT_EQ(snooze->currentFace(), StrongAlertModel::snoozeFace(true));
+
+    AlertAnswerButton* potion = view->potionButton();
+    QCoreApplication::sendEvent(potion, &enter);
+    QTest::qWait(AlertAnswerButton::kAnimationMs + 50);
+    EXPECT_EQ(potion->currentFace(), StrongAlertModel::potionFace(0, false));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int lightness(const QColor& c) { return c.red() + c.green() + c.blue(); }
+
+// Rendered card: the border line is brighter than the card just inside it, the window's corner
+// beyond the card is (nearly) transparent, and the potion button is filled only while potions
+// are left.
+TEST_F(StrongAlertTest, RenderedCardAndButtonFill)
+{
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    const QImage withPotions = view->grab().toImage(); withPotions.save(QStringLiteral("/tmp/tray/alert.png"));
+    const QRect card = view->cardRect();
+    const int midY = card.center().y();
+    const QColor border = withPotions.pixelColor(card.left(), midY);
+    const QColor inside = withPotions.pixelColor(card.left() + 6, midY);
+    EXPECT_GT(border.blue(), inside.blue());
+    EXPECT_LT(withPotions.pixelColor(0, 0).alpha(), 40);
+
+    AlertAnswerButton* potion = view->potionButton();
+    const QPoint probe = potion->mapTo(view, QPoint(4, potion->height() / 2));
+    const QPoint beside = view->snoozeButton()->mapTo(view, QPoint(4, view->snoozeButton()->height() / 2));
+    // The snooze face at rest is clear: it shows the card itself.
+    const QColor cardThere = withPotions.pixelColor(beside);
+    EXPECT_GT(lightness(withPotions.pixelColor(probe)), lightness(cardThere) + 60);
+
+    for (int i = 0; i < 3; ++i)
+        coordinator->usePotion();
+    const QImage spent = view->grab().toImage();
+    EXPECT_TRUE(near(spent.pixelColor(probe), cardThere, 12))
+        << spent.pixelColor(probe).name().toStdString() << " vs " << cardThere.name().toStdString();
+}
+
+// Without the artwork the icon block falls back to the symbol tile; the program's own artwork
+// is found.
+TEST_F(StrongAlertTest, IconArtworkOrFallback)
+{
+    detail::AlertIconBlock missing(QStringLiteral("no-such-artwork"));
+    EXPECT_FALSE(missing.hasArtwork());
+    const QImage tile = missing.grab().toImage();
+    EXPECT_GT(tile.pixelColor(70, 70).alpha(), 0); // the tile is drawn, not left empty
+    detail::AlertIconBlock own(QStringLiteral("appicon"));
+    EXPECT_TRUE(own.hasArtwork());
+}
+
+} // namespace
+} // namespace test
+} // namespace velmora

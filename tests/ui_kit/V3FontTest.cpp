@@ -1,0 +1,167 @@
+#include "ui_kit/V3Font.h"
+#include "ui_kit/V3FontResolver.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <limits>
+
+namespace velmora {
+namespace {
+
+// A font database that lists some names, refuses to load others and counts what it is asked.
+class FakeFontSource final : public FontSource
+{
+public:
+    FakeFontSource(QStringList listed, QStringList broken, int* familyReads, QStringList* loads)
+        : m_listed(std::move(listed)), m_broken(std::move(broken)), m_familyReads(familyReads), m_loads(loads)
+    {
+    }
+    QStringList families() const override
+    {
+        ++*m_familyReads;
+        return m_listed;
+    }
+    std::optional<QFont> load(const QString& family, int pixelSize) const override
+    {
+        m_loads->append(family + u'@' + QString::number(pixelSize));
+        if (m_broken.contains(family))
+            return std::nullopt;
+        QFont f(family);
+        f.setPixelSize(pixelSize);
+        return f;
+    }
+
+private:
+    QStringList m_listed;
+    QStringList m_broken;
+    int* m_familyReads;
+    QStringList* m_loads;
+};
+
+struct ResolverFixture
+{
+    explicit ResolverFixture(QStringList listed, QStringList broken = {})
+        : resolver(std::make_unique<FakeFontSource>(std::move(listed), std::move(broken), &familyReads, &loads))
+    {
+    }
+    int familyReads = 0;
+    QStringList loads;
+    V3FontResolver resolver;
+};
+
+// The cache key is the list joined by bars, "@", and the size with two decimals.
+TEST(V3FontResolverTest, CacheKeyFormat)
+{
+    EXPECT_EQ(V3FontResolver::cacheKey(V3Font::engravedNames(), 15),
+              QStringLiteral("Cinzel|Trajan Pro|Optima|Georgia|EB Garamond@15.00"));
+    EXPECT_EQ(V3FontResolver::cacheKey({QStringLiteral("A")}, 12.5), QStringLiteral("A@12.50"));
+    EXPECT_EQ(V3FontResolver::cacheKey({}, 11), QStringLiteral("@11.00"));
+}
+
+// A comma-decimal locale must not change the keys (they would stop matching between runs).
+TEST(V3FontResolverTest, CacheKeyIgnoresTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const char* oldC = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = oldC ? oldC : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8"); // may be absent; the Qt locale alone still counts
+    ASSERT_EQ(QLocale().toString(15.5, 'f', 2), QStringLiteral("15,50")); // the locale is really comma-decimal
+    EXPECT_EQ(V3FontResolver::cacheKey({QStringLiteral("A")}, 15.5), QStringLiteral("A@15.50"));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    QLocale::setDefault(before);
+}
+
+// Sizes that are not finite or out of range are clamped before they reach a key or a font.
+TEST(V3FontResolverTest, UnusableSizesAreClamped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(V3FontResolver::cacheKey({QStringLiteral("A")}, nan), QStringLiteral("A@1.00"));
+    EXPECT_EQ(V3FontResolver::cacheKey({QStringLiteral("A")}, inf), QStringLiteral("A@512.00"));
+    EXPECT_EQ(V3FontResolver::cacheKey({QStringLiteral("A")}, -inf), QStringLiteral("A@1.00"));
+    ResolverFixture f({QStringLiteral("A")});
+    const std::optional<QFont> font = f.resolver.resolve({QStringLiteral("A")}, nan);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->pixelSize(), 1);
+    EXPECT_EQ(V3Font::display(false, inf).pixelSize(), 512);
+}
+
+// The first listed candidate that loads wins; one that is listed but fails to load is passed over;
+// an unlisted one is never loaded; the installed list is read once.
+TEST(V3FontResolverTest, WalksCandidatesInOrder)
+{
+    ResolverFixture f({QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}, {QStringLiteral("B")});
+    const std::optional<QFont> font = f.resolver.resolve({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                                          QStringLiteral("D")},
+                                                         15);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->family(), QStringLiteral("C"));
+    EXPECT_EQ(f.loads, (QStringList{QStringLiteral("B@15"), QStringLiteral("C@15")}));
+    f.resolver.resolve({QStringLiteral("D")}, 15);
+    EXPECT_EQ(f.familyReads, 1);
+}
+
+// Sizes that print alike share one entry (the first one's font); 11 and 12 points are two entries.
+TEST(V3FontResolverTest, CachesSuccessesBySizeKey)
+{
+    ResolverFixture f({QStringLiteral("A")});
+    const QStringList list{QStringLiteral("A")};
+    ASSERT_TRUE(f.resolver.resolve(list, 15.001));
+    ASSERT_TRUE(f.resolver.resolve(list, 15.004));
+    EXPECT_EQ(f.resolver.cachedCount(), 1);
+    EXPECT_EQ(f.loads.size(), 1);
+    f.resolver.resolve(list, 11);
+    f.resolver.resolve(list, 12);
+    EXPECT_EQ(f.resolver.cachedCount(), 3);
+}
+
+// Misses are not remembered: with nothing installed every call walks the list again.
+TEST(V3FontResolverTest, MissesAreNotCached)
+{
+    ResolverFixture f({QStringLiteral("X")}, {QStringLiteral("X")});
+    const QStringList list{QStringLiteral("A"), QStringLiteral("X")};
+    EXPECT_FALSE(f.resolver.resolve(list, 13));
+    EXPECT_FALSE(f.resolver.resolve(list, 13));
+    EXPECT_EQ(f.resolver.cachedCount(), 0);
+    EXPECT_EQ(f.loads.size(), 2);
+    EXPECT_FALSE(f.resolver.resolve({}, 13));
+}
+
+// Every list keeps the original names in order and ends with the Debian family, never twice.
+TEST(V3FontTest, CandidateListsEndWithDebianFamilies)
+{
+    EXPECT_EQ(V3Font::displayItalicNames(),
+              (QStringList{QStringLiteral("Cormorant Garamond Italic"), QStringLiteral("Cormorant Garamond"),
+                           QStringLiteral("Garamond Italic"), QStringLiteral("Georgia"), QStringLiteral("EB Garamond")}));
+    EXPECT_EQ(V3Font::displayNames().last(), QStringLiteral("EB Garamond"));
+    EXPECT_EQ(V3Font::engravedNames().first(), QStringLiteral("Cinzel"));
+    const QStringList cjk = V3Font::cjkNames();
+    EXPECT_EQ(cjk.first(), QStringLiteral("LXGW WenKai Screen"));
+    EXPECT_EQ(cjk.count(QStringLiteral("LXGW WenKai")), 1);
+    EXPECT_EQ(cjk.size(), 5);
+}
+
+// On a machine with the Debian fonts, the builders resolve them, with the weight and slant asked.
+TEST(V3FontTest, ResolvesInstalledDebianFaces)
+{
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains(QStringLiteral("EB Garamond")) || !installed.contains(QStringLiteral("LXGW WenKai")))
+        GTEST_SKIP() << "fonts-ebgaramond or fonts-lxgw-wenkai is not installed";
+    const QFont display = V3Font::display(true, 10);
+    EXPECT_EQ(QFontInfo(display).family(), QStringLiteral("EB Garamond"));
+    EXPECT_TRUE(display.italic());
+    EXPECT_EQ(display.pixelSize(), 10);
+    const QFont cjk = V3Font::cjk(15, QFont::DemiBold);
+    EXPECT_EQ(QFontInfo(cjk).family(), QStringLiteral("LXGW WenKai"));
+    EXPECT_EQ(cjk.weight(), QFont::DemiBold);
+    EXPECT_EQ(V3Font::engraved(13, QFont::Bold).weight(), QFont::Bold);
+}
+
+} // namespace
+} // namespace velmora

@@ -12,6 +12,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktop_session import DesktopSession, missing_tools, process_cpu_seconds, process_status_kib  # noqa: E402
 

@@ -39,6 +39,17 @@ std::optional<double> AppUsageStoring::shiftedByDays(double date, int days)
     return static_cast<double>(moved.toMSecsSinceEpoch()) / 1000.0;
 }
 
+QList<DailyAppUsage> AppUsageStoring::recentDays(int count, double endingAt) const
+{
+    const int days = count >= 1 ? count : 1;
+    QList<DailyAppUsage> out;
+    for (int offset = 0; offset < days; ++offset) {
+        if (const auto date = shiftedByDays(endingAt, -offset))
+            out.append(usage(*date));
+    }
+    return out;
+}
+
 DailyAppUsage AppUsageStoring::emptyDay(double date)
 {
     return DailyAppUsage{DateHelpers::startOfDay(date), {}};

@@ -21,7 +21,7 @@ public:
     // The record of the day of `date`, or an empty one dated at that day's start.
     virtual DailyAppUsage usage(double date) const = 0;
     // `count` days (at least one) ending with the day of `endingAt`, newest first.
-    virtual QList<DailyAppUsage> recentDays(int count, double endingAt) const = 0;
+    QList<DailyAppUsage> recentDays(int count, double endingAt) const;
 
 protected:
     // The shared rules of the implementations.

@@ -22,11 +22,12 @@ constexpr std::array kBrowserApps{
     App{"company.thebrowser.Browser"_L1, "Arc"_L1, F::chromium},
     App{"com.vivaldi.Vivaldi"_L1, "Vivaldi"_L1, F::chromium},
     App{"com.operasoftware.Opera"_L1, "Opera"_L1, F::chromium},
-    // Linux desktop-entry ids (Debian packages, vendor packages, Flatpak). The Flatpak ids of
+    // Linux desktop-entry ids (Debian packages, vendor packages, Flatpak, snap). The Flatpak ids of
     // Chrome, Brave and Vivaldi are the macOS ids above.
     App{"firefox"_L1, "Firefox"_L1, F::firefox},
     App{"firefox-esr"_L1, "Firefox ESR"_L1, F::firefox},
     App{"org.mozilla.firefox"_L1, "Firefox"_L1, F::firefox},
+    App{"firefox_firefox"_L1, "Firefox"_L1, F::firefox}, // snap: "<snap>_<app>"
     App{"chromium"_L1, "Chromium"_L1, F::chromium},
     App{"chromium-browser"_L1, "Chromium"_L1, F::chromium},
     App{"org.chromium.Chromium"_L1, "Chromium"_L1, F::chromium},

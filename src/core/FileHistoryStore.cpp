@@ -9,7 +9,6 @@
 #include "platform/StorageLog.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
 
 namespace velmora {
 
@@ -22,48 +21,11 @@ constexpr const char* kStateFile = "state.json";
 const QString kCurrentValue = QStringLiteral("currentValue");
 const QString kLastActiveDate = QStringLiteral("lastActiveDate");
 
-// What a list file held: its records, or `damaged` when it exists but cannot be read or decoded
-// (then the list counts as empty and the file must be kept aside before it is replaced).
-template<typename Record>
-struct LoadedList
-{
-    QList<Record> records;
-    bool damaged = false;
-};
-
 // A path where nothing stands reads as missing; anything else we cannot read is damage.
 bool existsButUnreadable(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
-}
-
-template<typename Record>
-LoadedList<Record> loadList(const QString& path)
-{
-    LoadedList<Record> out;
-    const auto bytes = AtomicFile::read(path);
-    if (!bytes) {
-        out.damaged = existsButUnreadable(path);
-        return out;
-    }
-    const auto array = StrictJson::parseArray(*bytes);
-    if (!array) {
-        out.damaged = true;
-        return out;
-    }
-    out.records.reserve(array->size());
-    for (const QJsonValue& element : *array) {
-        auto record = Record::fromJson(element);
-        // One unreadable record makes the whole file unreadable.
-        if (!record) {
-            out.records.clear();
-            out.damaged = true;
-            return out;
-        }
-        out.records.append(std::move(*record));
-    }
-    return out;
 }
 
 struct LoadedState
@@ -106,7 +68,10 @@ LoadedState loadState(const QString& path)
 } // namespace
 
 FileHistoryStore::FileHistoryStore(const QString& folder, const Clock& clock)
-    : m_folder(folder), m_clock(clock)
+    : m_folder(folder),
+      m_clock(clock),
+      m_readings(folder, QLatin1String(kReadingsFile)),
+      m_alerts(folder, QLatin1String(kAlertsFile))
 {
     ensureDirectory();
 }
@@ -143,7 +108,8 @@ void FileHistoryStore::logRefusal(const char* fileName)
 }
 
 template<typename Record>
-void FileHistoryStore::append(const char* fileName, const Record& record, double retentionSeconds)
+void FileHistoryStore::append(HistoryListFile<Record>& file, const char* fileName, const Record& record,
+                              double retentionSeconds)
 {
     // Encoded first: a refused record leaves every file as it was, damaged ones included.
     QByteArray encodedRecord;
@@ -151,57 +117,28 @@ void FileHistoryStore::append(const char* fileName, const Record& record, double
         logRefusal(fileName);
         return;
     }
-    const QString path = filePath(fileName);
-    const LoadedList<Record> loaded = loadList<Record>(path);
-    const double cutoff = m_clock.now() - retentionSeconds;
-
-    // Written from the decoded records (parsed numbers are always finite) rather than through
-    // QJsonDocument, which costs several times more on a full 14-day file.
-    QByteArray bytes;
-    bytes.reserve((loaded.records.size() + 1) * (encodedRecord.size() + 8) + 2);
-    bytes.append('[');
-    bool first = true;
-    for (const Record& r : loaded.records) {
-        if (r.timestamp < cutoff)
-            continue;
-        if (!first)
-            bytes.append(',');
-        first = false;
-        if (!r.appendCompactJson(bytes))
-            return;
-    }
-    if (record.timestamp >= cutoff) {
-        if (!first)
-            bytes.append(',');
-        bytes.append(encodedRecord);
-    }
-    bytes.append(']');
-
-    // What cannot be kept aside is not overwritten either.
-    if (loaded.damaged && !AtomicFile::moveAside(path))
-        return;
-    ensureDirectory();
-    AtomicFile::write(path, bytes);
+    const double now = m_clock.now();
+    file.append(record, encodedRecord, now - retentionSeconds, now);
 }
 
 QList<SanReading> FileHistoryStore::loadReadings() const
 {
-    return loadList<SanReading>(filePath(kReadingsFile)).records;
+    return m_readings.load(m_clock.now()).records;
 }
 
 void FileHistoryStore::appendReading(const SanReading& reading)
 {
-    append(kReadingsFile, reading, kReadingRetentionSeconds);
+    append(m_readings, kReadingsFile, reading, kReadingRetentionSeconds);
 }
 
 QList<AlertEvent> FileHistoryStore::loadAlerts() const
 {
-    return loadList<AlertEvent>(filePath(kAlertsFile)).records;
+    return m_alerts.load(m_clock.now()).records;
 }
 
 void FileHistoryStore::appendAlert(const AlertEvent& alert)
 {
-    append(kAlertsFile, alert, kAlertRetentionSeconds);
+    append(m_alerts, kAlertsFile, alert, kAlertRetentionSeconds);
 }
 
 std::optional<double> FileHistoryStore::loadCurrentValue() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HistoryListFile.h"
 #include "core/SanHistoryStoring.h"
 
 #include <QString>
@@ -11,10 +12,12 @@ namespace velmora {
 class Clock;
 
 // The history as three JSON files in one folder: "readings.json" (kept 14 days),
-// "alerts.json" (kept 30 days) and "state.json" (last SAN and last active date). Nothing is
-// cached: every operation reads its file afresh and every append or save rewrites it whole and
-// atomically. A file that exists but cannot be read or decoded is kept as "<name>.corrupt"
-// before it is replaced; a record holding a non-finite number is refused and the file stays.
+// "alerts.json" (kept 30 days) and "state.json" (last SAN and last active date). Every load
+// gives what the file holds now and every append or save rewrites its file whole and
+// atomically; the two list files keep their last decoded records for as long as the file on
+// disk is provably unchanged (HistoryListFile), which spares the minute tick two full decodings.
+// A file that exists but cannot be read or decoded is kept as "<name>.corrupt" before it is
+// replaced; a record holding a non-finite number is refused and the file stays.
 class FileHistoryStore final : public SanHistoryStoring
 {
 public:
@@ -28,7 +31,9 @@ public:
         std::optional<double> lastActiveDate; // seconds since 1970
     };
 
-    // `clock` gives "now" for the retention cut-off and must outlive the store. Ensures the folder.
+    // `clock` gives "now" for the retention cut-off and for judging how long ago a file changed
+    // (so outside tests it is the machine's wall clock); it must outlive the store. Ensures the
+    // folder.
     FileHistoryStore(const QString& folder, const Clock& clock);
 
     // The store in the program folder; without a home folder the history is kept in memory for
@@ -53,11 +58,14 @@ private:
     template<typename Change>
     void updateState(Change change);
     template<typename Record>
-    void append(const char* fileName, const Record& record, double retentionSeconds);
+    void append(HistoryListFile<Record>& file, const char* fileName, const Record& record, double retentionSeconds);
     void logRefusal(const char* fileName);
 
     QString m_folder;
     const Clock& m_clock;
+    // Loading fills the caches, hence mutable; the files stay the truth.
+    mutable HistoryListFile<SanReading> m_readings;
+    mutable HistoryListFile<AlertEvent> m_alerts;
     bool m_refusalLogged = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QtNumeric>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,17 @@ qint64 truncatedForLog(double v)
 }
 
 QString yesNo(bool v) { return v ? QStringLiteral("Y") : QStringLiteral("N"); }
+
+// "%.Nf" as printf writes it (exact halves go to the even digit: 12.5 -> "12"), but always with a
+// '.' whatever C locale the process runs in. QString::number would round halves up.
+QString printfFixed(double v, int precision)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, precision);
+    if (result.ec != std::errc())
+        return QString::number(v, 'f', precision);
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+}
 
 } // namespace
 
@@ -265,6 +277,10 @@ void ImmersionTimer::applyRecovery(double sanPoints, double now)
 
 void ImmersionTimer::lowerWeightedSeconds(double seconds, double now)
 {
+    // The counters in hand may still be yesterday's when this comes before the first tick after
+    // midnight; settle the day first so they are never written under the new day's keys (the
+    // new day would then load them as its own).
+    rollOverOrBridgeGap(now);
     const double amount = (std::isfinite(seconds) && seconds > 0.0) ? seconds : 0.0;
     m_todayWeightedSeconds = std::max(0.0, m_todayWeightedSeconds - amount);
     persist(now);
@@ -295,6 +311,7 @@ void ImmersionTimer::resetToday(double date)
 
 void ImmersionTimer::setTodaySeconds(qint64 seconds, double now)
 {
+    rollOverOrBridgeGap(now);
     m_todaySeconds = std::max<qint64>(seconds, 0);
     m_todayRecoverySeconds = 0;
     m_todayLockedSeconds = 0;
@@ -371,8 +388,8 @@ void ImmersionTimer::writeDiagnostic(double now, Branch branch, double idle, boo
     const QString line =
         QStringLiteral("[SAN-IDLE] branch=%1 idle=%2s locked=%3 displaySleep=%4 mediaActive=%5 "
                        "todaySec=%6 todayWeighted=%7 todayRecovery=%8")
-            .arg(branchText, QString::number(idle, 'f', 0), yesNo(locked), yesNo(asleep), yesNo(media),
-                 QString::number(m_todaySeconds), QString::number(m_todayWeightedSeconds, 'f', 1),
+            .arg(branchText, printfFixed(idle, 0), yesNo(locked), yesNo(asleep), yesNo(media),
+                 QString::number(m_todaySeconds), printfFixed(m_todayWeightedSeconds, 1),
                  QString::number(m_todayRecoverySeconds));
     qCInfo(lcSanIdle).noquote() << line;
 }

@@ -22,15 +22,4 @@ void InMemoryAppUsageStore::add(const QString& bundleId, const QString& name, do
     m_byDay.insert(DateHelpers::dayKey(at), day);
 }
 
-QList<DailyAppUsage> InMemoryAppUsageStore::recentDays(int count, double endingAt) const
-{
-    const int days = count >= 1 ? count : 1;
-    QList<DailyAppUsage> out;
-    for (int offset = 0; offset < days; ++offset) {
-        if (const auto date = shiftedByDays(endingAt, -offset))
-            out.append(usage(*date));
-    }
-    return out;
-}
-
 } // namespace velmora

@@ -14,7 +14,6 @@ public:
 
     void add(const QString& bundleId, const QString& name, double seconds, double at) override;
     DailyAppUsage usage(double date) const override;
-    QList<DailyAppUsage> recentDays(int count, double endingAt) const override;
 
     const QMap<QString, DailyAppUsage>& byDay() const { return m_byDay; }
 

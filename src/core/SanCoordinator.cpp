@@ -308,4 +308,22 @@ void SanCoordinator::completeOnboarding()
     m_settingsStore->save(m_settings);
 }
 
+void SanCoordinator::connectPublishedChanges(QObject* context, const std::function<void()>& onChange) const
+{
+    const auto call = [onChange] { onChange(); };
+    connect(this, &SanCoordinator::currentSanChanged, context, call);
+    connect(this, &SanCoordinator::currentStateChanged, context, call);
+    connect(this, &SanCoordinator::continuousWorkMinutesChanged, context, call);
+    connect(this, &SanCoordinator::lastTickInputChanged, context, call);
+    connect(this, &SanCoordinator::todayReadingsChanged, context, call);
+    connect(this, &SanCoordinator::todayAlertsChanged, context, call);
+    connect(this, &SanCoordinator::settingsChanged, context, call);
+    connect(this, &SanCoordinator::debugModeEnabledChanged, context, call);
+    connect(this, &SanCoordinator::pendingAlertReasonChanged, context, call);
+    connect(this, &SanCoordinator::todayPollutionBucketsChanged, context, call);
+    connect(this, &SanCoordinator::todayAppListChanged, context, call);
+    connect(this, &SanCoordinator::recoveryPotionsRemainingChanged, context, call);
+    connect(this, &SanCoordinator::currentForegroundOnMonitorListChanged, context, call);
+}
+
 } // namespace velmora

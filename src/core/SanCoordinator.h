@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -166,6 +167,10 @@ public:
     // Writes the last SAN, the last active time and the work tracker now, as the minute tick
     // would; today's counters are written at every change already. Called when the program quits.
     void flush();
+
+    // Calls `onChange` (in `context`) after any published value has been assigned; views that
+    // show several of them redraw through this one hook.
+    void connectPublishedChanges(QObject* context, const std::function<void()>& onChange) const;
 
     // Operations that only tests and diagnostics call.
     void debugTick(std::optional<qint64> minutes, bool advance, bool locked, double idle, std::optional<int> hour);

@@ -51,15 +51,4 @@ void UserDefaultsAppUsageStore::add(const QString& bundleId, const QString& name
     m_defaults.setBytes(dayKey, *json);
 }
 
-QList<DailyAppUsage> UserDefaultsAppUsageStore::recentDays(int count, double endingAt) const
-{
-    const int days = count >= 1 ? count : 1;
-    QList<DailyAppUsage> out;
-    for (int offset = 0; offset < days; ++offset) {
-        if (const auto date = shiftedByDays(endingAt, -offset))
-            out.append(usage(*date));
-    }
-    return out;
-}
-
 } // namespace velmora

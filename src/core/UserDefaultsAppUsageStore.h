@@ -15,7 +15,6 @@ public:
 
     void add(const QString& bundleId, const QString& name, double seconds, double at) override;
     DailyAppUsage usage(double date) const override;
-    QList<DailyAppUsage> recentDays(int count, double endingAt) const override;
 
     static const QString keyPrefix;
     // The key of the record of the day of `date`.

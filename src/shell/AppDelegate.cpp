@@ -55,6 +55,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     , m_renderTimer(this)
     , m_alertTimer(this)
 {
+    initUiKitResources();
     // Application icons come from the same catalog that names the frontmost window.
     AppIconCache::shared().setCatalog(m_services.catalog.get());
 
@@ -65,7 +66,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     if (auto* app = qobject_cast<VelmoraApp*>(QCoreApplication::instance()))
         connect(app, &VelmoraApp::quitStarting, this, &AppDelegate::prepareForQuit);
     // Whoever ends the event loop, what the coordinator holds is written first.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         prepareForQuit();
         m_coordinator->flush();
     });
@@ -121,7 +122,6 @@ AppDelegate::FirstShow AppDelegate::firstShowFor(bool onboardingCompleted)
 
 void AppDelegate::setAppIcon()
 {
-    initUiKitResources();
     if (!QFile::exists(kAppIconResource))
         return;
     const QIcon icon(kAppIconResource);

@@ -4,9 +4,9 @@
 #include "shell/AppServices.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 

@@ -1,6 +1,5 @@
 #include "shell/CompositingManager.h"
 
-#include <QByteArray>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -9,13 +8,11 @@
 
 namespace velmora::CompositingManager {
 
-namespace {
-
-bool x11SelectionOwned()
+bool isRunningOnX11(const QByteArray& display)
 {
     int screen = 0;
     // A connection of its own: a one-off question, asked rarely, that must not disturb Qt's.
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
     if (!connection || xcb_connection_has_error(connection)) {
         if (connection)
             xcb_disconnect(connection);
@@ -36,13 +33,11 @@ bool x11SelectionOwned()
     return owned;
 }
 
-} // namespace
-
 bool isRunning()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))
-        return x11SelectionOwned();
+        return isRunningOnX11();
     return platform.startsWith(QLatin1String("wayland"));
 }
 

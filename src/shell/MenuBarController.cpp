@@ -40,11 +40,15 @@ MenuBarController::~MenuBarController()
 void MenuBarController::refreshTitle()
 {
     const TrayTitle next = TrayTitle::make(m_coordinator.currentSan(), m_coordinator.currentState());
-    if (m_title == next)
+    // The stable colour follows the desktop's light or dark scheme, so a scheme switch redraws too.
+    const Appearance appearance = appearanceOf(nullptr);
+    if (m_title == next && m_iconAppearance == appearance)
         return;
+    m_iconAppearance = appearance;
+    if (m_title != next)
+        m_tray.setToolTip(next.text);
     m_title = next;
-    m_tray.setIcon(QIcon(QPixmap::fromImage(TrayIconPainter::render(next, appearanceOf(nullptr)))));
-    m_tray.setToolTip(next.text);
+    m_tray.setIcon(QIcon(QPixmap::fromImage(TrayIconPainter::render(next, appearance))));
 }
 
 bool MenuBarController::isPopoverShown() const

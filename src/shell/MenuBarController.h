@@ -2,6 +2,7 @@
 
 #include "shell/PopoverToggleGate.h"
 #include "shell/TrayTitle.h"
+#include "ui_kit/Appearance.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,6 +58,7 @@ private:
     QSystemTrayIcon m_tray;
     QPointer<MenuBarPopoverView> m_popover;
     std::optional<TrayTitle> m_title;
+    std::optional<Appearance> m_iconAppearance;
     PopoverToggleGate m_gate;
     std::function<qint64()> m_monotonicMs;
 };

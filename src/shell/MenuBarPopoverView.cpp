@@ -90,14 +90,7 @@ MenuBarPopoverView::MenuBarPopoverView(SanCoordinator& coordinator, QWidget* par
     });
     connect(m_quitButton, &QAbstractButton::clicked, this, [this] { Q_EMIT quitRequested(); });
 
-    const auto redraw = [this] { refresh(); };
-    connect(&coordinator, &SanCoordinator::currentSanChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::currentStateChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::todayAppListChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::recoveryPotionsRemainingChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::continuousWorkMinutesChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::todayReadingsChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::settingsChanged, this, redraw);
+    coordinator.connectPublishedChanges(this, [this] { refresh(); });
     refresh();
 }
 
@@ -153,6 +146,7 @@ void MenuBarPopoverView::rebuildList()
         m_listContent = area;
     }
     m_listSlot->addWidget(m_listContent);
+    m_listContent->show(); // children added to a shown popup stay hidden otherwise
 }
 
 QList<PollutionSourceRowView*> MenuBarPopoverView::rowViews() const

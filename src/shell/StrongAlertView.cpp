@@ -38,6 +38,7 @@ StrongAlertView::StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coor
     , m_margin(translucent ? kShadowMargin : 0)
 {
     setAttribute(Qt::WA_TranslucentBackground, translucent);
+    setWindowTitle(QStringLiteral("Velmora"));
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(kCardWidth + 2 * m_margin, kCardHeight + 2 * m_margin);
 
@@ -87,15 +88,7 @@ StrongAlertView::StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coor
     for (AlertAnswerButton* b : {m_snooze, m_potion})
         connect(b, &AlertAnswerButton::faceChanged, this, [this] { update(); });
 
-    const auto redraw = [this] { refresh(); };
-    connect(&coordinator, &SanCoordinator::currentSanChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::currentStateChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::todayAppListChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::recoveryPotionsRemainingChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::continuousWorkMinutesChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::settingsChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::todayReadingsChanged, this, redraw);
-    connect(&coordinator, &SanCoordinator::pendingAlertReasonChanged, this, redraw);
+    coordinator.connectPublishedChanges(this, [this] { refresh(); });
     refresh();
 }
 
@@ -240,10 +233,18 @@ void StrongAlertView::paintGlow(QPainter& painter, const AlertAnswerButton* butt
     const double pad = 3 * face.glowRadius;
     Shadow::paintShadowOnly(painter, r.adjusted(-pad, -pad, pad, pad), face.glowRadius, *face.glow, QPointF(0, 0),
                             [&](QPainter& q) {
+                                // The glow follows the face's own coverage: mostly its border,
+                                // faintly its translucent fill.
                                 QPainterPath path;
                                 path.addRoundedRect(r, AlertAnswerButton::kCornerRadius,
                                                     AlertAnswerButton::kCornerRadius);
-                                q.fillPath(path, Qt::black);
+                                q.fillPath(path, face.fill);
+                                const double inset = face.borderWidth / 2;
+                                q.setPen(QPen(face.borderColor, face.borderWidth));
+                                q.setBrush(Qt::NoBrush);
+                                q.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset),
+                                                  AlertAnswerButton::kCornerRadius - inset,
+                                                  AlertAnswerButton::kCornerRadius - inset);
                             });
 }
 

@@ -3,6 +3,7 @@
 #include "ui_kit/DesktopColorScheme.h"
 
 #include <QEnterEvent>
+#include <QHoverEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -102,6 +103,15 @@ void CapsuleButton::leaveEvent(QEvent* event)
 {
     setHovering(false);
     QAbstractButton::leaveEvent(event);
+}
+
+bool CapsuleButton::event(QEvent* event)
+{
+    // The capsule, not the widget's square, is the hover area: the pointer can cross its edge
+    // without leaving the widget.
+    if (event->type() == QEvent::HoverMove)
+        setHovering(hitButton(static_cast<QHoverEvent*>(event)->position().toPoint()));
+    return QAbstractButton::event(event);
 }
 
 void CapsuleButton::showEvent(QShowEvent* event)

@@ -81,9 +81,14 @@ void paintMarks(QPainter& painter, const QRectF& r)
     CornerMark::paintMark(painter, QRectF(r.right() - m + 1, r.bottom() - m + 1, m, m), false, true, true);
 }
 
-void paint(QPainter& painter, const QRectF& cardRect)
+void paint(QPainter& painter, const QRectF& r)
 {
-    paintWithGlow(painter, cardRect.adjusted(-3, -3, 3, 3), 0.6, 3, [&](QPainter& p) { paintMarks(p, cardRect); });
+    // Each mark glows on its own: blurring only the four corners keeps a resize cheap.
+    const double m = 32;
+    CornerMark::paint(painter, QRectF(r.left() - 1, r.top() - 1, m, m), true);
+    CornerMark::paint(painter, QRectF(r.right() - m + 1, r.top() - 1, m, m), true, true, false);
+    CornerMark::paint(painter, QRectF(r.left() - 1, r.bottom() - m + 1, m, m), false, false, true);
+    CornerMark::paint(painter, QRectF(r.right() - m + 1, r.bottom() - m + 1, m, m), false, true, true);
 }
 
 } // namespace V3CornerOverlay

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace velmora {
@@ -31,6 +33,17 @@ void setTextColor(QLabel* label, const QColor& color)
     label->setPalette(pal);
 }
 
+// One decimal rounded as printf's "%.1f" rounds (an exact tie goes to the even digit, where
+// QString::number rounds it up), with a point whatever the locale.
+QString oneDecimal(double value)
+{
+    std::array<char, 400> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
+    if (result.ec != std::errc())
+        return QString::number(value, 'f', 1);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
 } // namespace
 
 std::optional<QString> SanMetric::deltaText(double delta)
@@ -38,7 +51,7 @@ std::optional<QString> SanMetric::deltaText(double delta)
     // A NaN or infinite change has no meaningful text; it is left out like an absent one.
     if (!std::isfinite(delta))
         return std::nullopt;
-    return (delta >= 0 ? QStringLiteral("+") : QString()) + QString::number(delta, 'f', 1) + u'%';
+    return (delta >= 0 ? QStringLiteral("+") : QString()) + oneDecimal(delta) + u'%';
 }
 
 SanMetric::SanMetric(const QString& label, const QString& value, std::optional<double> delta, bool mono,

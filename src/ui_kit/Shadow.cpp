@@ -96,7 +96,7 @@ void paintShadowImpl(QPainter& painter, const QRectF& area, double radius, const
         p.translate(-padded.topLeft());
         draw(p);
     }
-    // A shadow "radius" of the original look is about two Gaussian sigmas.
+    // A shadow radius is taken as about two Gaussian sigmas.
     const QImage shadow = blurredAlpha(shape, radius / 2.0 * dpr, color);
     painter.drawImage(padded.topLeft() + offset, shadow);
     if (withShape)

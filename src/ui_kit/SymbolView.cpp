@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace velmora {
 
 SymbolView::SymbolView(const QString& name, double pointSize, QWidget* parent)

@@ -115,7 +115,8 @@ void V3BarRow::paintBar(QPainter& painter, const QRectF& barRect, double progres
         const QRectF fillRect(barRect.left(), barRect.top(), fillWidth, barRect.height());
         const QPainterPath fill = capsule(fillRect);
         Shadow::paintWithShadow(painter, fillRect, 6, shadowColor(tint), QPointF(0, 0), [&](QPainter& p) {
-            p.fillPath(fill, V3Palette::leadingToTrailing(barRect, gradient(tint)));
+            // The gradient spans the fill itself: a part-filled bar still runs through every stop.
+            p.fillPath(fill, V3Palette::leadingToTrailing(fillRect, gradient(tint)));
             QLinearGradient highlight(fillRect.topLeft(), QPointF(fillRect.left(), fillRect.center().y()));
             highlight.setColorAt(0, QColor(255, 255, 255, 77));
             highlight.setColorAt(1, QColor(255, 255, 255, 0));

@@ -3,6 +3,8 @@
 #include "ui_kit/SanType.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace velmora {
@@ -24,8 +26,14 @@ double V3FontResolver::sanitizedSize(double size)
 
 QString V3FontResolver::cacheKey(const QStringList& candidates, double size)
 {
-    // QString::number always uses the C locale, unlike printf under a comma-decimal locale.
-    return candidates.join(u'|') + u'@' + QString::number(sanitizedSize(size), 'f', 2);
+    // Two decimals as printf's "%.2f" rounds them (an exact tie goes to the even digit, where
+    // QString::number rounds it up), but with a point under any locale.
+    std::array<char, 32> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), sanitizedSize(size), std::chars_format::fixed, 2);
+    const QString sizeText = result.ec == std::errc() ? QString::fromLatin1(buffer.data(), result.ptr - buffer.data())
+                                                      : QString::number(sanitizedSize(size), 'f', 2);
+    return candidates.join(u'|') + u'@' + sizeText;
 }
 
 std::optional<QFont> V3FontResolver::resolve(const QStringList& candidates, double size)

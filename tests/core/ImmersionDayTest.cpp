@@ -246,6 +246,31 @@ TEST(ImmersionDay, ClockSetBackAcrossMidnightKeepsTotals)
     EXPECT_EQ(t.todaySeconds(), 3);
 }
 
+// Lowering W just after midnight, before the first tick of the new day, settles the day first:
+// yesterday's counters never land under the new day's keys, so the new day starts from zero.
+TEST(ImmersionDay, LoweringBeforeTheFirstTickOfANewDayStartsTheDayFresh)
+{
+    TimerRig rig;
+    const double evening = localTime(2026, 6, 14, 22, 0);
+    rig.clock.set(evening);
+    ImmersionTimer& t = rig.make();
+    for (int s = 0; s < 10; ++s)
+        rig.tickAt(evening + s);
+    ASSERT_EQ(t.todaySeconds(), 10);
+
+    const double justAfterMidnight = localTime(2026, 6, 15, 0, 0, 0.5);
+    rig.clock.set(justAfterMidnight);
+    t.lowerWeightedSeconds(2880.0, justAfterMidnight);
+    rig.tickAt(justAfterMidnight + 0.5);
+    EXPECT_EQ(t.todaySeconds(), 1);
+    EXPECT_EQ(rig.store.integer(ImmersionTimer::activeKeyPrefix + rig.day(justAfterMidnight)), 1);
+    EXPECT_EQ(rig.store.integer(ImmersionTimer::activeKeyPrefix + rig.day(evening)), 10);
+
+    const double later = justAfterMidnight + 2.0;
+    t.applyRecovery(1.0, later);
+    EXPECT_EQ(t.todaySeconds(), 1);
+}
+
 // A change of time zone that moves the day key forward and back keeps each day's totals.
 TEST(ImmersionDay, TimeZoneChangeKeepsTotals)
 {

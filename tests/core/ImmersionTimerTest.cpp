@@ -98,6 +98,36 @@ TEST(ImmersionTimer, DiagnosticLineFormat)
                              "mediaActive=N todaySec=1 todayWeighted=1.0 todayRecovery=0"));
 }
 
+// Idle and the weighted total are rounded as printf's "%.0f" / "%.1f" round them: an exact half
+// goes to the even digit, not up.
+TEST(ImmersionTimer, DiagnosticNumbersRoundLikePrintf)
+{
+    struct Case
+    {
+        double idle;
+        double multiplier;
+        const char* idleText;
+        const char* weightedText;
+    };
+    const Case cases[] = {
+        {12.5, 1.25, "idle=12s", "todayWeighted=1.2"},
+        {13.5, 1.75, "idle=14s", "todayWeighted=1.8"},
+        {0.5, 2.5, "idle=0s", "todayWeighted=2.5"},
+    };
+    for (const auto& c : cases) {
+        TimerRig rig;
+        rig.clock.set(localTime(2026, 6, 15, 10, 0));
+        rig.make();
+        rig.idle.setSeconds(c.idle);
+        rig.multiplier = c.multiplier;
+        rig.tickAt(rig.clock.now());
+        ASSERT_EQ(rig.log.lines().size(), 1);
+        const QString line = rig.log.lines().first();
+        EXPECT_TRUE(line.contains(QLatin1String(c.idleText) + QLatin1Char(' '))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QLatin1String(c.weightedText) + QLatin1Char(' '))) << line.toStdString();
+    }
+}
+
 // The line is written at the first counted second and then at most once a minute.
 TEST(ImmersionTimer, DiagnosticAtMostOncePerMinute)
 {

@@ -14,6 +14,7 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, missing_tools, wait_until  # noqa: E402
 
@@ -77,15 +78,41 @@ def main_window_ids(session):
 
 
 def run(binary):
-    with DesktopSession() as session:
-        try:
-            return run_in(session, binary)
-        except Failure:
-            print("--- velmora log ---\n" + session.log_text("velmora"), file=sys.stderr)
-            raise
+    for scenario in (without_tray, with_tray):
+        with DesktopSession() as session:
+            try:
+                scenario(session, binary)
+            except Failure:
+                print("--- velmora log ---\n" + session.log_text("velmora"), file=sys.stderr)
+                raise
+    return 0
 
 
-def run_in(session, binary):
+def window_state(session, window):
+    return session.run(["xprop", "-id", window, "WM_STATE"]).stdout
+
+
+def without_tray(session, binary):
+    """No tray host: the main window is the program's face; closing it keeps it on the taskbar."""
+    session.start(tray=False)
+    proc = session.launch(binary)
+    windows = wait_until(lambda: main_window_ids(session), 10)
+    check(windows, "without a tray the main window is shown at launch")
+    session.run(["xdotool", "windowactivate", "--sync", windows[0]])
+    session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    check(wait_until(lambda: "Iconic" in window_state(session, windows[0]), 5),
+          "without a tray closing the main window minimises it")
+    check(proc.poll() is None, "the program keeps running with its window minimised")
+    proc.send_signal(signal.SIGTERM)
+    try:
+        code = proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("velmora did not end within 10 s of SIGTERM")
+    check(code == 0, f"SIGTERM ends the program with 0 (got {code})")
+
+
+def with_tray(session, binary):
+    """The full run: tray, typing, counters, readings, reopening and SIGTERM."""
     session.start(tray=True)
     proc = session.launch(binary)
     day_key = "vel.mora.immersion.v2." + time.strftime("%Y-%m-%d")
@@ -133,7 +160,6 @@ def run_in(session, binary):
     check(last_active >= stopped_at - 2, "the last active time was written on quitting")
     final = counter(session, day_key)
     check(final is not None and final >= grown, "today's counters are saved")
-    return 0
 
 
 def main():

@@ -7,6 +7,7 @@
 #include "shell/MenuBarPopoverView.h"
 #include "shell/PollutionSourceRowView.h"
 #include "ui_kit/CapsuleButtonStyle.h"
+#include "ui_kit/DesktopColorScheme.h"
 #include "ui_kit/SanPalette.h"
 
 #include <QApplication>
@@ -77,6 +78,21 @@ TEST_F(MenuBarControllerTest, TitleFollowsSanAndIsOnlyRebuiltOnChange)
     EXPECT_EQ(c.trayIcon().toolTip(), QStringLiteral("SAN 20"));
     EXPECT_TRUE(c.title()->bold);
     EXPECT_NE(c.trayIcon().icon().cacheKey(), key);
+}
+
+// A switch of the desktop's light/dark scheme redraws the icon (the stable colour follows it)
+// even though SAN did not move.
+TEST_F(MenuBarControllerTest, SchemeSwitchRedrawsTheIcon)
+{
+    MenuBarController& c = controller();
+    DesktopColorScheme::shared().setColorScheme(ColorScheme::PreferLight);
+    c.refreshTitle();
+    const qint64 key = c.trayIcon().icon().cacheKey();
+    DesktopColorScheme::shared().setColorScheme(ColorScheme::PreferDark);
+    c.refreshTitle();
+    EXPECT_NE(c.trayIcon().icon().cacheKey(), key);
+    EXPECT_EQ(c.trayIcon().toolTip(), QStringLiteral("SAN 100"));
+    DesktopColorScheme::shared().setColorScheme(ColorScheme::NoPreference);
 }
 
 // Left, right and middle clicks toggle alike; each opening builds a fresh popover.
@@ -171,10 +187,11 @@ TEST_F(MenuBarControllerTest, PopoverListsSourcesAndRedrawsWhileShown)
     const auto rows = popup->rowViews();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0]->row().name, QStringLiteral("Big"));
+    // The rebuilt list is on screen at once, not only after a later turn of the event loop.
+    EXPECT_TRUE(rows[0]->isVisible());
     // Names from other programs are never read as markup.
     EXPECT_EQ(rows[1]->nameLabel()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(popup->emptyStateTexts().isEmpty());
-    popup->grab().save(QStringLiteral("/tmp/tray/popover2.png"));
 
     coordinator->debugSetSan(42.0);
     EXPECT_EQ(popup->model().sanText, QStringLiteral("42"));
@@ -190,7 +207,7 @@ TEST_F(MenuBarControllerTest, PopoverRendersButtonFillAndBars)
     MenuBarController& c = controller();
     c.showPopover();
     MenuBarPopoverView* popup = c.popover();
-    const QImage image = popup->grab().toImage(); image.save(QStringLiteral("/tmp/tray/popover.png"));
+    const QImage image = popup->grab().toImage();
     const QColor surface = popup->palette().color(QPalette::Window);
 
     MenuBarHoverButton* open = popup->openButton();
@@ -212,3 +229,11 @@ TEST_F(MenuBarControllerTest, PopoverRendersButtonFillAndBars)
 
 } // namespace
 } // namespace velmora::test
+namespace velmora::test { namespace {
+TEST_F(MenuBarControllerTest, ProbeWidths)
+{
+    MenuBarController& c = controller();
+    c.showPopover();
+    qDebug() << "open" << c.popover()->openButton()->geometry() << "quit" << c.popover()->quitButton()->geometry();
+}
+} }

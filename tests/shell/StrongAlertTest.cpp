@@ -10,6 +10,9 @@
 #include "ui_kit/V3Palette.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 namespace velmora {
@@ -157,6 +160,41 @@ TEST_F(StrongAlertTest, WindowShape)
     EXPECT_EQ(view->cardRect().size(), QSize(520, 440));
     EXPECT_EQ(view->rect().center(), view->cardRect().center());
     EXPECT_EQ(view->titleText(), StrongAlertModel::title(AlertEvent::Reason::sanBelow20));
+    // Centred on the screen.
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((view->frameGeometry().center() - screenCentre).manhattanLength(), 2);
+}
+
+// Without a compositing manager the window is exactly the card and fully opaque, so no black
+// see-through margin appears.
+TEST_F(StrongAlertTest, OpaqueWindowWithoutCompositing)
+{
+    controller.setTranslucentWindows(false);
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    EXPECT_EQ(view->size(), QSize(520, 440));
+    EXPECT_FALSE(view->testAttribute(Qt::WA_TranslucentBackground));
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 255);
+    EXPECT_EQ(image.pixelColor(0, 0), V3Palette::bgVoid());
+}
+
+// Dragging the card's background moves the window (here by hand: the offscreen platform has
+// no window manager to do it).
+TEST_F(StrongAlertTest, DraggingTheBackgroundMovesTheWindow)
+{
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    const QPoint start = view->pos();
+    const QPointF local(view->cardRect().left() + 12, view->cardRect().top() + 12);
+    const QPointF global = view->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &press);
+    QMouseEvent move(QEvent::MouseMove, local + QPointF(40, 25), global + QPointF(40, 25), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(40, 25), global + QPointF(40, 25), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &release);
+    EXPECT_EQ(view->pos(), start + QPoint(40, 25));
 }
 
 // The message is the quote text for today's immersion in minutes and the monitored top app.
@@ -280,7 +318,7 @@ int lightness(const QColor& c) { return c.red() + c.green() + c.blue(); }
 TEST_F(StrongAlertTest, RenderedCardAndButtonFill)
 {
     StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
-    const QImage withPotions = view->grab().toImage(); withPotions.save(QStringLiteral("/tmp/tray/alert.png"));
+    const QImage withPotions = view->grab().toImage();
     const QRect card = view->cardRect();
     const int midY = card.center().y();
     const QColor border = withPotions.pixelColor(card.left(), midY);
@@ -300,6 +338,16 @@ TEST_F(StrongAlertTest, RenderedCardAndButtonFill)
     const QImage spent = view->grab().toImage();
     EXPECT_TRUE(near(spent.pixelColor(probe), cardThere, 12))
         << spent.pixelColor(probe).name().toStdString() << " vs " << cardThere.name().toStdString();
+}
+
+// PROBE
+TEST_F(StrongAlertTest, ProbeLayout)
+{
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    const QRect card = view->cardRect();
+    auto rel = [&](QWidget* w) { QRect g = w->geometry(); g.translate(-card.topLeft()); return g; };
+    qDebug() << "icon" << rel(view->iconBlock()) << "readout" << rel(view->readout())
+             << "snooze" << rel(view->snoozeButton()) << "potion" << rel(view->potionButton()) << "msg" << rel(view->findChild<detail::CenteredTextView*>()) << view->messageText();
 }
 
 // Without the artwork the icon block falls back to the symbol tile; the program's own artwork

@@ -141,6 +141,29 @@ TEST(CapsuleButtonTest, HoverIgnoredWhileDisabled)
     EXPECT_FALSE(button.hovering());
 }
 
+// Hover follows the capsule, not the widget's square: entering at a corner does not hover, moving
+// into the capsule does, and moving back out to the corner ends it.
+TEST(CapsuleButtonTest, HoverFollowsTheCapsule)
+{
+    CapsuleButton button(QStringLiteral("Add"), CapsuleButtonStyle{});
+    button.resize(button.sizeHint());
+    const QPointF corner(0.5, 0.5);
+    const QPointF centre = QRectF(button.rect()).center();
+    QEnterEvent enter(corner, corner, corner);
+    QCoreApplication::sendEvent(&button, &enter);
+    EXPECT_FALSE(button.hovering());
+    QHoverEvent intoCapsule(QEvent::HoverMove, centre, centre, corner);
+    QCoreApplication::sendEvent(&button, &intoCapsule);
+    EXPECT_TRUE(button.hovering());
+    QHoverEvent outToCorner(QEvent::HoverMove, corner, corner, centre);
+    QCoreApplication::sendEvent(&button, &outToCorner);
+    EXPECT_FALSE(button.hovering());
+
+    button.setEnabled(false);
+    QCoreApplication::sendEvent(&button, &intoCapsule);
+    EXPECT_FALSE(button.hovering()) << "disabled: the pointer is ignored";
+}
+
 // Pressing and releasing drive the pressed face; clicks land only inside the capsule.
 TEST(CapsuleButtonTest, PressFaceAndCapsuleHitArea)
 {

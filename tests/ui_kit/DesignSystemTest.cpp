@@ -54,11 +54,15 @@ TEST(SanTagTest, ColoursByStyle)
     EXPECT_TRUE(near(at(img, tag.width() / 2.0, 0), SanPalette::low(), 3)) << "outline";
 }
 
-// The change reads "+" only for d >= 0, one decimal, "%"; a rise is red and a fall green; a
-// change that is not a finite number is not shown.
+// The change reads "+" only for d >= 0, one decimal as "%.1f" rounds it (an exact tie goes to
+// the even digit), "%"; a rise is red and a fall green; a change that is not a finite number is
+// not shown.
 TEST(SanMetricTest, DeltaTextAndColour)
 {
-    const struct { double d; const char* text; } rows[] = {{0, "+0.0%"}, {-1.5, "-1.5%"}, {12, "+12.0%"}, {0.04, "+0.0%"}};
+    const struct { double d; const char* text; } rows[] = {
+        {0, "+0.0%"},     {-1.5, "-1.5%"},   {12, "+12.0%"},   {0.04, "+0.0%"},  {0.25, "+0.2%"},
+        {-0.25, "-0.2%"}, {1.25, "+1.2%"},   {0.75, "+0.8%"},  {0.05, "+0.1%"},  {-0.04, "-0.0%"},
+    };
     for (const auto& row : rows)
         EXPECT_EQ(SanMetric::deltaText(row.d), QString::fromLatin1(row.text)) << row.d;
     EXPECT_EQ(SanMetric::deltaText(std::numeric_limits<double>::quiet_NaN()), std::nullopt);

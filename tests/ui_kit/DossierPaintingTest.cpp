@@ -178,6 +178,22 @@ TEST_P(AtRatio, BarFillFollowsProgress)
     EXPECT_EQ(at(empty, 50, 4).alpha(), 0) << "no glow without a fill";
 }
 
+// The tint's gradient spans the fill capsule itself, so a half bar still ends in the tint's last
+// colour and starts in its first.
+TEST_P(AtRatio, BarGradientSpansTheFill)
+{
+    const QRectF bar(0, 10, 200, 9);
+    const QImage half = paintImage({200, 30}, GetParam(), [&](QPainter& p) {
+        V3BarRow::paintBar(p, bar, 0.5, V3BarRow::BarTint::Gold);
+    });
+    // Sampled on the bar's middle row, where the white highlight has faded to clear.
+    const QColor end = at(half, 94, 14.6);
+    EXPECT_GT(end.red(), 222) << "near gold (240, 198, 116) at the fill's end";
+    EXPECT_GT(end.green(), 175);
+    const QColor start = at(half, 6, 14.6);
+    EXPECT_LT(start.red(), 165) << "near (140, 101, 32) at the fill's start";
+}
+
 // The 16-point settings glyph draws its spokes from 6.4 to 7.68 points from the centre.
 TEST(V3IconTest, SettingsSpokesRadius)
 {

@@ -234,6 +234,25 @@ TEST(GalleryTest, RendersEveryPieceOnOneSheet)
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 
+// One card close up at pixel ratio 2 (shadow, border, marks, picture): <build>/gallery/card@2x.png.
+TEST(GalleryTest, RendersOneCardCloseUp)
+{
+    const QSize size(320, 240);
+    const QRectF card(30, 30, 260, 170);
+    V3CardStyle style;
+    style.backgroundIcon = QStringLiteral("pollution_web");
+    style.backgroundIconSize = 180;
+    const QImage sheet = test::paintImage(size, 2, [&](QPainter& p) {
+        V3Backdrop::paint(p, QRectF(QPointF(), size));
+        V3Card::paintOutside(p, card, true);
+        V3Card::paintCard(p, card, style);
+        V3BarRow::paintBar(p, QRectF(card.left() + 18, card.bottom() - 30, 200, 9), 0.6, V3BarRow::BarTint::Purple);
+    });
+    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(sheet.save(dir + QStringLiteral("/card@2x.png")));
+}
+
 // Every symbol large, with its name, on a second sheet: <build>/gallery/symbols.png.
 TEST(GalleryTest, RendersEverySymbolLarge)
 {

@@ -61,6 +61,9 @@ TEST(V3FontResolverTest, CacheKeyFormat)
               QStringLiteral("Cinzel|Trajan Pro|Optima|Georgia|EB Garamond@15.00"));
     EXPECT_EQ(V3FontResolver::cacheKey({QStringLiteral("A")}, 12.5), QStringLiteral("A@12.50"));
     EXPECT_EQ(V3FontResolver::cacheKey({}, 11), QStringLiteral("@11.00"));
+    // Two decimals as "%.2f" rounds them: an exact tie goes to the even digit.
+    EXPECT_EQ(V3FontResolver::cacheKey({QStringLiteral("A")}, 12.125), QStringLiteral("A@12.12"));
+    EXPECT_EQ(V3FontResolver::cacheKey({QStringLiteral("A")}, 12.375), QStringLiteral("A@12.38"));
 }
 
 // A comma-decimal locale must not change the keys (they would stop matching between runs).

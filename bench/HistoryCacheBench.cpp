@@ -1,0 +1,103 @@
+// What a load of a full two-week "readings.json" costs on each path of the history store's
+// cache: judged by the file's identity alone, confirmed by comparing its bytes, or decoded
+// afresh after someone else changed the file.
+#include "core/FileHistoryStore.h"
+#include "platform/AtomicFile.h"
+#include "platform/fake/FakeClock.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace velmora;
+
+namespace {
+
+// A full file written through the store itself, one reading a minute up to `clock`'s now.
+void fill(FileHistoryStore& store, FakeClock& clock)
+{
+    const double end = clock.now();
+    clock.set(end - 14 * 86400.0 + 60.0);
+    // Seeded as one file and then loaded, so the store starts from its own layout.
+    QByteArray bytes = "[";
+    for (double t = clock.now(); t <= end; t += 60.0) {
+        if (bytes.size() > 1)
+            bytes.append(',');
+        SanReading{t, 40.0 + std::fmod(t, 600.0) / 10.0, {DrainSource::work}, {}}.appendCompactJson(bytes);
+    }
+    bytes.append(']');
+    AtomicFile::write(store.folder() + QStringLiteral("/readings.json"), bytes);
+    clock.set(end);
+    store.appendReading(SanReading{end, 50.0, {}, {}});
+}
+
+double wallNow()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+// The store's clock an hour ahead of the files' times: the identity alone decides.
+void BM_LoadSettled(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    FakeClock clock(wallNow() + 3600.0);
+    FileHistoryStore store(dir.path(), clock);
+    fill(store, clock);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.loadReadings().size());
+}
+BENCHMARK(BM_LoadSettled)->Unit(benchmark::kMicrosecond);
+
+// Right after a write (the minute tick's reload): the bytes are read and compared.
+void BM_LoadJustWritten(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    FakeClock clock(wallNow());
+    FileHistoryStore store(dir.path(), clock);
+    fill(store, clock);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.loadReadings().size());
+}
+BENCHMARK(BM_LoadJustWritten)->Unit(benchmark::kMicrosecond);
+
+// Another writer replaced the file since the last load: read and decode in full.
+void BM_LoadAfterOutsideChange(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    FakeClock clock(wallNow());
+    FileHistoryStore store(dir.path(), clock);
+    fill(store, clock);
+    const QString path = dir.path() + QStringLiteral("/readings.json");
+    const QByteArray bytes = *AtomicFile::read(path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        AtomicFile::write(path, bytes); // a new inode each time
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.loadReadings().size());
+    }
+}
+BENCHMARK(BM_LoadAfterOutsideChange)->Unit(benchmark::kMicrosecond);
+
+// The minute tick's pair on a full file: append one reading, then reload. The clock follows the
+// machine's, as in the running program, so the reload finds a file too young to judge by
+// identity alone.
+void BM_AppendThenLoad(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    FakeClock clock(wallNow());
+    FileHistoryStore store(dir.path(), clock);
+    fill(store, clock);
+    for (auto _ : state) {
+        clock.set(wallNow());
+        store.appendReading(SanReading{clock.now(), 55.5, {DrainSource::work}, {}});
+        benchmark::DoNotOptimize(store.loadReadings().size());
+    }
+}
+BENCHMARK(BM_AppendThenLoad)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

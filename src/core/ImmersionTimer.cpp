@@ -1,5 +1,7 @@
 #include "core/ImmersionTimer.h"
 
+#include "core/NumberText.h"
+
 #include "platform/Clock.h"
 #include "platform/DateHelpers.h"
 #include "platform/IdleDetector.h"
@@ -66,17 +68,6 @@ qint64 truncatedForLog(double v)
 }
 
 QString yesNo(bool v) { return v ? QStringLiteral("Y") : QStringLiteral("N"); }
-
-// "%.Nf" as printf writes it (exact halves go to the even digit: 12.5 -> "12"), but always with a
-// '.' whatever C locale the process runs in. QString::number would round halves up.
-QString printfFixed(double v, int precision)
-{
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, precision);
-    if (result.ec != std::errc())
-        return QString::number(v, 'f', precision);
-    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
-}
 
 } // namespace
 
@@ -388,8 +379,8 @@ void ImmersionTimer::writeDiagnostic(double now, Branch branch, double idle, boo
     const QString line =
         QStringLiteral("[SAN-IDLE] branch=%1 idle=%2s locked=%3 displaySleep=%4 mediaActive=%5 "
                        "todaySec=%6 todayWeighted=%7 todayRecovery=%8")
-            .arg(branchText, printfFixed(idle, 0), yesNo(locked), yesNo(asleep), yesNo(media),
-                 QString::number(m_todaySeconds), printfFixed(m_todayWeightedSeconds, 1),
+            .arg(branchText, NumberText::fixed(idle, 0), yesNo(locked), yesNo(asleep), yesNo(media),
+                 QString::number(m_todaySeconds), NumberText::fixed(m_todayWeightedSeconds, 1),
                  QString::number(m_todayRecoverySeconds));
     qCInfo(lcSanIdle).noquote() << line;
 }

@@ -35,7 +35,7 @@ QFont monoBold(double size)
 
 QFont labelFont() { return SanType::systemFont(10, QFont::Medium); }
 QFont thirdFont() { return SanType::systemFont(11); }
-QFont sanFont() { return SanType::systemFont(36, QFont::Black); }
+QFont sanFont() { return MenuBarPopoverHeader::sanValueFont(); }
 
 constexpr double kLineSpacing = 3;
 
@@ -53,6 +53,12 @@ QFont fitted(QFont font, const QString& text, double width)
 }
 
 } // namespace
+
+QFont MenuBarPopoverHeader::sanValueFont()
+{
+    // Heavy is weight 800; QFont::Black would be 900.
+    return SanType::systemFont(36, QFont::ExtraBold);
+}
 
 MenuBarPopoverHeader::MenuBarPopoverHeader(QWidget* parent)
     : QWidget(parent)

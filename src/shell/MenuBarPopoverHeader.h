@@ -27,6 +27,8 @@ public:
     // The left edge of column `index` (0..2) and the common column width, for a given width.
     static double columnWidth(double width);
     static double columnLeft(int index, double width);
+    // The current SAN's face: 36, heavy.
+    static QFont sanValueFont();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

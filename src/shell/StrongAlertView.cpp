@@ -45,7 +45,9 @@ StrongAlertView::StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coor
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(m_margin, m_margin, m_margin, m_margin);
     column->setSpacing(18);
-    column->addSpacing(4);
+    // A box layout puts no spacing next to a spacer item, so the 18 that follows the 4 pt top
+    // spacer is added by hand: the icon sits 22 below the card's top edge.
+    column->addSpacing(4 + 18);
 
     m_icon = new detail::AlertIconBlock(QStringLiteral("appicon"), this);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
@@ -68,7 +70,8 @@ StrongAlertView::StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coor
     m_message = new detail::CenteredTextView(V3Font::tracked(V3Font::cjk(13), 0.5), V3Palette::inkSoft(), 4,
                                              kSideInset, this);
     column->addWidget(m_message);
-    column->addSpacerItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // Takes any free height but never less than 8 (an Expanding spacer could shrink to 0).
+    column->addSpacerItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
 
     m_snooze = new AlertAnswerButton([](bool active) { return StrongAlertModel::snoozeFace(active); }, this);
     m_potion = new AlertAnswerButton(
@@ -76,6 +79,9 @@ StrongAlertView::StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coor
             return StrongAlertModel::potionFace(m_coordinator.recoveryPotionsRemaining(), active);
         },
         this);
+    // The two faces share the row equally, whatever their texts' widths.
+    for (AlertAnswerButton* b : {m_snooze, m_potion})
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto* answers = new QHBoxLayout;
     answers->setContentsMargins(kSideInset, 0, kSideInset, kBottomInset);
     answers->setSpacing(12);

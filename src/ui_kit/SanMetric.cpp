@@ -1,5 +1,7 @@
 #include "ui_kit/SanMetric.h"
 
+#include "core/NumberText.h"
+
 #include "ui_kit/DesktopColorScheme.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
@@ -33,17 +35,6 @@ void setTextColor(QLabel* label, const QColor& color)
     label->setPalette(pal);
 }
 
-// One decimal rounded as printf's "%.1f" rounds (an exact tie goes to the even digit, where
-// QString::number rounds it up), with a point whatever the locale.
-QString oneDecimal(double value)
-{
-    std::array<char, 400> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
-    if (result.ec != std::errc())
-        return QString::number(value, 'f', 1);
-    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
-}
-
 } // namespace
 
 std::optional<QString> SanMetric::deltaText(double delta)
@@ -51,7 +42,7 @@ std::optional<QString> SanMetric::deltaText(double delta)
     // A NaN or infinite change has no meaningful text; it is left out like an absent one.
     if (!std::isfinite(delta))
         return std::nullopt;
-    return (delta >= 0 ? QStringLiteral("+") : QString()) + oneDecimal(delta) + u'%';
+    return (delta >= 0 ? QStringLiteral("+") : QString()) + NumberText::fixed(delta, 1) + u'%';
 }
 
 SanMetric::SanMetric(const QString& label, const QString& value, std::optional<double> delta, bool mono,

@@ -1,5 +1,7 @@
 #include "ui_kit/V3FontResolver.h"
 
+#include "core/NumberText.h"
+
 #include "ui_kit/SanType.h"
 
 #include <algorithm>
@@ -26,13 +28,8 @@ double V3FontResolver::sanitizedSize(double size)
 
 QString V3FontResolver::cacheKey(const QStringList& candidates, double size)
 {
-    // Two decimals as printf's "%.2f" rounds them (an exact tie goes to the even digit, where
-    // QString::number rounds it up), but with a point under any locale.
-    std::array<char, 32> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), sanitizedSize(size), std::chars_format::fixed, 2);
-    const QString sizeText = result.ec == std::errc() ? QString::fromLatin1(buffer.data(), result.ptr - buffer.data())
-                                                      : QString::number(sanitizedSize(size), 'f', 2);
+    // Two decimals as printf's "%.2f" writes them, with a point under any locale.
+    const QString sizeText = NumberText::fixed(sanitizedSize(size), 2);
     return candidates.join(u'|') + u'@' + sizeText;
 }
 

@@ -25,19 +25,27 @@ bool canConnect(const QByteArray& display)
 // Xvfb with window and compositing manager comes up on its own display and is gone afterwards.
 TEST(XServerFixtureTest, StartsServerWithHelpersAndStopsEverything)
 {
-    QByteArray display;
+    // A connection held across the fixture's end tells whether this very server went away; a
+    // fresh connect could reach another test's server that took the same display number.
+    xcb_connection_t* held = nullptr;
     {
         XServerFixture x;
         VELMORA_REQUIRE_STARTED(x.start({.windowManager = true, .compositor = true}));
-        display = x.display();
+        const QByteArray display = x.display();
         ASSERT_TRUE(display.startsWith(':'));
         EXPECT_TRUE(canConnect(display));
+        held = xcb_connect(display.constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(held));
         EXPECT_TRUE(x.rootHasProperty("_NET_SUPPORTING_WM_CHECK"));
         EXPECT_TRUE(x.selectionHasOwner("_NET_WM_CM_S0"));
         const RunResult xdotool = x.run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
         EXPECT_TRUE(xdotool.succeeded()) << xdotool.errors.constData();
     }
-    EXPECT_FALSE(canConnect(display));
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(held, xcb_get_input_focus(held), nullptr);
+    EXPECT_EQ(reply, nullptr);
+    EXPECT_TRUE(xcb_connection_has_error(held));
+    free(reply);
+    xcb_disconnect(held);
 }
 
 // Two fixtures never share a display.

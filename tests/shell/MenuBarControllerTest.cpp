@@ -229,11 +229,3 @@ TEST_F(MenuBarControllerTest, PopoverRendersButtonFillAndBars)
 
 } // namespace
 } // namespace velmora::test
-namespace velmora::test { namespace {
-TEST_F(MenuBarControllerTest, ProbeWidths)
-{
-    MenuBarController& c = controller();
-    c.showPopover();
-    qDebug() << "open" << c.popover()->openButton()->geometry() << "quit" << c.popover()->quitButton()->geometry();
-}
-} }

@@ -1,4 +1,5 @@
 // The tray's title, icon and popover content as functions of the coordinator's values.
+#include "shell/MenuBarPopoverHeader.h"
 #include "shell/MenuBarPopoverModel.h"
 #include "shell/PopoverPlacement.h"
 #include "shell/PopoverToggleGate.h"
@@ -156,6 +157,14 @@ TEST(MenuBarPopoverModelTest, HeaderFigures)
     EXPECT_EQ(m.recoveryText, QStringLiteral("1h 1m"));
     EXPECT_EQ(MenuBarPopoverModel::stateColorFor(SanState::critical), SanPalette::critical());
     EXPECT_EQ(label(SanState::low), QStringLiteral("低 SAN"));
+}
+
+// The current SAN in the head is drawn heavy (800), not black (900), at 36.
+TEST(MenuBarPopoverModelTest, SanValueFaceIsHeavy)
+{
+    const QFont font = MenuBarPopoverHeader::sanValueFont();
+    EXPECT_EQ(font.weight(), QFont::ExtraBold);
+    EXPECT_EQ(font.pixelSize(), 36);
 }
 
 struct GateStep

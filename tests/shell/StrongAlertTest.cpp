@@ -340,14 +340,25 @@ TEST_F(StrongAlertTest, RenderedCardAndButtonFill)
         << spent.pixelColor(probe).name().toStdString() << " vs " << cardThere.name().toStdString();
 }
 
-// PROBE
-TEST_F(StrongAlertTest, ProbeLayout)
+// The card's column: the icon 4 + 18 below the top edge (the stack's spacing also follows the
+// top spacer), the answers 26 above the bottom edge, at least 8 of free space plus the spacing
+// between the message and the answers, and two answer faces of equal width.
+TEST_F(StrongAlertTest, CardColumnLayout)
 {
     StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
     const QRect card = view->cardRect();
-    auto rel = [&](QWidget* w) { QRect g = w->geometry(); g.translate(-card.topLeft()); return g; };
-    qDebug() << "icon" << rel(view->iconBlock()) << "readout" << rel(view->readout())
-             << "snooze" << rel(view->snoozeButton()) << "potion" << rel(view->potionButton()) << "msg" << rel(view->findChild<detail::CenteredTextView*>()) << view->messageText();
+    const QRect icon = view->iconBlock()->geometry().translated(-card.topLeft());
+    const QRect snooze = view->snoozeButton()->geometry().translated(-card.topLeft());
+    const QRect potion = view->potionButton()->geometry().translated(-card.topLeft());
+    const QRect message = view->findChild<detail::CenteredTextView*>()->geometry().translated(-card.topLeft());
+    EXPECT_EQ(icon.top(), 22);
+    EXPECT_EQ(icon.size(), QSize(140, 140));
+    EXPECT_EQ(snooze.bottom() + 1, StrongAlertView::kCardHeight - StrongAlertView::kBottomInset);
+    EXPECT_GE(snooze.top() - (message.bottom() + 1), 8 + 18);
+    EXPECT_EQ(snooze.left(), StrongAlertView::kSideInset);
+    EXPECT_EQ(potion.right() + 1, StrongAlertView::kCardWidth - StrongAlertView::kSideInset);
+    EXPECT_EQ(potion.left() - (snooze.right() + 1), 12);
+    EXPECT_LE(std::abs(snooze.width() - potion.width()), 1);
 }
 
 // Without the artwork the icon block falls back to the symbol tile; the program's own artwork

@@ -122,8 +122,11 @@ bool SqliteKeyValueStore::open(const QString& path)
         return false;
     if (!exec(m_db, "PRAGMA journal_mode=WAL") || !exec(m_db, "PRAGMA synchronous=NORMAL"))
         return false;
-    if (!exec(m_db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                    "value) WITHOUT ROWID"))
+    // A rowid table with a unique index on the key: an update rewrites the row where it was first
+    // inserted, and the keys of one day are inserted together, so a tick's writes land on the same
+    // page or two however many days are stored. (Ordered by key, today's six counters would sit
+    // beside each prefix's older days, six pages apart.)
+    if (!exec(m_db, "CREATE TABLE IF NOT EXISTS kv (key TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, value)"))
         return false;
     return prepare();
 }

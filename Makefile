@@ -21,7 +21,8 @@ test: build
 bench: build
 	@bash bench/run-benchmarks.sh $(BUILD_DIR)
 
-run: build
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora
 	@exec $(BUILD_DIR)/src/shell/velmora
 
 clean:

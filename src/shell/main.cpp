@@ -5,6 +5,9 @@
 #include "shell/SingleInstanceGuard.h"
 #include "shell/UnixSignalWatcher.h"
 #include "shell/VelmoraApp.h"
+#include "ui_kit/DesktopColorScheme.h"
+
+#include <QDBusConnection>
 
 #include <cstdio>
 
@@ -27,6 +30,8 @@ int main(int argc, char** argv)
     }
 
     UnixSignalWatcher unixSignals;
+    // Light or dark as the desktop prefers; read before the tray draws its first icon.
+    DesktopColorScheme::shared().start(QDBusConnection::sessionBus());
     AppDelegate delegate(AppServices::makeLinux());
     QObject::connect(&guard, &SingleInstanceGuard::showRequested, &delegate, &AppDelegate::showMainWindow);
     QObject::connect(&unixSignals, &UnixSignalWatcher::terminationRequested, &delegate, &AppDelegate::quit);

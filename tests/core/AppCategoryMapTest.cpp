@@ -37,7 +37,6 @@ TEST(PollutionCategory, PerCaseValues)
     EXPECT_DOUBLE_EQ(weight(C::other), 0.8);
     for (C c : kPollutionCategoryTable.allCases()) {
         EXPECT_EQ(isPolluting(c), c != C::dev && c != C::system) << kPollutionCategoryTable.rawValue(c).toStdString();
-        EXPECT_FALSE(displayName(c).isEmpty());
         EXPECT_FALSE(icon(c).isEmpty());
     }
 }

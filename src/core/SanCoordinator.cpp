@@ -196,19 +196,25 @@ void SanCoordinator::applyImmersion()
         return;
 
     const double old = m_currentSan;
-    m_currentSan = san;
-    Q_EMIT currentSanChanged(san);
-    const SanState band = sanStateFor(san);
-    if (band != m_currentState) {
-        m_currentState = band;
-        Q_EMIT currentStateChanged(band);
-    }
+    publishSan(san);
     m_engine->setValue(san);
     m_history->saveCurrentValue(san);
     if (std::fabs(san - old) >= kReadingStep) {
         const SanReading reading{now, san, {}, {}};
         m_history->appendReading(reading);
         appendTodayReading(reading);
+    }
+}
+
+void SanCoordinator::publishSan(double san)
+{
+    m_currentSan = san;
+    Q_EMIT currentSanChanged(san);
+    // The band is assigned only when it moves.
+    const SanState band = sanStateFor(san);
+    if (band != m_currentState) {
+        m_currentState = band;
+        Q_EMIT currentStateChanged(band);
     }
 }
 

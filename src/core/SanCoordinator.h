@@ -198,6 +198,8 @@ Q_SIGNALS:
 
 private:
     // Published assignments notify at every assignment, changed or not.
+    // Assigns currentSan (notifying) and, when it moves, the band.
+    void publishSan(double san);
     void setContinuousWorkMinutes(qint64 minutes);
     void setRecoveryPotionsRemaining(qint64 count);
     void setPendingAlertReason(PendingAlertReason reason);

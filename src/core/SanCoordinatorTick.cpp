@@ -175,13 +175,7 @@ void SanCoordinator::debugTick(std::optional<qint64> minutes, bool advance, bool
 void SanCoordinator::debugSetSan(double value)
 {
     const double v = SanEngine::clamp(value);
-    m_currentSan = v;
-    Q_EMIT currentSanChanged(v);
-    const SanState band = sanStateFor(v);
-    if (band != m_currentState) {
-        m_currentState = band;
-        Q_EMIT currentStateChanged(band);
-    }
+    publishSan(v);
     m_engine->setValue(v);
     const SanReading reading{m_clock.now(), v, {}, {}};
     m_history->appendReading(reading);
@@ -205,12 +199,7 @@ void SanCoordinator::debugRaiseWorkMinutes(qint64 count)
 void SanCoordinator::resetSan()
 {
     m_engine->setValue(100.0);
-    m_currentSan = 100.0;
-    Q_EMIT currentSanChanged(100.0);
-    if (m_currentState != SanState::stable) {
-        m_currentState = SanState::stable;
-        Q_EMIT currentStateChanged(SanState::stable);
-    }
+    publishSan(100.0);
     setContinuousWorkMinutes(0);
     setPendingAlertReason(std::nullopt);
     const SanReading reading{m_clock.now(), 100.0, {}, {}};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace velmora;
 
 namespace {
@@ -165,6 +167,16 @@ TEST(DesktopEntry, SizeBounds)
     EXPECT_FALSE(DesktopEntry::readFile(big).has_value());
     EXPECT_FALSE(DesktopEntry::readFile(dir.filePath(QStringLiteral("missing.desktop"))).has_value());
     EXPECT_FALSE(DesktopEntry::readFile(dir.path()).has_value());
+}
+
+// A FIFO where an entry was listed (a swap after the folder scan) is refused at once: opening
+// and reading it would wait for a writer that never comes.
+TEST(DesktopEntry, FifoIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.desktop"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(DesktopEntry::readFile(fifo).has_value());
 }
 
 // Bytes that are no text at all give an empty or partial entry, never a crash.

@@ -1,3 +1,4 @@
+#include "platform/linux/BoundedFile.h"
 #include "platform/linux/FirefoxProfileLocator.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
 #include "platform/linux/MozLz4.h"
@@ -262,6 +263,32 @@ TEST_F(FirefoxHome, DamagedSessionFilesFallBack)
     QFile::remove(root() + QStringLiteral("/profiles.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(root() + QStringLiteral("/profiles.ini")).constData(), 0600), 0);
     EXPECT_EQ(frontTabHost(title), QStringLiteral("fallback.example")) << "fifo profiles.ini";
+}
+
+// Only a whole regular file within the bound is read: a NUL inside a path (as profiles.ini can
+// hold) never reads the file named by the part before it, and a device is refused.
+TEST_F(FirefoxHome, BoundedFileReadsOnlyWhatIsNamed)
+{
+    const QString file = home() + QStringLiteral("/plain");
+    writeFile(file, "12345");
+    EXPECT_EQ(readBoundedFile(file, 5), QByteArray("12345"));
+
+    const struct
+    {
+        const char* name;
+        QString path;
+        qint64 maxBytes;
+    } refused[] = {
+        {"over the bound", file, 4},
+        {"NUL inside", file + QChar(u'\0') + QStringLiteral("/sessionstore-backups/recovery.jsonlz4"), 1024},
+        {"NUL at the end", file + QChar(u'\0'), 1024},
+        {"empty path", QString(), 1024},
+        {"folder", home(), 1024},
+        {"device", QStringLiteral("/dev/zero"), 1024},
+        {"missing", home() + QStringLiteral("/missing"), 1024},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(readBoundedFile(c.path, c.maxBytes), std::nullopt) << c.name;
 }
 
 } // namespace

@@ -63,6 +63,11 @@ public:
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), 32,
                             uint32_t(values.size()), values.constData());
     }
+    // A property in any format: `count` items of `format` bits.
+    void setRaw(xcb_window_t w, const char* property, const char* type, uint8_t format, uint32_t count, const void* data)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), format, count, data);
+    }
     void setWmClass(xcb_window_t w, const QByteArray& instance, const QByteArray& klass)
     {
         setText(w, "WM_CLASS", "STRING", instance + '\0' + klass + '\0');
@@ -196,6 +201,85 @@ TEST(ActiveWindowWatcher, ReadsTheWindowTheRootPropertyNames)
 
     client.setActive(0x7ffffff0); // a window that does not exist (any more)
     client.sync();
+    EXPECT_FALSE(watcher.frontmostApplication());
+}
+
+// A property written in another format than its kind has is not read as if it had the right
+// one: 16-bit frame extents would make a wrong frame, a 32-bit WM_CLASS a wrong name, an 8-bit
+// active window a wrong window.
+TEST(ActiveWindowWatcher, IgnoresPropertiesInTheWrongFormat)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    TestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    CatalogFolder folder;
+    ActiveWindowWatcher watcher(*folder.catalog, x.display());
+
+    const xcb_window_t w = client.createWindow(40, 30, 300, 200);
+    const quint16 extents16[8] = {4, 0, 6, 0, 20, 0, 2, 0};
+    client.setRaw(w, "_NET_FRAME_EXTENTS", "CARDINAL", 16, 8, extents16);
+    const QByteArray wmClass("viewer\0ViewerClass\0", 20);
+    client.setRaw(w, "WM_CLASS", "STRING", 32, 5, wmClass.constData());
+    client.map(w);
+    client.setActive(w);
+    client.sync();
+
+    std::optional<FrontmostApp> app = watcher.frontmostApplication();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->frame, QRect(40, 30, 300, 200));
+    EXPECT_EQ(app->id, QString());
+    EXPECT_EQ(app->name, QString());
+
+    quint32 window = w;
+    client.setRaw(client.root(), "_NET_ACTIVE_WINDOW", "WINDOW", 8, 4, &window);
+    client.sync();
+    EXPECT_FALSE(watcher.frontmostApplication());
+}
+
+// A display name that asks for a screen the server does not have is no display: nothing is
+// connected and nothing is in front.
+TEST(ActiveWindowWatcher, ScreenTheServerLacksIsNoDisplay)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    CatalogFolder folder;
+    QByteArray display = x.display();
+    if (const qsizetype dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':'))
+        display.truncate(dot);
+    ActiveWindowWatcher watcher(*folder.catalog, display + ".7");
+    EXPECT_FALSE(watcher.isConnected());
+    EXPECT_FALSE(watcher.frontmostApplication());
+}
+
+// When the X server goes away, the watcher signals once that nothing is known in front any
+// more, answers nothing from then on and does not crash.
+TEST(ActiveWindowWatcher, SurvivesTheLossOfTheServer)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    CatalogFolder folder;
+    ActiveWindowWatcher watcher(*folder.catalog, x.display());
+    QSignalSpy changes(&watcher, &FrontmostAppSource::frontmostApplicationChanged);
+    {
+        TestClient client(x.display());
+        ASSERT_TRUE(client.usable());
+        const xcb_window_t w = client.createWindow(0, 0, 100, 100);
+        client.setWmClass(w, "viewer", "ViewerClass");
+        client.setActive(w);
+        client.sync();
+        ASSERT_TRUE(changes.wait(5000));
+        ASSERT_TRUE(watcher.frontmostApplication());
+    }
+    changes.clear();
+    x.stop();
+    ASSERT_TRUE(changes.wait(5000));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_FALSE(watcher.frontmostApplication());
+    EXPECT_FALSE(watcher.isConnected());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(watcher.frontmostApplication());
 }
 

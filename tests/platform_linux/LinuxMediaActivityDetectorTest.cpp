@@ -1,5 +1,6 @@
 // Media (an idle inhibitor held) as logind, GNOME's session manager and KDE report it on
 // private buses, always answered from the cache without blocking.
+#include "BusStall.h"
 #include "platform/linux/LinuxMediaActivityDetector.h"
 #include "support/DbusFixture.h"
 #include "support/EventLoopWait.h"
@@ -123,6 +124,49 @@ TEST_F(LogindMediaTest, AnswersFromCacheWithinRefreshInterval)
     processEventsFor(200);
     EXPECT_FALSE(detector.isMediaPlaying());
     EXPECT_EQ(refreshed.count(), 1);
+}
+
+// logind announcing a change of its blocked operations refreshes the answer at once, even while
+// the cache is young: a caller that asks once a minute must not get last minute's answer.
+TEST_F(LogindMediaTest, BlockInhibitedChangeRefreshesAtOnce)
+{
+    LinuxMediaActivityDetector detector(dbus.connection(Bus::System), dbus.connection(Bus::Session), 3600.0);
+    QSignalSpy refreshed(&detector, &LinuxMediaActivityDetector::refreshed);
+    ASSERT_TRUE(refreshed.wait(3000));
+    EXPECT_FALSE(detector.isMediaPlaying());
+
+    auto fd = inhibit(QStringLiteral("idle"), QStringLiteral("block"));
+    ASSERT_TRUE(fd && fd->isValid());
+    const QDBusMessage emitted = dbus.call(
+        Bus::System, kLogind, kManagerPath, DbusFixture::mockInterface(), QStringLiteral("EmitSignal"),
+        {QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+         QStringLiteral("sa{sv}as"),
+         QVariantList{kManager, QVariantMap{{QStringLiteral("BlockInhibited"), QStringLiteral("idle")}},
+                      QStringList()}});
+    ASSERT_EQ(emitted.type(), QDBusMessage::ReplyMessage) << qPrintable(emitted.errorMessage());
+    EXPECT_TRUE(waitUntil([&] { return detector.isMediaPlaying(); }, 3000));
+}
+
+// A hung bus daemon holds up neither construction nor the answer (from the cache); once the
+// bus answers again, so does the detector.
+TEST_F(LogindMediaTest, HungBusHoldsNothingUp)
+{
+    ASSERT_TRUE(dbus.startBus(Bus::Session).started());
+    auto fd = inhibit(QStringLiteral("idle"), QStringLiteral("block"));
+    ASSERT_TRUE(fd && fd->isValid());
+    std::unique_ptr<LinuxMediaActivityDetector> detector;
+    {
+        BusStall systemStall(dbus, Bus::System);
+        BusStall sessionStall(dbus, Bus::Session);
+        ASSERT_TRUE(systemStall.isStalled() && sessionStall.isStalled());
+        detector = std::make_unique<LinuxMediaActivityDetector>(dbus.connection(Bus::System),
+                                                                dbus.connection(Bus::Session), 0.0);
+        const bool media = detector->isMediaPlaying();
+        const bool waited = systemStall.resumed() || sessionStall.resumed();
+        EXPECT_FALSE(waited);
+        EXPECT_FALSE(media); // nothing answered yet
+    }
+    EXPECT_TRUE(waitUntil([&] { return detector->isMediaPlaying(); }, 5000));
 }
 
 struct GnomeCase

@@ -1,5 +1,6 @@
 // Lock and display-sleep events from logind, the screen savers, Mutter and DPMS, each on a
 // private bus or X server, arrive as ScreenEventSource signals, once per change.
+#include "BusStall.h"
 #include "platform/linux/LinuxScreenEventSource.h"
 #include "support/DbusFixture.h"
 #include "support/EventLoopWait.h"
@@ -164,6 +165,54 @@ TEST_F(LogindTest, SystemSleepIsDisplaySleep)
     emitPrepareForSleep(false);
     ASSERT_TRUE(log.waitForCount(2));
     EXPECT_EQ(log.events(), (std::vector<std::string>{"slept", "woke"}));
+}
+
+// A hung bus daemon does not hold up construction (no blocking name look-up, only asynchronous
+// questions); once the bus answers again, the source follows the session as usual.
+TEST_F(LogindTest, HungBusDoesNotHoldUpConstruction)
+{
+    ASSERT_TRUE(dbus.startBus(Bus::Session).started());
+    ScopedEnv session("XDG_SESSION_ID", QByteArray("c1"));
+    std::unique_ptr<LinuxScreenEventSource> source;
+    {
+        BusStall systemStall(dbus, Bus::System);
+        BusStall sessionStall(dbus, Bus::Session);
+        ASSERT_TRUE(systemStall.isStalled() && sessionStall.isStalled());
+        source = std::make_unique<LinuxScreenEventSource>(dbus.connection(Bus::System),
+                                                          dbus.connection(Bus::Session), QByteArray());
+        const bool waited = systemStall.resumed() || sessionStall.resumed();
+        EXPECT_FALSE(waited);
+    }
+    ASSERT_TRUE(waitUntil([&] { return source->isFollowingSession(); }, 5000));
+    EventLog log(*source);
+    setLockedHint(QStringLiteral("c1"), true);
+    emitPrepareForSleep(true);
+    ASSERT_TRUE(log.waitForCount(2));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"locked", "slept"}));
+}
+
+// Any local user may send signals on the system bus: sleep and lock signals that do not come
+// from logind change nothing.
+TEST_F(LogindTest, SignalsFromOthersThanLogindAreIgnored)
+{
+    ScopedEnv session("XDG_SESSION_ID", QByteArray("c1"));
+    auto source = makeSource();
+    EventLog log(*source);
+    QDBusConnection other = dbus.newConnection(Bus::System);
+    QDBusMessage sleep = QDBusMessage::createSignal(kManagerPath, kManager, QStringLiteral("PrepareForSleep"));
+    sleep << true;
+    QDBusMessage lock = QDBusMessage::createSignal(sessionPath(QStringLiteral("c1")),
+                                                   QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                   QStringLiteral("PropertiesChanged"));
+    lock << kSessionInterface << QVariantMap{{QStringLiteral("LockedHint"), true}} << QStringList();
+    ASSERT_TRUE(other.send(sleep));
+    ASSERT_TRUE(other.send(lock));
+    processEventsFor(300);
+    EXPECT_TRUE(log.events().empty());
+
+    emitPrepareForSleep(true);
+    ASSERT_TRUE(log.waitForCount(1));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"slept"}));
 }
 
 // The session bus screen saver locks on desktops without LockedHint, and while either source

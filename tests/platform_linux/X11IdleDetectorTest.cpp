@@ -1,4 +1,5 @@
 // Idle time on a real (virtual) X server: presses reset it, pointer motion does not.
+#include "ServerGrab.h"
 #include "platform/linux/X11IdleDetector.h"
 #include "support/EventLoopWait.h"
 #include "support/XServerFixture.h"
@@ -125,6 +126,46 @@ TEST(X11IdleDetectorTest, SurvivesServerShutdown)
     processEventsFor(200);
     EXPECT_EQ(detector.secondsSinceLastInput(), 0.0);
 }
+
+struct GrabCase
+{
+    std::string name;
+    QStringList serverArguments;
+};
+
+void PrintTo(const GrabCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class X11IdleGrabbedServer : public ::testing::TestWithParam<GrabCase>
+{};
+
+// While another client holds the server grabbed, an answer that needs the server's idle time
+// does not wait for the grab to end (the main thread would stall), and it keeps growing from the
+// last answer the server gave.
+TEST_P(X11IdleGrabbedServer, AnswersWithoutWaitingForTheGrab)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start({.serverArguments = GetParam().serverArguments}));
+    X11IdleDetector detector(x.display());
+    ASSERT_TRUE(detector.isConnected());
+    const double before = detector.secondsSinceLastInput();
+
+    ServerGrab grab(x.display());
+    const double during = detector.secondsSinceLastInput();
+    const bool waitedForGrab = grab.released();
+    grab.release();
+    EXPECT_FALSE(waitedForGrab);
+    EXPECT_GE(during, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, X11IdleGrabbedServer,
+    ::testing::Values(GrabCase{"xinput2BeforeFirstPress", {}},
+                      GrabCase{"screenSaverFallback",
+                               {QStringLiteral("-extension"), QStringLiteral("Generic Event Extension")}}),
+    [](const ::testing::TestParamInfo<GrabCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace velmora::test

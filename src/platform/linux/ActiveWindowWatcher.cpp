@@ -10,6 +10,7 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmora {
@@ -77,7 +78,16 @@ ActiveWindowWatcher::ActiveWindowWatcher(const DesktopAppCatalog& catalog, const
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
         xcb_screen_next(&screens);
-    m_root = screens.data ? screens.data->root : 0;
+    // A display name can ask for a screen the server does not have (":0.5"); past the last
+    // screen the iterator points beyond the list.
+    if (screens.rem <= 0 || !screens.data) {
+        qCInfo(lcPlatform) << "[SAN-FRONT] no X display: the frontmost application stays unknown";
+        m_reportedLoss = true;
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        return;
+    }
+    m_root = screens.data->root;
 
     const std::pair<xcb_atom_t*, const char*> names[] = {
         {&m_atoms->activeWindow, "_NET_ACTIVE_WINDOW"},
@@ -131,6 +141,13 @@ bool ActiveWindowWatcher::connectionUsable()
     if (!m_reportedLoss) {
         qCWarning(lcPlatform) << "[SAN-FRONT] lost the X display: the frontmost application stays unknown";
         m_reportedLoss = true;
+        // What was in front is no longer known: tell listeners once, on the next turn, so that
+        // none of them is called back from inside a reading it asked for.
+        if (m_lastApp) {
+            m_lastApp.reset();
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT frontmostApplicationChanged(); }, Qt::QueuedConnection);
+        }
     }
     if (m_notifier)
         m_notifier->setEnabled(false);
@@ -167,8 +184,12 @@ std::optional<FrontmostApp> ActiveWindowWatcher::frontmostApplication()
 
 void ActiveWindowWatcher::onSocketReadable()
 {
-    if (connectionUsable() && takeQueuedEvents(true))
+    if (!connectionUsable())
+        return;
+    if (takeQueuedEvents(true))
         checkForChange();
+    else
+        connectionUsable(); // reading may just have found the server gone
 }
 
 bool ActiveWindowWatcher::takeQueuedEvents(bool readSocket)
@@ -201,7 +222,7 @@ void ActiveWindowWatcher::checkForChange()
 
 std::optional<quint32> ActiveWindowWatcher::activeWindow()
 {
-    const std::optional<QByteArray> value = property(m_root, m_atoms->activeWindow, 4, true);
+    const std::optional<QByteArray> value = property(m_root, m_atoms->activeWindow, 32, 4, true);
     if (!value || value->size() != 4)
         return std::nullopt; // no window manager, or one that does not say
     quint32 window = 0;
@@ -213,7 +234,7 @@ std::optional<quint32> ActiveWindowWatcher::activeWindow()
 
 bool ActiveWindowWatcher::isDesktopWindow(quint32 window)
 {
-    const std::optional<QByteArray> types = property(window, m_atoms->windowType, 64 * 4, false);
+    const std::optional<QByteArray> types = property(window, m_atoms->windowType, 32, 64 * 4, false);
     if (!types)
         return false;
     for (qsizetype i = 0; i + 4 <= types->size(); i += 4) {
@@ -242,7 +263,7 @@ qint64 ActiveWindowWatcher::windowPid(quint32 window)
             }
         }
     }
-    const std::optional<QByteArray> pid = property(window, m_atoms->wmPid, 4, true);
+    const std::optional<QByteArray> pid = property(window, m_atoms->wmPid, 32, 4, true);
     if (!pid || pid->size() != 4)
         return 0;
     quint32 value = 0;
@@ -256,13 +277,13 @@ ActiveWindowWatcher::Identity ActiveWindowWatcher::identify(quint32 window, qint
         return m_identity;
 
     const auto text = [this, window](xcb_atom_t atom) {
-        return QString::fromUtf8(property(window, atom, kIdBytes, true).value_or(QByteArray()));
+        return QString::fromUtf8(property(window, atom, 8, kIdBytes, true).value_or(QByteArray()));
     };
     WindowFacts facts;
     facts.gtkApplicationId = text(m_atoms->gtkApplicationId);
     facts.kdeDesktopFile = text(m_atoms->kdeDesktopFile);
     // WM_CLASS is two NUL-terminated strings: instance, then class.
-    const QList<QByteArray> wmClass = property(window, XCB_ATOM_WM_CLASS, kIdBytes, true).value_or(QByteArray()).split('\0');
+    const QList<QByteArray> wmClass = property(window, XCB_ATOM_WM_CLASS, 8, kIdBytes, true).value_or(QByteArray()).split('\0');
     facts.wmClassInstance = wmClass.size() > 0 ? QString::fromUtf8(wmClass[0]) : QString();
     facts.wmClassClass = wmClass.size() > 1 ? QString::fromUtf8(wmClass[1]) : QString();
     if (pid > 0) {
@@ -285,10 +306,10 @@ ActiveWindowWatcher::Identity ActiveWindowWatcher::identify(quint32 window, qint
 QString ActiveWindowWatcher::windowTitle(quint32 window)
 {
     quint32 type = XCB_ATOM_NONE;
-    if (const std::optional<QByteArray> name = property(window, m_atoms->wmName, kTitleBytes, false, &type);
+    if (const std::optional<QByteArray> name = property(window, m_atoms->wmName, 8, kTitleBytes, false, &type);
         name && type == m_atoms->utf8String)
         return QString::fromUtf8(*name);
-    const std::optional<QByteArray> legacy = property(window, XCB_ATOM_WM_NAME, kTitleBytes, false, &type);
+    const std::optional<QByteArray> legacy = property(window, XCB_ATOM_WM_NAME, 8, kTitleBytes, false, &type);
     if (!legacy)
         return {};
     return type == m_atoms->utf8String ? QString::fromUtf8(*legacy) : QString::fromLatin1(*legacy);
@@ -302,7 +323,7 @@ std::optional<QRect> ActiveWindowWatcher::frameGeometry(quint32 window)
     if (!geometry || !origin)
         return std::nullopt;
     QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    const std::optional<QByteArray> extents = property(window, m_atoms->frameExtents, 16, true);
+    const std::optional<QByteArray> extents = property(window, m_atoms->frameExtents, 32, 16, true);
     if (extents && extents->size() == 16) {
         quint32 e[4] = {}; // left, right, top, bottom
         memcpy(e, extents->constData(), 16);
@@ -314,23 +335,27 @@ std::optional<QRect> ActiveWindowWatcher::frameGeometry(quint32 window)
     return frame;
 }
 
-std::optional<QByteArray> ActiveWindowWatcher::property(quint32 window, quint32 atom, quint32 maxBytes,
-                                                        bool wholeOnly, quint32* type)
+std::optional<QByteArray> ActiveWindowWatcher::property(quint32 window, quint32 atom, quint8 format,
+                                                        quint32 maxBytes, bool wholeOnly, quint32* type)
 {
     if (atom == XCB_ATOM_NONE)
         return std::nullopt;
     const xcb_get_property_cookie_t cookie =
         xcb_get_property(m_connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, (maxBytes + 3) / 4);
     auto reply = owned(xcb_get_property_reply(m_connection, cookie, nullptr));
-    if (!reply || reply->type == XCB_ATOM_NONE)
+    // The owner of the window chooses the format: 32-bit values written as bytes (or the
+    // other way round) would be read as something else, so a mismatch reads as absent.
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != format)
         return std::nullopt;
     if (wholeOnly && reply->bytes_after > 0)
         return std::nullopt; // an id cut short would name something else
     if (type)
         *type = reply->type;
-    const int length = xcb_get_property_value_length(reply.get());
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                      std::min<int>(length, int(maxBytes)));
+    // The declared value length is trusted only as far as the reply really reaches.
+    const qint64 declared = qint64(reply->value_len) * (format / 8);
+    const qint64 received = qint64(reply->length) * 4;
+    const qint64 length = std::min({declared, received, qint64(maxBytes)});
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), qsizetype(length));
 }
 
 } // namespace velmora

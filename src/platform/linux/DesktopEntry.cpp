@@ -1,6 +1,6 @@
 #include "platform/linux/DesktopEntry.h"
 
-#include <QFile>
+#include "platform/linux/BoundedFile.h"
 
 namespace velmora {
 
@@ -145,14 +145,12 @@ DesktopEntry DesktopEntry::parse(QByteArrayView data)
 
 std::optional<DesktopEntry> DesktopEntry::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or device put where an entry was listed would block or have effects of its own:
+    // only a regular file within the bound is read.
+    const std::optional<QByteArray> data = readBoundedFile(path, maxFileSize);
+    if (!data)
         return std::nullopt;
-    // Read one byte past the bound so an oversized file (or a growing one) is recognised.
-    const QByteArray data = file.read(maxFileSize + 1);
-    if (data.size() > maxFileSize)
-        return std::nullopt;
-    return parse(data);
+    return parse(*data);
 }
 
 QStringList DesktopEntry::groups() const

@@ -17,13 +17,15 @@ public:
     ~DpmsPowerLevel();
 
     // True when DPMS is enabled and the monitors are in standby, suspend or off. A server
-    // without the extension, or with DPMS disabled, has its displays awake.
+    // without the extension, or with DPMS disabled, has its displays awake. A server that does
+    // not answer within the reply bound keeps the previous answer.
     bool isDisplayAsleep() const;
     bool hasExtension() const { return m_hasExtension; }
 
 private:
     std::unique_ptr<XcbConnection> m_connection;
     bool m_hasExtension = false;
+    mutable bool m_asleep = false;
 };
 
 } // namespace velmora

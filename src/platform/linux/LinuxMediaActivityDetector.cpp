@@ -21,6 +21,11 @@ constexpr uint kGnomeInhibitIdle = 8;
 constexpr uint kKdeChangeScreenSettings = 4;
 
 const QString kLogindService = QStringLiteral("org.freedesktop.login1");
+const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
+const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+// The operations that block inhibitors hold; logind announces each change of it.
+const QString kBlockInhibited = QStringLiteral("BlockInhibited");
 const QString kGnomeService = QStringLiteral("org.gnome.SessionManager");
 const QString kGnomePath = QStringLiteral("/org/gnome/SessionManager");
 const QString kKdeService = QStringLiteral("org.kde.Solid.PowerManagement");
@@ -57,12 +62,16 @@ LinuxMediaActivityDetector::LinuxMediaActivityDetector(QDBusConnection systemBus
     , m_sessionBus(std::move(sessionBus))
     , m_refreshSeconds(refreshSeconds)
 {
-    // QtDBus offers only name-based slots for bus signals.
-    m_sessionBus.connect(kGnomeService, kGnomePath, kGnomeService, QStringLiteral("InhibitorAdded"), this,
+    // QtDBus offers only name-based slots for bus signals. Subscriptions name no service: for a
+    // well-known name QtDBus would look its owner up with a blocking call. A signal only makes us
+    // ask the service itself again, so a signal from anyone else does no harm.
+    m_systemBus.connect(QString(), kLogindPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                        SLOT(onLogindPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_sessionBus.connect(QString(), kGnomePath, kGnomeService, QStringLiteral("InhibitorAdded"), this,
                          SLOT(refreshGnome()));
-    m_sessionBus.connect(kGnomeService, kGnomePath, kGnomeService, QStringLiteral("InhibitorRemoved"), this,
+    m_sessionBus.connect(QString(), kGnomePath, kGnomeService, QStringLiteral("InhibitorRemoved"), this,
                          SLOT(refreshGnome()));
-    m_sessionBus.connect(kKdeService, kKdePath, kKdeInterface, QStringLiteral("InhibitionsChanged"), this,
+    m_sessionBus.connect(QString(), kKdePath, kKdeInterface, QStringLiteral("InhibitionsChanged"), this,
                          SLOT(refreshKde()));
     refreshStale();
 }
@@ -88,35 +97,58 @@ void LinuxMediaActivityDetector::refreshStale()
     if (m_askedAt >= 0 && now - m_askedAt < m_refreshSeconds)
         return;
     m_askedAt = now;
-    ask(Logind, m_systemBus,
-        QDBusMessage::createMethodCall(kLogindService, QStringLiteral("/org/freedesktop/login1"),
-                                       QStringLiteral("org.freedesktop.login1.Manager"),
-                                       QStringLiteral("ListInhibitors")));
-    refreshGnome();
-    refreshKde();
+    for (const Source source : {Logind, Gnome, Kde})
+        ask(source, Reason::Stale);
+}
+
+void LinuxMediaActivityDetector::refreshLogind()
+{
+    ask(Logind, Reason::Changed);
 }
 
 void LinuxMediaActivityDetector::refreshGnome()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kGnomeService, kGnomePath,
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << kGnomeService << QStringLiteral("InhibitedActions");
-    ask(Gnome, m_sessionBus, call);
+    ask(Gnome, Reason::Changed);
 }
 
 void LinuxMediaActivityDetector::refreshKde()
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kKdeService, kKdePath, kKdeInterface, QStringLiteral("HasInhibition"));
-    call << kKdeChangeScreenSettings;
-    ask(Kde, m_sessionBus, call);
+    ask(Kde, Reason::Changed);
 }
 
-void LinuxMediaActivityDetector::ask(Source source, QDBusConnection& bus, const QDBusMessage& call)
+void LinuxMediaActivityDetector::onLogindPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                                           const QStringList& invalidated)
 {
-    if (m_pending[source] || !bus.isConnected())
+    if (interface == kLogindManager && (changed.contains(kBlockInhibited) || invalidated.contains(kBlockInhibited)))
+        refreshLogind();
+}
+
+void LinuxMediaActivityDetector::ask(Source source, Reason reason)
+{
+    QDBusConnection& bus = source == Logind ? m_systemBus : m_sessionBus;
+    if (!bus.isConnected())
         return;
+    if (m_pending[source]) {
+        m_askAgain[source] = m_askAgain[source] || reason == Reason::Changed;
+        return;
+    }
+    QDBusMessage call;
+    switch (source) {
+    case Logind:
+        call = QDBusMessage::createMethodCall(kLogindService, kLogindPath, kLogindManager,
+                                              QStringLiteral("ListInhibitors"));
+        break;
+    case Gnome:
+        call = QDBusMessage::createMethodCall(kGnomeService, kGnomePath, kProperties, QStringLiteral("Get"));
+        call << kGnomeService << QStringLiteral("InhibitedActions");
+        break;
+    case Kde:
+        call = QDBusMessage::createMethodCall(kKdeService, kKdePath, kKdeInterface, QStringLiteral("HasInhibition"));
+        call << kKdeChangeScreenSettings;
+        break;
+    case SourceCount:
+        return;
+    }
     m_pending[source] = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, source](QDBusPendingCallWatcher* w) {
@@ -132,6 +164,10 @@ void LinuxMediaActivityDetector::ask(Source source, QDBusConnection& bus, const 
             }
         } else {
             m_holds[source] = readAnswer(source, reply);
+        }
+        if (m_askAgain[source]) {
+            m_askAgain[source] = false;
+            ask(source, Reason::Changed);
         }
         if (std::none_of(m_pending.begin(), m_pending.end(), [](bool pending) { return pending; }))
             Q_EMIT refreshed();

@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <array>
 
@@ -17,7 +19,9 @@ namespace velmora {
 // (ListInhibitors: an "idle" blocker), GNOME's session manager (InhibitedActions has the idle
 // bit) and KDE's PowerDevil (an inhibition of screen power management). Every query is
 // asynchronous; isMediaPlaying() answers from the cache at once and starts a refresh when the
-// cache is older than refreshSeconds. GNOME and KDE change signals refresh their part at once.
+// cache is older than refreshSeconds. Change signals (logind's BlockInhibited property, GNOME's
+// inhibitor list, KDE's inhibitions) refresh their part at once, so a caller that asks rarely
+// (once a minute) still gets a current answer.
 class LinuxMediaActivityDetector final : public QObject, public MediaActivityDetector
 {
     Q_OBJECT
@@ -35,14 +39,18 @@ Q_SIGNALS:
     void refreshed();
 
 private Q_SLOTS:
+    void refreshLogind();
     void refreshGnome();
     void refreshKde();
+    void onLogindPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                   const QStringList& invalidated);
 
 private:
     enum Source : std::size_t { Logind, Gnome, Kde, SourceCount };
 
     void refreshStale();
-    void ask(Source source, QDBusConnection& bus, const QDBusMessage& call);
+    enum class Reason { Stale, Changed };
+    void ask(Source source, Reason reason);
     static bool readAnswer(Source source, const QDBusMessage& reply);
 
     QDBusConnection m_systemBus;
@@ -51,6 +59,8 @@ private:
     double m_askedAt = -1.0;
     std::array<bool, SourceCount> m_holds{};
     std::array<bool, SourceCount> m_pending{};
+    // A change was announced while a query was out: its answer may predate the change.
+    std::array<bool, SourceCount> m_askAgain{};
     std::array<bool, SourceCount> m_reportedFailure{};
 };
 

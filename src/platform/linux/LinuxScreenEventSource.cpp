@@ -18,6 +18,8 @@ namespace {
 constexpr int kCallTimeoutMs = 2000;
 constexpr int kDpmsPollMs = 1000;
 
+const QString kDbusService = QStringLiteral("org.freedesktop.DBus");
+const QString kDbusPath = QStringLiteral("/org/freedesktop/DBus");
 const QString kLogindService = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
@@ -68,20 +70,23 @@ LinuxScreenEventSource::LinuxScreenEventSource(QDBusConnection systemBus, QDBusC
                                                const QByteArray& x11Display, QObject* parent)
     : ScreenEventSource(parent), m_systemBus(std::move(systemBus)), m_sessionBus(std::move(sessionBus))
 {
-    // QtDBus offers only name-based slots for bus signals.
-    m_systemBus.connect(kLogindService, kLogindPath, kLogindManager, QStringLiteral("PrepareForSleep"), this,
-                        SLOT(onPrepareForSleep(bool)));
-    m_sessionBus.connect(QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("/org/gnome/ScreenSaver"),
-                         QStringLiteral("org.gnome.ScreenSaver"), QStringLiteral("ActiveChanged"), this,
-                         SLOT(onGnomeScreenSaverActiveChanged(bool)));
+    // QtDBus offers only name-based slots for bus signals. Subscriptions name no service: for a
+    // well-known name QtDBus would look its owner up with a blocking call. On the session bus any
+    // sender is the user's own; on the system bus the slots check that logind sent the signal.
+    m_systemBus.connect(kDbusService, kDbusPath, kDbusService, QStringLiteral("NameOwnerChanged"), {kLogindService},
+                        QString(), this, SLOT(onNameOwnerChanged(QString, QString, QString)));
+    m_systemBus.connect(QString(), kLogindPath, kLogindManager, QStringLiteral("PrepareForSleep"), this,
+                        SLOT(onPrepareForSleep(bool, QDBusMessage)));
+    m_sessionBus.connect(QString(), QStringLiteral("/org/gnome/ScreenSaver"), QStringLiteral("org.gnome.ScreenSaver"),
+                         QStringLiteral("ActiveChanged"), this, SLOT(onGnomeScreenSaverActiveChanged(bool)));
     for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")})
-        m_sessionBus.connect(QStringLiteral("org.freedesktop.ScreenSaver"), path,
-                             QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"),
-                             this, SLOT(onFreedesktopScreenSaverActiveChanged(bool)));
-    m_sessionBus.connect(kMutterDisplayConfig, kMutterDisplayConfigPath, kProperties,
-                         QStringLiteral("PropertiesChanged"), this,
+        m_sessionBus.connect(QString(), path, QStringLiteral("org.freedesktop.ScreenSaver"),
+                             QStringLiteral("ActiveChanged"), this,
+                             SLOT(onFreedesktopScreenSaverActiveChanged(bool)));
+    m_sessionBus.connect(QString(), kMutterDisplayConfigPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                          SLOT(onDisplayConfigPropertiesChanged(QString, QVariantMap, QStringList)));
 
+    findLogindOwner();
     findSession();
     askPowerSaveMode();
 
@@ -97,6 +102,33 @@ LinuxScreenEventSource::LinuxScreenEventSource(QDBusConnection systemBus, QDBusC
 }
 
 LinuxScreenEventSource::~LinuxScreenEventSource() = default;
+
+void LinuxScreenEventSource::findLogindOwner()
+{
+    if (!m_systemBus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kDbusService, kDbusPath, kDbusService,
+                                                       QStringLiteral("GetNameOwner"));
+    call << kLogindService;
+    callAsync(m_systemBus, call, this, [this](const QDBusMessage& reply) {
+        // A NameOwnerChanged that came meanwhile is newer than this answer.
+        if (reply.type() == QDBusMessage::ReplyMessage && m_logindOwner.isEmpty())
+            m_logindOwner = reply.arguments().value(0).toString();
+    });
+}
+
+void LinuxScreenEventSource::onNameOwnerChanged(const QString& name, const QString& oldOwner,
+                                                const QString& newOwner)
+{
+    Q_UNUSED(oldOwner)
+    if (name == kLogindService)
+        m_logindOwner = newOwner;
+}
+
+bool LinuxScreenEventSource::isFromLogind(const QDBusMessage& message) const
+{
+    return !m_logindOwner.isEmpty() && message.service() == m_logindOwner;
+}
 
 void LinuxScreenEventSource::findSession()
 {
@@ -134,8 +166,8 @@ void LinuxScreenEventSource::askSession(const QString& method, const QVariantLis
 void LinuxScreenEventSource::followSession(const QString& path)
 {
     m_sessionPath = path;
-    m_systemBus.connect(kLogindService, path, kProperties, QStringLiteral("PropertiesChanged"), this,
-                        SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_systemBus.connect(QString(), path, kProperties, QStringLiteral("PropertiesChanged"), this,
+                        SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
     askLockedHint();
 }
 
@@ -171,9 +203,10 @@ void LinuxScreenEventSource::askPowerSaveMode()
 }
 
 void LinuxScreenEventSource::onSessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
-                                                        const QStringList& invalidated)
+                                                        const QStringList& invalidated,
+                                                        const QDBusMessage& message)
 {
-    if (interface != kLogindSession)
+    if (interface != kLogindSession || !isFromLogind(message))
         return;
     if (changed.contains(kLockedHint)) {
         m_lockEventSeen = true;
@@ -209,8 +242,10 @@ void LinuxScreenEventSource::onFreedesktopScreenSaverActiveChanged(bool active)
     updateLock(Announce::Yes);
 }
 
-void LinuxScreenEventSource::onPrepareForSleep(bool sleeping)
+void LinuxScreenEventSource::onPrepareForSleep(bool sleeping, const QDBusMessage& message)
 {
+    if (!isFromLogind(message))
+        return;
     m_sleep.suspending = sleeping;
     updateSleep(Announce::Yes);
 }

@@ -4,14 +4,13 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
 #include <memory>
-
-class QDBusMessage;
 
 namespace velmora {
 
@@ -43,12 +42,13 @@ public:
 
 private Q_SLOTS:
     void onSessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
-                                    const QStringList& invalidated);
+                                    const QStringList& invalidated, const QDBusMessage& message);
     void onDisplayConfigPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                           const QStringList& invalidated);
     void onGnomeScreenSaverActiveChanged(bool active);
     void onFreedesktopScreenSaverActiveChanged(bool active);
-    void onPrepareForSleep(bool sleeping);
+    void onPrepareForSleep(bool sleeping, const QDBusMessage& message);
+    void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     enum class Announce { No, Yes };
@@ -67,6 +67,8 @@ private:
         bool any() const { return dpms || mutterPowerSave || suspending; }
     };
 
+    void findLogindOwner();
+    bool isFromLogind(const QDBusMessage& message) const;
     void findSession();
     void askSession(const QString& method, const QVariantList& arguments, int step);
     void followSession(const QString& path);
@@ -82,6 +84,9 @@ private:
     QTimer m_dpmsTimer;
     bool m_dpmsPolled = false;
 
+    // logind's unique bus name: only its signals may change our state (any local user can send
+    // signals on the system bus).
+    QString m_logindOwner;
     QString m_sessionPath;
     bool m_lockHintKnown = false;
     bool m_lockEventSeen = false;

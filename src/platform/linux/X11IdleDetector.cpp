@@ -16,6 +16,9 @@ namespace velmora {
 
 namespace {
 
+// Asked on the main thread: a server grabbed by another client must not hold it up for long.
+constexpr int kReplyTimeoutMs = 250;
+
 struct FreeDeleter
 {
     void operator()(void* p) const { std::free(p); }
@@ -119,26 +122,37 @@ std::optional<double> X11IdleDetector::screenSaverIdleSeconds() const
     if (!m_hasScreenSaver || !m_connection->isUsable())
         return std::nullopt;
     xcb_connection_t* c = m_connection->get();
-    XcbReply<xcb_screensaver_query_info_reply_t> info(xcb_screensaver_query_info_reply(
-        c, xcb_screensaver_query_info(c, m_connection->root()), nullptr));
-    if (!info)
+    XcbReply<xcb_screensaver_query_info_reply_t> info(static_cast<xcb_screensaver_query_info_reply_t*>(
+        m_connection->waitForReply(xcb_screensaver_query_info(c, m_connection->root()).sequence, kReplyTimeoutMs)));
+    const double now = bootClockSeconds();
+    if (info) {
+        m_saverIdle = info->ms_since_user_input / 1000.0;
+        m_saverAnsweredAt = now;
+    }
+    if (!m_saverIdle)
         return std::nullopt;
-    return info->ms_since_user_input / 1000.0;
+    return *m_saverIdle + (now - m_saverAnsweredAt);
 }
 
 double X11IdleDetector::secondsSinceLastInput() const
 {
     if (!m_connection->isUsable())
         return 0.0;
+    if (!usesXInput2()) {
+        const double idle = screenSaverIdleSeconds().value_or(0.0);
+        drainEvents(); // waiting for the reply may have queued events that the notifier never sees
+        return idle;
+    }
     drainEvents();
-    const double now = bootClockSeconds();
-    if (!usesXInput2())
-        return screenSaverIdleSeconds().value_or(0.0);
-    if (m_lastInputAt)
-        return std::max(0.0, now - *m_lastInputAt);
-    // No press seen since we started: the last one is at least that old, and at least as old as
-    // the server's own idle time (which also counts motion, so it can only be shorter).
-    return std::max(now - m_startedAt, screenSaverIdleSeconds().value_or(0.0));
+    if (!m_lastInputAt) {
+        // No press seen since we started: the last one is at least that old, and at least as old
+        // as the server's own idle time (which also counts motion, so it can only be shorter).
+        const double saverIdle = screenSaverIdleSeconds().value_or(0.0);
+        drainEvents(); // a press may have come in while we waited for the server
+        if (!m_lastInputAt)
+            return std::max(bootClockSeconds() - m_startedAt, saverIdle);
+    }
+    return std::max(0.0, bootClockSeconds() - *m_lastInputAt);
 }
 
 } // namespace velmora

@@ -35,6 +35,8 @@ private:
     // Reads every event that has arrived; called by the socket notifier and before each answer,
     // so an answer never lags behind input that is already on the socket.
     void drainEvents() const;
+    // The server's idle time; when the server does not answer in time, the last answer grown
+    // by the time since it came.
     std::optional<double> screenSaverIdleSeconds() const;
 
     std::unique_ptr<XcbConnection> m_connection;
@@ -43,6 +45,8 @@ private:
     bool m_hasScreenSaver = false;
     double m_startedAt = 0.0;
     mutable std::optional<double> m_lastInputAt;
+    mutable std::optional<double> m_saverIdle;
+    mutable double m_saverAnsweredAt = 0.0;
     mutable bool m_reportedBrokenConnection = false;
 };
 

@@ -1,5 +1,12 @@
 #include "platform/linux/XcbConnection.h"
 
+#include <xcb/xcbext.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+
 namespace velmora {
 
 XcbConnection::XcbConnection(const QByteArray& display)
@@ -32,6 +39,32 @@ const xcb_query_extension_reply_t* XcbConnection::extension(xcb_extension_t* id)
         return nullptr;
     const xcb_query_extension_reply_t* data = xcb_get_extension_data(m_connection, id);
     return data && data->present ? data : nullptr;
+}
+
+void* XcbConnection::waitForReply(unsigned int sequence, int timeoutMs) const
+{
+    if (!isUsable())
+        return nullptr;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    xcb_flush(m_connection);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(m_connection, sequence, &reply, &error)) {
+            std::free(error);
+            return reply;
+        }
+        if (xcb_connection_has_error(m_connection))
+            return nullptr;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            xcb_discard_reply(m_connection, sequence);
+            return nullptr;
+        }
+        pollfd socket{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        poll(&socket, 1, int(left));
+    }
 }
 
 } // namespace velmora

@@ -22,6 +22,11 @@ public:
     xcb_window_t root() const { return m_root; }
     // Whether the server offers the extension (its data is cached by xcb).
     const xcb_query_extension_reply_t* extension(xcb_extension_t* id) const;
+    // The reply to a request sent on this connection, waited for at most timeoutMs: a server that
+    // is grabbed by another client or stuck must not stall the caller's event loop. Null on an
+    // error or time-out (a late reply is then thrown away). Free the reply with std::free.
+    // Waiting may read events into xcb's queue: callers that watch the socket must drain it after.
+    void* waitForReply(unsigned int sequence, int timeoutMs) const;
 
 private:
     xcb_connection_t* m_connection = nullptr;

@@ -3,6 +3,7 @@
 #include "support/DbusFixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,32 @@ TEST(MutterIdleDetectorTest, ReportsMonitorIdleTime)
     const double idle = detector.secondsSinceLastInput();
     EXPECT_GE(idle, 42.0);
     EXPECT_LT(idle, 43.0);
+}
+
+// A monitor that stops answering leaves no old idle time growing: the user counts as present.
+TEST(MutterIdleDetectorTest, FailingMonitorForgetsItsLastAnswer)
+{
+    DbusFixture dbus;
+    VELMORA_REQUIRE_STARTED(dbus.startBus(Bus::Session));
+    const QString service = QStringLiteral("org.gnome.Mutter.IdleMonitor");
+    const QString path = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
+    VELMORA_REQUIRE_STARTED(dbus.startMock(Bus::Session, service, path, service));
+    const auto setMethod = [&](const QString& code) {
+        return dbus.call(Bus::Session, service, path, DbusFixture::mockInterface(), QStringLiteral("AddMethod"),
+                         {service, QStringLiteral("GetIdletime"), QString(), QStringLiteral("t"), code});
+    };
+    ASSERT_EQ(setMethod(QStringLiteral("ret = 600000")).type(), QDBusMessage::ReplyMessage);
+
+    MutterIdleDetector detector(dbus.connection(Bus::Session));
+    QSignalSpy refreshed(&detector, &MutterIdleDetector::refreshed);
+    ASSERT_TRUE(refreshed.wait(3000));
+    ASSERT_GE(detector.secondsSinceLastInput(), 600.0);
+
+    ASSERT_EQ(setMethod(QStringLiteral("raise Exception('monitor gone')")).type(), QDBusMessage::ReplyMessage);
+    QTest::qWait(1100); // the next read asks again
+    detector.secondsSinceLastInput();
+    ASSERT_TRUE(refreshed.wait(3000));
+    EXPECT_EQ(detector.secondsSinceLastInput(), 0.0);
 }
 
 // Without the monitor (not GNOME) the detector answers 0 rather than failing.

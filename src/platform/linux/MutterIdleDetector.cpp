@@ -47,6 +47,9 @@ void MutterIdleDetector::refresh()
         m_pending = false;
         const QDBusPendingReply<quint64> reply = *w;
         if (reply.isError()) {
+            // With no answer nothing is known of the user's input: count as present, as with no
+            // monitor at all, rather than letting an old answer grow into time away.
+            m_idleSeconds.reset();
             if (!m_reportedFailure) {
                 m_reportedFailure = true;
                 qCInfo(lcPlatform) << "Mutter idle monitor unavailable:" << reply.error().message();

@@ -5,16 +5,13 @@
 #include "core/ImmersionTimer.h"
 #include "core/InMemoryAppUsageStore.h"
 #include "core/SanCoordinator.h"
-#include "core/StrictJson.h"
-#include "platform/AtomicFile.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/linux/SqliteKeyValueStore.h"
+#include "support/BenchData.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,19 +24,6 @@ namespace {
 
 constexpr double kNow = 1741341600.0; // 2025-03-07 10:00 UTC
 
-// Two weeks of minute readings (with [work] on most) up to `now`.
-void writeFullHistory(const QString& folder, double now)
-{
-    QJsonArray array;
-    const int minutes = 14 * 24 * 60;
-    for (int i = minutes; i > 0; --i) {
-        const SanReading r{now - i * 60.0, 40.0 + (i % 600) / 10.0,
-                           i % 3 ? QList<DrainSource>{DrainSource::work} : QList<DrainSource>{}, {}};
-        array.append(r.toJson());
-    }
-    AtomicFile::write(QDir(folder).filePath(QStringLiteral("readings.json")), *StrictJson::compact(array));
-}
-
 // A coordinator on the real SQLite key-value store and the real file history in a temporary
 // folder; the sensors are fakes.
 struct Rig
@@ -48,7 +32,7 @@ struct Rig
     {
         qputenv("SAN_IDLE_DIAG", "0");
         if (fullHistory)
-            writeFullHistory(dir.path(), kNow);
+            bench::writeTwoWeeksOfReadings(dir.path(), kNow);
         coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
             clock, defaults, idle, media, screen, frontmost, nullptr,
             std::make_unique<FileHistoryStore>(dir.path(), clock), nullptr,
@@ -97,7 +81,7 @@ BENCHMARK(BM_MinuteTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_LoadFullReadings(benchmark::State& state)
 {
     QTemporaryDir dir;
-    writeFullHistory(dir.path(), kNow);
+    bench::writeTwoWeeksOfReadings(dir.path(), kNow);
     FakeClock clock{kNow};
     FileHistoryStore store(dir.path(), clock);
     for (auto _ : state)

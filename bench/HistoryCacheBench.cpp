@@ -4,34 +4,23 @@
 #include "core/FileHistoryStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/fake/FakeClock.h"
+#include "support/BenchData.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 using namespace velmora;
 
 namespace {
 
-// A full file written through the store itself, one reading a minute up to `clock`'s now.
-void fill(FileHistoryStore& store, FakeClock& clock)
+// A full file, one reading a minute up to `clock`'s now; seeded as one file and then appended
+// to, so the store starts from its own layout.
+void fill(FileHistoryStore& store, const FakeClock& clock)
 {
-    const double end = clock.now();
-    clock.set(end - 14 * 86400.0 + 60.0);
-    // Seeded as one file and then loaded, so the store starts from its own layout.
-    QByteArray bytes = "[";
-    for (double t = clock.now(); t <= end; t += 60.0) {
-        if (bytes.size() > 1)
-            bytes.append(',');
-        SanReading{t, 40.0 + std::fmod(t, 600.0) / 10.0, {DrainSource::work}, {}}.appendCompactJson(bytes);
-    }
-    bytes.append(']');
-    AtomicFile::write(store.folder() + QStringLiteral("/readings.json"), bytes);
-    clock.set(end);
-    store.appendReading(SanReading{end, 50.0, {}, {}});
+    bench::writeTwoWeeksOfReadings(store.folder(), clock.now());
+    store.appendReading(SanReading{clock.now(), 50.0, {}, {}});
 }
 
 double wallNow()

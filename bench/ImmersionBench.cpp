@@ -1,6 +1,7 @@
 // Cost of one immersion-timer second with persistence on, on an empty store and on one that
 // already holds three years of per-day keys. The two must stay close: nothing may grow with time.
 #include "core/ImmersionTimer.h"
+#include "support/BenchData.h"
 #include "platform/DateHelpers.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeSensors.h"
@@ -19,36 +20,12 @@ using namespace velmora;
 
 namespace {
 
-const QString kCounterPrefixes[] = {
-    ImmersionTimer::activeKeyPrefix, ImmersionTimer::recoveryKeyPrefix, ImmersionTimer::weightedKeyPrefix,
-    ImmersionTimer::lockedKeyPrefix, ImmersionTimer::idleAwayKeyPrefix, ImmersionTimer::dispSleepKeyPrefix,
-};
-
-// Every per-day key the program writes, for `days` days before `today`.
-void fillPastDays(KeyValueStore& store, const QDate& today, int days)
-{
-    KeyValueBatch batch(store);
-    for (int back = days; back >= 1; --back) {
-        const QString key = today.addDays(-back).toString(QStringLiteral("yyyy-MM-dd"));
-        for (const QString& prefix : kCounterPrefixes) {
-            if (prefix == ImmersionTimer::weightedKeyPrefix)
-                store.setNumber(prefix + key, back * 1.5);
-            else
-                store.setInteger(prefix + key, back);
-        }
-        store.setInteger(QStringLiteral("vel.mora.potions.v1.") + key, 3);
-        store.setBytes(QStringLiteral("vel.mora.appusage.v1.") + key,
-                       QByteArray(R"({"date":800000000,"entries":{"firefox-esr":{"bundleId":"firefox-esr",)"
-                                  R"("name":"Firefox","seconds":1200}}})"));
-    }
-}
-
 void BM_ImmersionTick(benchmark::State& state)
 {
     QTemporaryDir dir;
     SqliteKeyValueStore store(dir.filePath(QStringLiteral("user-defaults.sqlite3")));
     const QDate today(2026, 6, 15);
-    fillPastDays(store, today, static_cast<int>(state.range(0)));
+    bench::fillPastDays(store, today, static_cast<int>(state.range(0)));
 
     const double dayStart = static_cast<double>(today.startOfDay().toSecsSinceEpoch());
     FakeClock clock(dayStart + 1.0);

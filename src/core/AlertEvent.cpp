@@ -27,13 +27,13 @@ bool AlertEvent::appendCompactJson(QByteArray& out) const
 {
     const qsizetype start = out.size();
     // Members in the order QJsonDocument writes them, so both writers give the same bytes.
-    out.append(R"({"reason":")");
-    out.append(kAlertReasonTable.rawValue(reason).toLatin1());
+    out.append(R"({"reason":)");
+    CompactJson::appendRawValue(out, reason, kAlertReasonTable);
     if (response) {
-        out.append(R"(","response":")");
-        out.append(kAlertResponseTable.rawValue(*response).toLatin1());
+        out.append(R"(,"response":)");
+        CompactJson::appendRawValue(out, *response, kAlertResponseTable);
     }
-    out.append(R"(","timestamp":)");
+    out.append(R"(,"timestamp":)");
     if (!CompactJson::appendNumber(out, DateHelpers::toReferenceSeconds(timestamp))) {
         out.truncate(start);
         return false;

@@ -81,8 +81,9 @@ void AppUsageTracker::tick(double now)
     if (m_lastSampleAt && m_lastBundleId && !m_lastBundleId->isEmpty()) {
         if (const std::shared_ptr<AppUsageStoring> store = m_store.lock()) {
             const double elapsed = now - *m_lastSampleAt;
-            if (elapsed > 0.0 && elapsed < kMaxBookedInterval && inputActive()
-                && m_frontmost.frontmostApplication().has_value()) {
+            // The sample just taken says whether anything is in front now; asking the window
+            // system a second time within the same sample would only repeat its round trips.
+            if (elapsed > 0.0 && elapsed < kMaxBookedInterval && inputActive() && front.has_value()) {
                 const QString bookedName = m_lastName ? *m_lastName : *m_lastBundleId;
                 store->add(*m_lastBundleId, bookedName, elapsed, now);
             }

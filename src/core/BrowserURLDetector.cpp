@@ -1,4 +1,5 @@
 #include "core/BrowserURLDetector.h"
+#include "core/EnvironmentSwitch.h"
 
 #include <QThreadPool>
 
@@ -52,11 +53,6 @@ std::optional<QString> normalisedHost(const std::optional<QString>& host)
     return h;
 }
 
-bool enabledByEnvironment()
-{
-    return qgetenv("SAN_BROWSER_URL_DETECTOR") != "0";
-}
-
 } // namespace
 
 BrowserURLDetector::BrowserURLDetector(const BrowserTabSource& source, const Clock& clock, QObject* parent)
@@ -64,7 +60,7 @@ BrowserURLDetector::BrowserURLDetector(const BrowserTabSource& source, const Clo
     , m_source(source)
     , m_clock(clock)
     , m_pool(std::make_unique<QThreadPool>())
-    , m_enabled(enabledByEnvironment())
+    , m_enabled(!switchedOffByEnvironment("SAN_BROWSER_URL_DETECTOR"))
 {
     m_pool->setMaxThreadCount(4);
     m_executor = [pool = m_pool.get()](std::function<void()> task) { pool->start(std::move(task)); };
@@ -76,7 +72,7 @@ BrowserURLDetector::BrowserURLDetector(const BrowserTabSource& source, const Clo
     , m_source(source)
     , m_clock(clock)
     , m_executor(std::move(executor))
-    , m_enabled(enabledByEnvironment())
+    , m_enabled(!switchedOffByEnvironment("SAN_BROWSER_URL_DETECTOR"))
 {
 }
 

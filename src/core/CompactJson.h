@@ -14,7 +14,19 @@ namespace velmora::CompactJson {
 // or an infinity, which JSON cannot hold.
 bool appendNumber(QByteArray& out, double value);
 
-// An array of raw-value strings. Raw values are plain ASCII identifiers, so need no escaping.
+// One case as its quoted raw value. Raw values are plain ASCII identifiers, so need no escaping.
+template<typename E, std::size_t N>
+void appendRawValue(QByteArray& out, E value, const EnumTable<E, N>& table)
+{
+    out.append('"');
+    for (const auto& row : table.rows)
+        if (row.value == value)
+            for (const char16_t* p = row.raw; *p; ++p)
+                out.append(static_cast<char>(*p));
+    out.append('"');
+}
+
+// An array of raw-value strings.
 template<typename E, std::size_t N>
 void appendRawValueList(QByteArray& out, const QList<E>& list, const EnumTable<E, N>& table)
 {
@@ -22,12 +34,7 @@ void appendRawValueList(QByteArray& out, const QList<E>& list, const EnumTable<E
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (i > 0)
             out.append(',');
-        out.append('"');
-        for (const auto& row : table.rows)
-            if (row.value == list[i])
-                for (const char16_t* p = row.raw; *p; ++p)
-                    out.append(static_cast<char>(*p));
-        out.append('"');
+        appendRawValue(out, list[i], table);
     }
     out.append(']');
 }

@@ -18,8 +18,7 @@ double roundToTenth(double v)
 std::optional<DailySummary> summary(double day, const QList<SanReading>& readings, const QList<AlertEvent>& alerts)
 {
     const double start = DateHelpers::startOfDay(day);
-    // A local day lasts 23 to 25 hours, so 30 hours on always lands in the next day.
-    const double end = DateHelpers::startOfDay(start + 30.0 * 3600.0);
+    const double end = DateHelpers::startOfNextDay(day);
     const auto onDay = [&](double t) { return std::isfinite(t) && t >= start && t < end; };
 
     double sum = 0.0;

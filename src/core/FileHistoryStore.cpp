@@ -8,8 +8,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/StorageLog.h"
 
-#include <QFileInfo>
-
 namespace velmora {
 
 namespace {
@@ -20,13 +18,6 @@ constexpr const char* kStateFile = "state.json";
 
 const QString kCurrentValue = QStringLiteral("currentValue");
 const QString kLastActiveDate = QStringLiteral("lastActiveDate");
-
-// A path where nothing stands reads as missing; anything else we cannot read is damage.
-bool existsButUnreadable(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
 
 struct LoadedState
 {
@@ -49,7 +40,7 @@ LoadedState loadState(const QString& path)
     LoadedState out;
     const auto bytes = AtomicFile::read(path);
     if (!bytes) {
-        out.damaged = existsButUnreadable(path);
+        out.damaged = AtomicFile::existsButUnreadable(path);
         return out;
     }
     const auto o = StrictJson::parseObject(*bytes);

@@ -4,7 +4,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 
 namespace velmora {
@@ -15,13 +14,6 @@ namespace {
 // tick, and some file systems keep whole seconds (two on FAT). A file changed less than this
 // long before we looked at it could change again without its identity moving.
 constexpr double kSettleSeconds = 3.0;
-
-// A path where nothing stands reads as missing; anything else we cannot read is damage.
-bool existsButUnreadable(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
 
 // The one record that `encoded` decodes to on its own, as it would inside the whole array.
 template<typename Record>
@@ -52,7 +44,7 @@ LoadedList<Record> HistoryListFile<Record>::decode(const std::optional<QByteArra
 {
     LoadedList<Record> out;
     if (!bytes) {
-        out.damaged = existsButUnreadable(m_path);
+        out.damaged = AtomicFile::existsButUnreadable(m_path);
         return out;
     }
     const auto array = StrictJson::parseArray(*bytes);

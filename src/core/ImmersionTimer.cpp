@@ -1,6 +1,8 @@
 #include "core/ImmersionTimer.h"
 
+#include "core/EnvironmentSwitch.h"
 #include "core/NumberText.h"
+#include "core/SanMath.h"
 
 #include "platform/Clock.h"
 #include "platform/DateHelpers.h"
@@ -12,7 +14,6 @@
 #include <QtNumeric>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -34,12 +35,6 @@ namespace {
 constexpr double kSecondsPerSanPoint = 144.0; // 1/100 of four weighted hours
 constexpr double kGapThresholdSeconds = 5.0;
 
-// Switched off only by the exact value "0"; read once per timer.
-bool switchedOff(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) && qgetenv(name) == "0";
-}
-
 // Counters come back from the store unchecked, so additions saturate instead of overflowing.
 qint64 addSaturating(qint64 a, qint64 b)
 {
@@ -49,22 +44,18 @@ qint64 addSaturating(qint64 a, qint64 b)
     return out;
 }
 
-// Whole seconds of a finite, bounded duration, rounded halves away from zero, never negative.
+constexpr qint64 kWholeLimit = 9'000'000'000'000'000'000;
+
+// Whole seconds of a duration, rounded halves away from zero, never negative.
 qint64 roundedSeconds(double seconds)
 {
-    if (!(seconds > 0.0))
-        return 0;
-    constexpr double kMax = 9.0e18;
-    return seconds >= kMax ? static_cast<qint64>(kMax) : std::llround(seconds);
+    return SanMath::roundClamped(seconds, 0, kWholeLimit, 0);
 }
 
-// The integer part of a value for the log, without undefined conversions.
+// The integer part of a value for the log; an infinite one shows as 0.
 qint64 truncatedForLog(double v)
 {
-    if (!std::isfinite(v))
-        return 0;
-    constexpr double kMax = 9.0e18;
-    return static_cast<qint64>(std::clamp(std::trunc(v), -kMax, kMax));
+    return std::isfinite(v) ? SanMath::truncClamped(v, -kWholeLimit, kWholeLimit, 0) : 0;
 }
 
 QString yesNo(bool v) { return v ? QStringLiteral("Y") : QStringLiteral("N"); }
@@ -83,8 +74,8 @@ ImmersionTimer::ImmersionTimer(KeyValueStore& store, const Clock& clock, const I
     , m_isScreenLocked([] { return false; })
     , m_isDisplaySleeping([] { return false; })
     , m_currentDrainMultiplier([] { return 1.0; })
-    , m_idleDiagEnabled(!switchedOff("SAN_IDLE_DIAG"))
-    , m_persistenceEnabled(!switchedOff("SAN_IMMERSION_PERSIST"))
+    , m_idleDiagEnabled(!switchedOffByEnvironment("SAN_IDLE_DIAG"))
+    , m_persistenceEnabled(!switchedOffByEnvironment("SAN_IMMERSION_PERSIST"))
     , m_timer(this)
 {
     m_timer.setInterval(1000);
@@ -130,7 +121,9 @@ void ImmersionTimer::tick(double now)
     // The marker, the tick time and the counters of one second land in one transaction.
     KeyValueBatch batch(m_store);
 
-    if (rollOverOrBridgeGap(now))
+    // One day key serves the day check and the writes of this second.
+    const QString day = DateHelpers::dayKey(now);
+    if (rollOverOrBridgeGap(now, day))
         return;
 
     const double idle = m_idle.secondsSinceLastInput();
@@ -185,23 +178,27 @@ void ImmersionTimer::tick(double now)
     }
 
     writeDiagnostic(now, branch, idle, locked, asleep, media);
-    persist(now);
+    persistDay(day);
     Q_EMIT changed();
 }
 
 bool ImmersionTimer::rollOverOrBridgeGap(double now)
 {
+    return rollOverOrBridgeGap(now, DateHelpers::dayKey(now));
+}
+
+bool ImmersionTimer::rollOverOrBridgeGap(double now, const QString& day)
+{
     KeyValueBatch batch(m_store);
-    const QString day = DateHelpers::dayKey(now);
     const std::optional<QString> marker = m_store.text(dayMarkerKey);
 
     if (!marker || *marker != day) {
         // A real new day has no stored counters, so this loads zeros. A clock set back across
         // midnight (or a new time zone) lands on a day that already has totals: load them
         // rather than overwrite them with zeros.
-        loadToday(now);
+        loadDay(day);
         storeLastTickTime(now);
-        persist(now);
+        persistDay(day);
         Q_EMIT changed();
         return true;
     }
@@ -224,7 +221,7 @@ bool ImmersionTimer::rollOverOrBridgeGap(double now)
 
     storeLastTickTime(now);
     if (booked) {
-        persist(now);
+        persistDay(day);
         Q_EMIT changed();
     }
     return false;
@@ -232,9 +229,13 @@ bool ImmersionTimer::rollOverOrBridgeGap(double now)
 
 void ImmersionTimer::persist(double date)
 {
+    persistDay(DateHelpers::dayKey(date));
+}
+
+void ImmersionTimer::persistDay(const QString& day)
+{
     if (!m_persistenceEnabled)
         return;
-    const QString day = DateHelpers::dayKey(date);
     KeyValueBatch batch(m_store);
     m_store.setInteger(activeKeyPrefix + day, m_todaySeconds);
     m_store.setInteger(recoveryKeyPrefix + day, m_todayRecoverySeconds);
@@ -246,7 +247,11 @@ void ImmersionTimer::persist(double date)
 
 void ImmersionTimer::loadToday(double date)
 {
-    const QString day = DateHelpers::dayKey(date);
+    loadDay(DateHelpers::dayKey(date));
+}
+
+void ImmersionTimer::loadDay(const QString& day)
+{
     // The marker is written even when the counters are not persisted.
     m_store.setText(dayMarkerKey, day);
     m_todaySeconds = m_store.integer(activeKeyPrefix + day).value_or(0);
@@ -271,10 +276,11 @@ void ImmersionTimer::lowerWeightedSeconds(double seconds, double now)
     // The counters in hand may still be yesterday's when this comes before the first tick after
     // midnight; settle the day first so they are never written under the new day's keys (the
     // new day would then load them as its own).
-    rollOverOrBridgeGap(now);
+    const QString day = DateHelpers::dayKey(now);
+    rollOverOrBridgeGap(now, day);
     const double amount = (std::isfinite(seconds) && seconds > 0.0) ? seconds : 0.0;
     m_todayWeightedSeconds = std::max(0.0, m_todayWeightedSeconds - amount);
-    persist(now);
+    persistDay(day);
     Q_EMIT changed();
 }
 
@@ -302,14 +308,15 @@ void ImmersionTimer::resetToday(double date)
 
 void ImmersionTimer::setTodaySeconds(qint64 seconds, double now)
 {
-    rollOverOrBridgeGap(now);
+    const QString day = DateHelpers::dayKey(now);
+    rollOverOrBridgeGap(now, day);
     m_todaySeconds = std::max<qint64>(seconds, 0);
     m_todayRecoverySeconds = 0;
     m_todayLockedSeconds = 0;
     m_todayIdleAwaySeconds = 0;
     m_todayDisplaySleepSeconds = 0;
     m_todayWeightedSeconds = static_cast<double>(m_todaySeconds);
-    persist(now);
+    persistDay(day);
     Q_EMIT changed();
 }
 

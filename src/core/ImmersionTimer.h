@@ -95,6 +95,10 @@ Q_SIGNALS:
 private:
     enum class Branch { Locked, DisplaySleep, IdleAway, ActiveMediaHeld, Active };
 
+    // The same steps for the already formatted day key of `now`.
+    bool rollOverOrBridgeGap(double now, const QString& day);
+    void persistDay(const QString& day);
+    void loadDay(const QString& day);
     void storeLastTickTime(double now);
     void writeDiagnostic(double now, Branch branch, double idle, bool locked, bool asleep, bool media);
 

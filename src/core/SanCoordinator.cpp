@@ -2,6 +2,7 @@
 
 #include "core/AppUsageStoring.h"
 #include "core/AppUsageTracker.h"
+#include "core/EnvironmentSwitch.h"
 #include "core/FileHistoryStore.h"
 #include "core/ImmersionTimer.h"
 #include "core/SanHistoryStoring.h"
@@ -29,12 +30,6 @@ namespace {
 constexpr double kSnoozeSeconds = 1800.0;
 constexpr double kIdleThresholdSeconds = 60.0;
 
-// Off only for exactly "0".
-bool switchedOff(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) && qgetenv(name) == "0";
-}
-
 int toInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -44,7 +39,7 @@ int toInt(qint64 v)
 
 bool stringArrayContains(const QString& text, const QStringList& list)
 {
-    return std::any_of(list.cbegin(), list.cend(), [&](const QString& e) { return e == text; });
+    return list.contains(text, Qt::CaseSensitive);
 }
 
 SanCoordinator::SanCoordinator(Services services, QObject* parent)
@@ -53,7 +48,7 @@ SanCoordinator::SanCoordinator(Services services, QObject* parent)
     , m_defaults(services.defaults)
     , m_idle(services.idle)
     , m_media(services.media)
-    , m_appUsageTrackingEnabled(!switchedOff("SAN_APP_USAGE_TRACKER"))
+    , m_appUsageTrackingEnabled(!switchedOffByEnvironment("SAN_APP_USAGE_TRACKER"))
     , m_history(services.history ? std::move(services.history) : FileHistoryStore::makeDefault(services.clock))
     , m_settingsStore(services.settingsStore ? std::move(services.settingsStore)
                                              : std::make_unique<UserDefaultsSettingsStorage>(services.defaults))
@@ -92,12 +87,10 @@ SanCoordinator::SanCoordinator(Services services, QObject* parent)
         connect(m_appUsageTracker.get(), &AppUsageTracker::sampled, this, &SanCoordinator::handleAppSample);
         m_appUsageTracker->start();
         refreshAppUsage(now);
-    } else {
-        m_cachedMonitorMultiplier = 1.0;
-        m_currentForegroundOnMonitorList = false;
-        m_todayPollutionBuckets.clear();
-        m_todayAppList.clear();
     }
+
+    // Before the first recompute, which would otherwise find no potion day and load it itself.
+    loadPotions(now);
 
     m_immersionTimer = std::make_unique<ImmersionTimer>(m_defaults, m_clock, m_idle, m_media, kIdleThresholdSeconds);
     ScreenStateObserver* observer = m_screenObserver.get();
@@ -108,11 +101,8 @@ SanCoordinator::SanCoordinator(Services services, QObject* parent)
     });
     connect(m_immersionTimer.get(), &ImmersionTimer::changed, this, &SanCoordinator::applyImmersion,
             Qt::QueuedConnection);
-    m_todayImmersionSeconds = m_immersionTimer->todaySeconds();
     applyImmersion();
     m_immersionTimer->start();
-
-    loadPotions(now);
 
     if (m_appUsageTrackingEnabled) {
         m_pollutionRefreshTimer.setInterval(int(kRefreshIntervalSeconds * 1000));
@@ -127,17 +117,13 @@ SanCoordinator::~SanCoordinator() = default;
 
 std::pair<double, double> SanCoordinator::todayRange() const
 {
-    const double start = DateHelpers::startOfDay(m_clock.now());
-    // A local day lasts 23 to 25 hours, so 30 hours on always lands in the next one.
-    return {start, DateHelpers::startOfDay(start + 30.0 * 3600.0)};
+    const double now = m_clock.now();
+    return {DateHelpers::startOfDay(now), DateHelpers::startOfNextDay(now)};
 }
 
 double SanCoordinator::sanFor(double weightedSeconds, qint64 recoverySeconds)
 {
-    const double w = weightedSeconds >= 0.0 ? weightedSeconds : 0.0; // NaN too
-    const double halfR = recoverySeconds >= 0 ? double(recoverySeconds) * 0.5 : 0.0;
-    const double e = w - std::min(w * 0.5, halfR);
-    return 100.0 * (1.0 - std::min(e / kFullDrainSeconds, 1.0));
+    return SanEngine::sanForImmersion(weightedSeconds, recoverySeconds, kFullDrainSeconds / 3600.0, 0.5, 0.5);
 }
 
 void SanCoordinator::setSettings(const SanSettings& settings)
@@ -176,15 +162,31 @@ void SanCoordinator::appendTodayReading(const SanReading& reading)
     Q_EMIT todayReadingsChanged();
 }
 
+qint64 SanCoordinator::todayImmersionSeconds() const
+{
+    return m_immersionTimer ? m_immersionTimer->todaySeconds() : 0;
+}
+
+qint64 SanCoordinator::todayLockedSeconds() const
+{
+    return m_immersionTimer ? m_immersionTimer->todayLockedSeconds() : 0;
+}
+
+qint64 SanCoordinator::todayIdleAwaySeconds() const
+{
+    return m_immersionTimer ? m_immersionTimer->todayIdleAwaySeconds() : 0;
+}
+
+qint64 SanCoordinator::todayDisplaySleepSeconds() const
+{
+    return m_immersionTimer ? m_immersionTimer->todayDisplaySleepSeconds() : 0;
+}
+
 void SanCoordinator::applyImmersion()
 {
     const ImmersionTimer* timer = m_immersionTimer.get();
     if (!timer)
         return;
-    m_todayImmersionSeconds = timer->todaySeconds();
-    m_todayLockedSeconds = timer->todayLockedSeconds();
-    m_todayIdleAwaySeconds = timer->todayIdleAwaySeconds();
-    m_todayDisplaySleepSeconds = timer->todayDisplaySleepSeconds();
 
     const double now = m_clock.now();
     refreshPotionsIfNewDay(now);
@@ -197,7 +199,6 @@ void SanCoordinator::applyImmersion()
 
     const double old = m_currentSan;
     publishSan(san);
-    m_engine->setValue(san);
     m_history->saveCurrentValue(san);
     if (std::fabs(san - old) >= kReadingStep) {
         const SanReading reading{now, san, {}, {}};
@@ -209,6 +210,7 @@ void SanCoordinator::applyImmersion()
 void SanCoordinator::publishSan(double san)
 {
     m_currentSan = san;
+    m_engine->setValue(san);
     Q_EMIT currentSanChanged(san);
     // The band is assigned only when it moves.
     const SanState band = sanStateFor(san);
@@ -238,6 +240,7 @@ void SanCoordinator::loadPotions(double date)
     const QString day = DateHelpers::dayKey(date);
     const QString key = potionsKeyPrefix + day;
     const KeyValueBatch batch(m_defaults);
+    m_potionsDay = day;
     if (m_defaults.text(potionsLastKeyMarker) == day) {
         if (const std::optional<qint64> stored = m_defaults.integer(key)) {
             setRecoveryPotionsRemaining(*stored);
@@ -254,7 +257,7 @@ void SanCoordinator::loadPotions(double date)
 
 void SanCoordinator::refreshPotionsIfNewDay(double date)
 {
-    if (m_defaults.text(potionsLastKeyMarker) != DateHelpers::dayKey(date))
+    if (m_potionsDay != DateHelpers::dayKey(date))
         loadPotions(date);
 }
 

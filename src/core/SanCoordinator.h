@@ -121,11 +121,11 @@ public:
     int recoveryPotionsRemaining() const { return m_recoveryPotionsRemaining; }
     bool currentForegroundOnMonitorList() const { return m_currentForegroundOnMonitorList; }
 
-    // Today's counters, copied from the immersion timer; they notify nobody.
-    qint64 todayImmersionSeconds() const { return m_todayImmersionSeconds; }
-    qint64 todayLockedSeconds() const { return m_todayLockedSeconds; }
-    qint64 todayIdleAwaySeconds() const { return m_todayIdleAwaySeconds; }
-    qint64 todayDisplaySleepSeconds() const { return m_todayDisplaySleepSeconds; }
+    // Today's counters, read from the immersion timer; they notify nobody.
+    qint64 todayImmersionSeconds() const;
+    qint64 todayLockedSeconds() const;
+    qint64 todayIdleAwaySeconds() const;
+    qint64 todayDisplaySleepSeconds() const;
     double cachedMonitorMultiplier() const { return m_cachedMonitorMultiplier; }
     bool appUsageTrackingEnabled() const { return m_appUsageTrackingEnabled; }
 
@@ -161,7 +161,8 @@ public:
     // The 60 s step and its parts.
     void startTickTimer();
     void tick();
-    void processTick(qint64 minutes, bool locked, bool displayAsleep, bool isSitting, int hour, double idle);
+    // Publishes the work tracker's minutes with the rest of the minute's input and books it.
+    void processTick(bool locked, bool displayAsleep, bool isSitting, int hour, double idle);
     void respondToAlert(AlertEvent::Response response);
     void refreshAppUsage(double date);
     // Writes the last SAN, the last active time and the work tracker now, as the minute tick
@@ -198,7 +199,7 @@ Q_SIGNALS:
 
 private:
     // Published assignments notify at every assignment, changed or not.
-    // Assigns currentSan (notifying) and, when it moves, the band.
+    // Assigns currentSan (notifying) and, when it moves, the band; the engine follows it.
     void publishSan(double san);
     void setContinuousWorkMinutes(qint64 minutes);
     void setRecoveryPotionsRemaining(qint64 count);
@@ -236,16 +237,14 @@ private:
     WorkSessionTracker m_workTracker;
     QList<PollutionBucket> m_todayPollutionBuckets;
     QList<AppUsageEntry> m_todayAppList;
-    qint64 m_todayImmersionSeconds = 0;
-    qint64 m_todayLockedSeconds = 0;
-    qint64 m_todayIdleAwaySeconds = 0;
-    qint64 m_todayDisplaySleepSeconds = 0;
     int m_recoveryPotionsRemaining = kPotionsPerDay;
     bool m_currentForegroundOnMonitorList = false;
     double m_cachedMonitorMultiplier = 1.0;
     // When the continuous-work minutes were last stepped; a longer gap (a sleep) restarts them.
     double m_lastMinuteStepAt = 0.0;
     std::optional<std::pair<QString, std::optional<double>>> m_cachedPrevClosing;
+    // The day the potion count belongs to; this coordinator alone writes its marker.
+    QString m_potionsDay;
 
     QTimer m_tickTimer;
     QTimer m_pollutionRefreshTimer;

@@ -15,7 +15,6 @@
 #include "platform/MediaActivityDetector.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace velmora {
 
@@ -56,24 +55,21 @@ void SanCoordinator::tick()
     m_lastMinuteStepAt = now;
     m_workTracker.tick(locked, idle);
 
-    processTick(m_workTracker.continuousWorkMinutes(), locked, displayAsleep,
-                !locked && idle < kPresenceIdleSeconds, hour, idle);
+    processTick(locked, displayAsleep, !locked && idle < kPresenceIdleSeconds, hour, idle);
 }
 
-void SanCoordinator::processTick(qint64 minutes, bool locked, bool displayAsleep, bool isSitting, int hour, double idle)
+void SanCoordinator::processTick(bool locked, bool displayAsleep, bool isSitting, int hour, double idle)
 {
     const KeyValueBatch batch(m_defaults);
     setContinuousWorkMinutes(m_workTracker.continuousWorkMinutes());
-    m_lastTickInput = SanTickInput{
-        int(std::clamp<qint64>(minutes, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
-        idle, locked, displayAsleep, isSitting, hour};
+    const int minutes = m_continuousWorkMinutes;
+    m_lastTickInput = SanTickInput{minutes, idle, locked, displayAsleep, isSitting, hour};
     Q_EMIT lastTickInputChanged();
 
     const double now = m_clock.now();
     SanReading reading{now, m_currentSan, {}, {}};
     if (minutes >= 10)
         reading.drainSources.append(DrainSource::work);
-    m_engine->setValue(m_currentSan);
 
     m_history->appendReading(reading);
     m_history->saveCurrentValue(m_currentSan);
@@ -168,15 +164,13 @@ void SanCoordinator::debugTick(std::optional<qint64> minutes, bool advance, bool
     else if (minutes && m_workTracker.continuousWorkMinutes() < *minutes)
         m_workTracker.setContinuousWorkMinutes(*minutes);
     const int h = hour.value_or(DateHelpers::localHour(m_clock.now()));
-    processTick(m_workTracker.continuousWorkMinutes(), locked, false, !locked && idle < kPresenceIdleSeconds, h,
-                idle);
+    processTick(locked, false, !locked && idle < kPresenceIdleSeconds, h, idle);
 }
 
 void SanCoordinator::debugSetSan(double value)
 {
     const double v = SanEngine::clamp(value);
     publishSan(v);
-    m_engine->setValue(v);
     const SanReading reading{m_clock.now(), v, {}, {}};
     m_history->appendReading(reading);
     appendTodayReading(reading);
@@ -198,7 +192,6 @@ void SanCoordinator::debugRaiseWorkMinutes(qint64 count)
 
 void SanCoordinator::resetSan()
 {
-    m_engine->setValue(100.0);
     publishSan(100.0);
     setContinuousWorkMinutes(0);
     setPendingAlertReason(std::nullopt);

@@ -17,6 +17,28 @@ bool isHostCharacter(QChar c)
     return (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'.' || u == u'-';
 }
 
+struct ThemeFields
+{
+    double SanSettings::*intensity;
+    double SanSettings::*density;
+};
+
+// The pair of members that holds one theme's intensity and density.
+ThemeFields themeFields(SanSettings::ThemeKind kind)
+{
+    switch (kind) {
+    case SanSettings::ThemeKind::tendril:
+        return {&SanSettings::tendrilIntensity, &SanSettings::tendrilDensity};
+    case SanSettings::ThemeKind::tentacle:
+        return {&SanSettings::tentacleIntensity, &SanSettings::tentacleDensity};
+    case SanSettings::ThemeKind::pixel:
+        return {&SanSettings::pixelIntensity, &SanSettings::pixelDensity};
+    case SanSettings::ThemeKind::glitch:
+        break;
+    }
+    return {&SanSettings::glitchIntensity, &SanSettings::glitchDensity};
+}
+
 } // namespace
 
 const SanSettings& SanSettings::defaults()
@@ -27,68 +49,22 @@ const SanSettings& SanSettings::defaults()
 
 double SanSettings::intensity(ThemeKind kind) const
 {
-    switch (kind) {
-    case ThemeKind::tendril:
-        return tendrilIntensity;
-    case ThemeKind::tentacle:
-        return tentacleIntensity;
-    case ThemeKind::pixel:
-        return pixelIntensity;
-    case ThemeKind::glitch:
-        return glitchIntensity;
-    }
-    return glitchIntensity;
+    return this->*themeFields(kind).intensity;
 }
 
 double SanSettings::density(ThemeKind kind) const
 {
-    switch (kind) {
-    case ThemeKind::tendril:
-        return tendrilDensity;
-    case ThemeKind::tentacle:
-        return tentacleDensity;
-    case ThemeKind::pixel:
-        return pixelDensity;
-    case ThemeKind::glitch:
-        return glitchDensity;
-    }
-    return glitchDensity;
+    return this->*themeFields(kind).density;
 }
 
 void SanSettings::setIntensity(double value, ThemeKind kind)
 {
-    switch (kind) {
-    case ThemeKind::tendril:
-        tendrilIntensity = value;
-        return;
-    case ThemeKind::tentacle:
-        tentacleIntensity = value;
-        return;
-    case ThemeKind::pixel:
-        pixelIntensity = value;
-        return;
-    case ThemeKind::glitch:
-        glitchIntensity = value;
-        return;
-    }
+    this->*themeFields(kind).intensity = value;
 }
 
 void SanSettings::setDensity(double value, ThemeKind kind)
 {
-    switch (kind) {
-    case ThemeKind::tendril:
-        tendrilDensity = value;
-        return;
-    case ThemeKind::tentacle:
-        tentacleDensity = value;
-        return;
-    case ThemeKind::pixel:
-        pixelDensity = value;
-        return;
-    case ThemeKind::glitch:
-        glitchDensity = value;
-        return;
-    }
+    this->*themeFields(kind).density = value;
 }
 
 bool SanSettings::isMonitoredHost(const QString& host) const

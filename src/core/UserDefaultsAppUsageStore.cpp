@@ -2,7 +2,6 @@
 
 #include "platform/DateHelpers.h"
 #include "platform/KeyValueStore.h"
-#include "platform/StorageLog.h"
 
 namespace velmora {
 
@@ -42,12 +41,9 @@ void UserDefaultsAppUsageStore::add(const QString& bundleId, const QString& name
         return; // a total that is no longer finite: keep the stored record
 
     KeyValueBatch batch(m_defaults);
-    if (unreadable) {
-        // Keep one copy of what could not be read instead of losing it to the new record.
-        qCWarning(lcStorage).noquote() << "unreadable application-usage record kept as"
-                                       << dayKey + QStringLiteral(".corrupt");
-        m_defaults.setValue(dayKey + QStringLiteral(".corrupt"), *stored);
-    }
+    // Keep one copy of what could not be read instead of losing it to the new record.
+    if (unreadable)
+        m_defaults.keepAside(dayKey, *stored);
     m_defaults.setBytes(dayKey, *json);
 }
 

@@ -37,10 +37,8 @@ void UserDefaultsSettingsStorage::save(const SanSettings& settings)
     // beside the key instead of destroying what may still be rescued.
     const std::optional<QByteArray> stored = m_defaults.bytes(key());
     KeyValueBatch batch(m_defaults);
-    if (stored && !StrictJson::parseObject(*stored)) {
-        m_defaults.setBytes(key() + QStringLiteral(".corrupt"), *stored);
-        qCWarning(lcStorage, "[SAN-STORE] unreadable settings record kept under %s.corrupt", qUtf8Printable(key()));
-    }
+    if (stored && !StrictJson::parseObject(*stored))
+        m_defaults.keepAside(key(), KeyValue{*stored});
     m_defaults.setBytes(key(), *json);
 }
 

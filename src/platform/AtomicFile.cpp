@@ -21,6 +21,12 @@ std::optional<QByteArray> read(const QString& path)
     return f.readAll();
 }
 
+bool existsButUnreadable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
 bool write(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);

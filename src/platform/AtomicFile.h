@@ -13,6 +13,10 @@ namespace AtomicFile {
 // The file's bytes, or none when it cannot be read (missing, a folder, no permission).
 std::optional<QByteArray> read(const QString& path);
 
+// Whether something other than a folder stands at `path`: once read() has given none, this
+// tells a damaged file (unreadable, not a regular file) from one that is simply missing.
+bool existsButUnreadable(const QString& path);
+
 // Writes `bytes` through a temporary file that replaces `path` only once complete, so a
 // reader never sees half a file. Answers whether the new content is in place.
 bool write(const QString& path, const QByteArray& bytes);

@@ -39,6 +39,12 @@ double startOfDay(double unixSeconds)
     return static_cast<double>(d.startOfDay().toMSecsSinceEpoch()) / 1000.0;
 }
 
+double startOfNextDay(double unixSeconds)
+{
+    const QDate next = localDateTime(unixSeconds).date().addDays(1);
+    return static_cast<double>(next.startOfDay().toMSecsSinceEpoch()) / 1000.0;
+}
+
 int localHour(double unixSeconds)
 {
     return localDateTime(unixSeconds).time().hour();

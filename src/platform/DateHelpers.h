@@ -17,6 +17,9 @@ QString dayKey(double unixSeconds);
 // The first instant of the local day holding `unixSeconds` (days of 23 or 25 hours included).
 double startOfDay(double unixSeconds);
 
+// The first instant of the local day after the one holding `unixSeconds`.
+double startOfNextDay(double unixSeconds);
+
 // The local hour of day, 0 to 23.
 int localHour(double unixSeconds);
 

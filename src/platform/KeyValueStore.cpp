@@ -1,5 +1,7 @@
 #include "platform/KeyValueStore.h"
 
+#include "platform/StorageLog.h"
+
 namespace velmora {
 
 namespace {
@@ -21,5 +23,12 @@ std::optional<double> KeyValueStore::number(const QString& key) const { return t
 std::optional<QString> KeyValueStore::text(const QString& key) const { return typed<QString>(value(key)); }
 std::optional<QByteArray> KeyValueStore::bytes(const QString& key) const { return typed<QByteArray>(value(key)); }
 std::optional<StringMap> KeyValueStore::stringMap(const QString& key) const { return typed<StringMap>(value(key)); }
+
+void KeyValueStore::keepAside(const QString& key, const KeyValue& unreadable)
+{
+    const QString aside = key + QStringLiteral(".corrupt");
+    setValue(aside, unreadable);
+    qCWarning(lcStorage, "[SAN-STORE] %s could not be read; kept as %s", qUtf8Printable(key), qUtf8Printable(aside));
+}
 
 } // namespace velmora

@@ -41,6 +41,10 @@ public:
     void setText(const QString& key, const QString& v) { setValue(key, KeyValue{v}); }
     void setBytes(const QString& key, const QByteArray& v) { setValue(key, KeyValue{v}); }
     void setStringMap(const QString& key, const StringMap& v) { setValue(key, KeyValue{v}); }
+
+    // Keeps a stored value that could not be read under "<key>.corrupt", replacing an older
+    // copy, so that the next write to `key` does not destroy what may still be rescued.
+    void keepAside(const QString& key, const KeyValue& unreadable);
 };
 
 // Groups the writes of one scope into one batch.

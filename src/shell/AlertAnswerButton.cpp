@@ -16,12 +16,7 @@ namespace velmora {
 
 namespace {
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    const auto lerp = [t](double x, double y) { return x + (y - x) * t; };
-    return QColor::fromRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())),
-                            float(lerp(a.blueF(), b.blueF())), float(lerp(a.alphaF(), b.alphaF())));
-}
+using V3Palette::mix;
 
 QFont titleFont() { return V3Font::tracked(V3Font::cjk(13, QFont::DemiBold), 1.6); }
 
@@ -120,6 +115,18 @@ QSize AlertAnswerButton::sizeHint() const
     return QSizeF(w + 2 * kHorizontalInset, h + 2 * kVerticalInset).toSize() + QSize(1, 1);
 }
 
+void AlertAnswerButton::paintShape(QPainter& painter, const QRectF& rect, const AlertAnswerFace& face)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(rect, kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, face.fill);
+    // The border lies inside the shape.
+    const double inset = face.borderWidth / 2;
+    painter.setPen(QPen(face.borderColor, face.borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset, kCornerRadius - inset);
+}
+
 void AlertAnswerButton::paintEvent(QPaintEvent*)
 {
     const AlertAnswerFace face = currentFace();
@@ -128,14 +135,7 @@ void AlertAnswerButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
 
     const QRectF r = QRectF(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(r, kCornerRadius, kCornerRadius);
-    p.fillPath(shape, face.fill);
-    // The border lies inside the shape.
-    const double inset = face.borderWidth / 2;
-    p.setPen(QPen(face.borderColor, face.borderWidth));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset, kCornerRadius - inset);
+    paintShape(p, r, face);
 
     const QFont tf = titleFont();
     const QFont sf = subtitleFont();

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QPainter;
+class QRectF;
 class QVariantAnimation;
 
 namespace velmora {
@@ -38,6 +40,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The face's rounded shape over `rect`: its fill, then its border inside the shape. The
+    // button draws it, and the card draws it again blurred as the button's glow.
+    static void paintShape(QPainter& painter, const QRectF& rect, const AlertAnswerFace& face);
 
 Q_SIGNALS:
     void hoverChanged(bool hovering);

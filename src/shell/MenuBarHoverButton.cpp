@@ -9,20 +9,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace velmora {
 
 namespace {
 
-QColor secondary(Appearance a) { return CapsuleButtonStyle::secondaryLabel(a); }
+using V3Palette::mix;
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    const auto lerp = [t](double x, double y) { return x + (y - x) * t; };
-    return QColor::fromRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())),
-                            float(lerp(a.blueF(), b.blueF())), float(lerp(a.alphaF(), b.alphaF())));
-}
+QColor secondary(Appearance a) { return CapsuleButtonStyle::secondaryLabel(a); }
 
 QFont labelFont() { return SanType::systemFont(12, QFont::Medium); }
 
@@ -59,37 +53,16 @@ MenuBarHoverButton::MenuBarHoverButton(const QString& text, const QString& symbo
     : QAbstractButton(parent)
     , m_style{prominent}
     , m_symbol(symbol)
-    , m_hoverAnimation(new QVariantAnimation(this))
-    , m_pressAnimation(new QVariantAnimation(this))
+    , m_hover(this, MenuBarHoverButtonStyle::kAnimationMs)
+    , m_press(this, MenuBarHoverButtonStyle::kAnimationMs)
 {
     setText(text);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (QVariantAnimation* anim : {m_hoverAnimation, m_pressAnimation}) {
-        anim->setDuration(MenuBarHoverButtonStyle::kAnimationMs);
-        anim->setEasingCurve(QEasingCurve::InOutQuad);
-    }
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_hoverProgress = v.toDouble();
-        update();
-    });
-    connect(m_pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_pressProgress = v.toDouble();
-        update();
-    });
-    connect(this, &QAbstractButton::pressed, this, [this] { animate(m_pressAnimation, 1.0); });
-    connect(this, &QAbstractButton::released, this, [this] { animate(m_pressAnimation, 0.0); });
-}
-
-void MenuBarHoverButton::animate(QVariantAnimation* animation, double to)
-{
-    const double from = animation == m_hoverAnimation ? m_hoverProgress : m_pressProgress;
-    animation->stop();
-    animation->setStartValue(from);
-    animation->setEndValue(to);
-    animation->start();
+    connect(this, &QAbstractButton::pressed, this, [this] { m_press.moveTo(1.0); });
+    connect(this, &QAbstractButton::released, this, [this] { m_press.moveTo(0.0); });
 }
 
 QSize MenuBarHoverButton::sizeHint() const
@@ -103,34 +76,34 @@ QSize MenuBarHoverButton::sizeHint() const
 QColor MenuBarHoverButton::currentFill() const
 {
     const Appearance a = appearanceOf(this);
-    const QColor rested = mix(m_style.fillColor(false, false, a), m_style.fillColor(false, true, a), m_hoverProgress);
-    return mix(rested, m_style.fillColor(true, m_hovering, a), m_pressProgress);
+    const QColor rested = mix(m_style.fillColor(false, false, a), m_style.fillColor(false, true, a), m_hover.value());
+    return mix(rested, m_style.fillColor(true, m_hovering, a), m_press.value());
 }
 
 QColor MenuBarHoverButton::currentLabelColor() const
 {
     const Appearance a = appearanceOf(this);
-    const QColor rested = mix(m_style.labelColor(false, false, a), m_style.labelColor(false, true, a), m_hoverProgress);
-    return mix(rested, m_style.labelColor(true, m_hovering, a), m_pressProgress);
+    const QColor rested = mix(m_style.labelColor(false, false, a), m_style.labelColor(false, true, a), m_hover.value());
+    return mix(rested, m_style.labelColor(true, m_hovering, a), m_press.value());
 }
 
 QColor MenuBarHoverButton::currentBorder() const
 {
     const Appearance a = appearanceOf(this);
-    return mix(m_style.borderColor(false, a), m_style.borderColor(true, a), m_hoverProgress);
+    return mix(m_style.borderColor(false, a), m_style.borderColor(true, a), m_hover.value());
 }
 
 void MenuBarHoverButton::enterEvent(QEnterEvent* event)
 {
     m_hovering = true;
-    animate(m_hoverAnimation, 1.0);
+    m_hover.moveTo(1.0);
     QAbstractButton::enterEvent(event);
 }
 
 void MenuBarHoverButton::leaveEvent(QEvent* event)
 {
     m_hovering = false;
-    animate(m_hoverAnimation, 0.0);
+    m_hover.moveTo(0.0);
     QAbstractButton::leaveEvent(event);
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ui_kit/Appearance.h"
+#include "ui_kit/FaceAnimation.h"
 
 #include <QAbstractButton>
 #include <QColor>
-
-class QVariantAnimation;
 
 namespace velmora {
 
@@ -50,15 +49,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void animate(QVariantAnimation* animation, double to);
-
     MenuBarHoverButtonStyle m_style;
     QString m_symbol;
     bool m_hovering = false;
-    double m_hoverProgress = 0.0;
-    double m_pressProgress = 0.0;
-    QVariantAnimation* m_hoverAnimation;
-    QVariantAnimation* m_pressAnimation;
+    FaceAnimation m_hover;
+    FaceAnimation m_press;
 };
 
 } // namespace velmora

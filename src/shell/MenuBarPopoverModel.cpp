@@ -32,17 +32,7 @@ qint64 saturatingSum(std::initializer_list<qint64> parts)
 
 QColor MenuBarPopoverModel::stateColorFor(SanState state)
 {
-    switch (state) {
-    case SanState::stable:
-        return SanPalette::stable();
-    case SanState::caution:
-        return SanPalette::caution();
-    case SanState::low:
-        return SanPalette::low();
-    case SanState::critical:
-        return SanPalette::critical();
-    }
-    return SanPalette::critical();
+    return SanPalette::colorForState(state);
 }
 
 QColor MenuBarPopoverModel::rankColor(int rank)

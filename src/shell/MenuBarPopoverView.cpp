@@ -6,6 +6,7 @@
 #include "shell/MenuBarPopoverHeader.h"
 #include "shell/PollutionSourceRowView.h"
 #include "ui_kit/CapsuleButtonStyle.h"
+#include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/V3Palette.h"
@@ -20,18 +21,6 @@
 namespace velmora {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    label->setText(text);
-    return label;
-}
 
 QWidget* divider(QWidget* parent)
 {

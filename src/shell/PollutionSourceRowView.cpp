@@ -2,6 +2,7 @@
 
 #include "ui_kit/AppIconView.h"
 #include "ui_kit/CapsuleButtonStyle.h"
+#include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/V3Palette.h"
 
@@ -14,22 +15,6 @@
 #include <algorithm>
 
 namespace velmora {
-
-namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText); // names come from other programs
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    label->setText(text);
-    return label;
-}
-
-} // namespace
 
 UsageBar::UsageBar(QWidget* parent)
     : QWidget(parent)

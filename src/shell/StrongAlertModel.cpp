@@ -11,6 +11,21 @@ namespace velmora::StrongAlertModel {
 
 using V3Palette::withOpacity;
 
+namespace {
+
+// The purple outline of a live answer; lit, it is brighter, wider and glows.
+void setOutline(AlertAnswerFace& f, bool lit)
+{
+    f.borderColor = withOpacity(V3Palette::purpleLight(), lit ? 1.0 : 0.65);
+    f.borderWidth = lit ? 1.4 : 1.0;
+    if (lit) {
+        f.glow = withOpacity(V3Palette::purpleLight(), 0.55);
+        f.glowRadius = 6;
+    }
+}
+
+} // namespace
+
 QString title(AlertEvent::Reason reason)
 {
     switch (reason) {
@@ -42,12 +57,7 @@ AlertAnswerFace snoozeFace(bool active)
     f.title = QStringLiteral("稍 后 提 醒");
     f.textColor = V3Palette::purpleLight();
     f.fill = active ? withOpacity(V3Palette::purpleLight(), 0.16) : QColor(Qt::transparent);
-    f.borderColor = withOpacity(V3Palette::purpleLight(), active ? 1.0 : 0.65);
-    f.borderWidth = active ? 1.4 : 1.0;
-    if (active) {
-        f.glow = withOpacity(V3Palette::purpleLight(), 0.55);
-        f.glowRadius = 6;
-    }
+    setOutline(f, active);
     return f;
 }
 
@@ -67,12 +77,7 @@ AlertAnswerFace potionFace(int potionsLeft, bool hovering)
     f.subtitle = QStringLiteral("+20 SAN · %1/%2").arg(potionsLeft).arg(kPotionsPerDay);
     f.textColor = V3Palette::ink();
     f.fill = withOpacity(V3Palette::purpleLight(), hovering ? 0.55 : 0.32);
-    f.borderColor = withOpacity(V3Palette::purpleLight(), hovering ? 1.0 : 0.65);
-    f.borderWidth = hovering ? 1.4 : 1.0;
-    if (hovering) {
-        f.glow = withOpacity(V3Palette::purpleLight(), 0.55);
-        f.glowRadius = 6;
-    }
+    setOutline(f, hovering);
     return f;
 }
 

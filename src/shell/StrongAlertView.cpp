@@ -191,12 +191,6 @@ void StrongAlertView::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void StrongAlertView::resizeEvent(QResizeEvent* event)
-{
-    m_backgroundCache = QPixmap();
-    QWidget::resizeEvent(event);
-}
-
 void StrongAlertView::paintBackgroundLayer(QPainter& painter) const
 {
     const QRectF card(cardRect());
@@ -241,16 +235,7 @@ void StrongAlertView::paintGlow(QPainter& painter, const AlertAnswerButton* butt
                             [&](QPainter& q) {
                                 // The glow follows the face's own coverage: mostly its border,
                                 // faintly its translucent fill.
-                                QPainterPath path;
-                                path.addRoundedRect(r, AlertAnswerButton::kCornerRadius,
-                                                    AlertAnswerButton::kCornerRadius);
-                                q.fillPath(path, face.fill);
-                                const double inset = face.borderWidth / 2;
-                                q.setPen(QPen(face.borderColor, face.borderWidth));
-                                q.setBrush(Qt::NoBrush);
-                                q.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset),
-                                                  AlertAnswerButton::kCornerRadius - inset,
-                                                  AlertAnswerButton::kCornerRadius - inset);
+                                AlertAnswerButton::paintShape(q, r, face);
                             });
 }
 
@@ -258,18 +243,8 @@ void StrongAlertView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal dpr = devicePixelRatioF();
-    if (m_backgroundCache.isNull() || m_backgroundCache.devicePixelRatio() != dpr) {
-        QPixmap layer((QSizeF(size()) * dpr).toSize());
-        layer.setDevicePixelRatio(dpr);
-        layer.fill(Qt::transparent);
-        QPainter lp(&layer);
-        lp.setRenderHint(QPainter::Antialiasing);
-        paintBackgroundLayer(lp);
-        lp.end();
-        m_backgroundCache = layer;
-    }
-    p.drawPixmap(0, 0, m_backgroundCache);
+    p.drawPixmap(0, 0, m_background.layer(size(), devicePixelRatioF(), QString(),
+                                          [this](QPainter& layer) { paintBackgroundLayer(layer); }));
     paintGlow(p, m_snooze);
     paintGlow(p, m_potion);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/AlertEvent.h"
+#include "ui_kit/LayerCache.h"
 
-#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -70,7 +70,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void respond(AlertEvent::Response response);
@@ -91,7 +90,7 @@ private:
     AlertAnswerButton* m_snooze;
     AlertAnswerButton* m_potion;
 
-    QPixmap m_backgroundCache; // card, its shadow and the icon glow: they never move
+    LayerCache m_background; // card, its shadow and the icon glow: they never move
     std::optional<QPoint> m_dragOffset;
 };
 

@@ -1,37 +1,25 @@
 #include "ui_kit/CapsuleButton.h"
 
+#include "ui_kit/CapsulePath.h"
 #include "ui_kit/DesktopColorScheme.h"
 
 #include <QEnterEvent>
 #include <QHoverEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QVariantAnimation>
 
-#include <algorithm>
 #include <cmath>
 
 namespace velmora {
 
 CapsuleButton::CapsuleButton(const QString& text, const CapsuleButtonStyle& style, QWidget* parent)
-    : QAbstractButton(parent), m_style(style), m_pressAnimation(new QVariantAnimation(this)),
-      m_hoverAnimation(new QVariantAnimation(this))
+    : QAbstractButton(parent), m_style(style), m_press(this, kPressAnimationMs), m_hover(this, kHoverAnimationMs)
 {
     setText(text);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    for (QVariantAnimation* a : {m_pressAnimation, m_hoverAnimation})
-        a->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_press = v.toDouble();
-        update();
-    });
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_hover = v.toDouble();
-        update();
-    });
-    connect(this, &QAbstractButton::pressed, this, [this] { animateTo(m_pressAnimation, 1, kPressAnimationMs); });
-    connect(this, &QAbstractButton::released, this, [this] { animateTo(m_pressAnimation, 0, kPressAnimationMs); });
+    // A button not on screen jumps to its face.
+    connect(this, &QAbstractButton::pressed, this, [this] { m_press.moveTo(1, isVisible()); });
+    connect(this, &QAbstractButton::released, this, [this] { m_press.moveTo(0, isVisible()); });
     connect(&DesktopColorScheme::shared(), &DesktopColorScheme::colorSchemeChanged, this, [this] { update(); });
 }
 
@@ -55,7 +43,7 @@ void CapsuleButton::setSymbol(const QString& name)
 
 CapsuleFace CapsuleButton::currentFace() const
 {
-    return {m_press, m_hover, isEnabled()};
+    return {m_press.value(), m_hover.value(), isEnabled()};
 }
 
 double CapsuleButton::iconSize() const
@@ -69,27 +57,13 @@ QSize CapsuleButton::sizeHint() const
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
-void CapsuleButton::animateTo(QVariantAnimation* animation, double target, int durationMs)
-{
-    double& value = animation == m_pressAnimation ? m_press : m_hover;
-    animation->stop();
-    if (!isVisible()) {
-        value = target;
-        return;
-    }
-    animation->setDuration(durationMs);
-    animation->setStartValue(value);
-    animation->setEndValue(target);
-    animation->start();
-}
-
 void CapsuleButton::setHovering(bool hovering)
 {
     // While disabled, the pointer is ignored and the flag keeps its last value.
     if (!isEnabled() || hovering == m_hovering)
         return;
     m_hovering = hovering;
-    animateTo(m_hoverAnimation, hovering ? 1 : 0, kHoverAnimationMs);
+    m_hover.moveTo(hovering ? 1 : 0, isVisible());
     update();
 }
 
@@ -116,19 +90,14 @@ bool CapsuleButton::event(QEvent* event)
 
 void CapsuleButton::showEvent(QShowEvent* event)
 {
-    m_hoverAnimation->stop();
     m_hovering = false;
-    m_hover = 0;
+    m_hover.moveTo(0, false);
     QAbstractButton::showEvent(event);
 }
 
 bool CapsuleButton::hitButton(const QPoint& pos) const
 {
-    const QRectF r(rect());
-    const double radius = std::min(r.width(), r.height()) / 2;
-    QPainterPath shape;
-    shape.addRoundedRect(r, radius, radius);
-    return shape.contains(QPointF(pos));
+    return capsulePath(QRectF(rect())).contains(QPointF(pos));
 }
 
 void CapsuleButton::paintEvent(QPaintEvent*)

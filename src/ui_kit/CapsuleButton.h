@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ui_kit/CapsuleButtonStyle.h"
+#include "ui_kit/FaceAnimation.h"
 
 #include <QAbstractButton>
-
-class QVariantAnimation;
 
 namespace velmora {
 
@@ -44,16 +43,13 @@ protected:
 
 private:
     void setHovering(bool hovering);
-    void animateTo(QVariantAnimation* animation, double target, int durationMs);
     double iconSize() const;
 
     CapsuleButtonStyle m_style;
     QString m_symbol;
     bool m_hovering = false;
-    double m_press = 0;
-    double m_hover = 0;
-    QVariantAnimation* m_pressAnimation;
-    QVariantAnimation* m_hoverAnimation;
+    FaceAnimation m_press;
+    FaceAnimation m_hover;
 };
 
 } // namespace velmora

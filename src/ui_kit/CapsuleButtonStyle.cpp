@@ -1,5 +1,6 @@
 #include "ui_kit/CapsuleButtonStyle.h"
 
+#include "ui_kit/CapsulePath.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/SystemSymbol.h"
@@ -19,22 +20,6 @@ namespace {
 double unit(double v)
 {
     return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
-}
-
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    t = unit(t);
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
-QPainterPath capsule(const QRectF& r)
-{
-    QPainterPath path;
-    const double radius = std::min(r.width(), r.height()) / 2;
-    path.addRoundedRect(r, radius, radius);
-    return path;
 }
 
 } // namespace
@@ -110,21 +95,21 @@ void CapsuleButtonStyle::paint(QPainter& painter, const QRectF& rect, const QStr
     painter.scale(scale, scale);
     painter.translate(-rect.center());
 
-    const QPainterPath shape = capsule(rect);
+    const QPainterPath shape = capsulePath(rect);
     const QColor rest = fillColor(false, false, appearance);
     const QColor hovered = fillColor(false, true, appearance);
     const QColor pressed = fillColor(true, true, appearance);
-    painter.fillPath(shape, mix(mix(rest, hovered, hover), pressed, press));
+    painter.fillPath(shape, V3Palette::mix(V3Palette::mix(rest, hovered, hover), pressed, press));
 
     if (const auto outlineRest = outlineColor(false, appearance)) {
         painter.save();
         painter.setClipPath(shape);
-        painter.strokePath(shape, QPen(mix(*outlineRest, *outlineColor(true, appearance), hover), 1, Qt::SolidLine,
+        painter.strokePath(shape, QPen(V3Palette::mix(*outlineRest, *outlineColor(true, appearance), hover), 1, Qt::SolidLine,
                                        Qt::FlatCap, Qt::MiterJoin));
         painter.restore();
     }
 
-    const QColor text = mix(labelColor(false, appearance), labelColor(true, appearance), hover);
+    const QColor text = V3Palette::mix(labelColor(false, appearance), labelColor(true, appearance), hover);
     const QFont font = labelFont();
     const QFontMetricsF fm(font);
     const double textWidth = label.isEmpty() ? 0 : fm.horizontalAdvance(label);

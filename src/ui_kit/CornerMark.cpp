@@ -72,23 +72,34 @@ void CornerMark::paintEvent(QPaintEvent*)
 
 namespace V3CornerOverlay {
 
-void paintMarks(QPainter& painter, const QRectF& r)
+namespace {
+
+// Calls `mark(frame, withRing, mirrorX, mirrorY)` for each of the card's four corners.
+template <typename Mark>
+void forEachCorner(const QRectF& r, Mark&& mark)
 {
     const double m = 32;
-    CornerMark::paintMark(painter, QRectF(r.left() - 1, r.top() - 1, m, m), true);
-    CornerMark::paintMark(painter, QRectF(r.right() - m + 1, r.top() - 1, m, m), true, true, false);
-    CornerMark::paintMark(painter, QRectF(r.left() - 1, r.bottom() - m + 1, m, m), false, false, true);
-    CornerMark::paintMark(painter, QRectF(r.right() - m + 1, r.bottom() - m + 1, m, m), false, true, true);
+    mark(QRectF(r.left() - 1, r.top() - 1, m, m), true, false, false);
+    mark(QRectF(r.right() - m + 1, r.top() - 1, m, m), true, true, false);
+    mark(QRectF(r.left() - 1, r.bottom() - m + 1, m, m), false, false, true);
+    mark(QRectF(r.right() - m + 1, r.bottom() - m + 1, m, m), false, true, true);
+}
+
+} // namespace
+
+void paintMarks(QPainter& painter, const QRectF& r)
+{
+    forEachCorner(r, [&](const QRectF& frame, bool withRing, bool mirrorX, bool mirrorY) {
+        CornerMark::paintMark(painter, frame, withRing, mirrorX, mirrorY);
+    });
 }
 
 void paint(QPainter& painter, const QRectF& r)
 {
     // Each mark glows on its own: blurring only the four corners keeps a resize cheap.
-    const double m = 32;
-    CornerMark::paint(painter, QRectF(r.left() - 1, r.top() - 1, m, m), true);
-    CornerMark::paint(painter, QRectF(r.right() - m + 1, r.top() - 1, m, m), true, true, false);
-    CornerMark::paint(painter, QRectF(r.left() - 1, r.bottom() - m + 1, m, m), false, false, true);
-    CornerMark::paint(painter, QRectF(r.right() - m + 1, r.bottom() - m + 1, m, m), false, true, true);
+    forEachCorner(r, [&](const QRectF& frame, bool withRing, bool mirrorX, bool mirrorY) {
+        CornerMark::paint(painter, frame, withRing, mirrorX, mirrorY);
+    });
 }
 
 } // namespace V3CornerOverlay

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRectF>
 
 #include <functional>
@@ -10,6 +11,10 @@ namespace velmora {
 
 // The kit's purple glow: a shadow of purpleMid at an opacity with a blur radius, no offset.
 void paintWithGlow(QPainter& painter, const QRectF& area, double opacity, double radius,
+                   const std::function<void(QPainter&)>& draw);
+
+// A glow of another colour (its opacity included): a shadow of `color` with a blur radius, no offset.
+void paintWithGlow(QPainter& painter, const QRectF& area, const QColor& color, double radius,
                    const std::function<void(QPainter&)>& draw);
 
 } // namespace velmora

@@ -13,16 +13,24 @@ const QPixmap& LayerCache::layer(QSize logicalSize, qreal dpr, const QString& ke
     m_size = logicalSize;
     m_dpr = dpr;
     m_key = key;
-    const QSize px(int(std::ceil(logicalSize.width() * dpr)), int(std::ceil(logicalSize.height() * dpr)));
-    m_pixmap = QPixmap(px.expandedTo(QSize(1, 1)));
-    m_pixmap.setDevicePixelRatio(dpr);
-    m_pixmap.fill(Qt::transparent);
-    QPainter p(&m_pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paint(p);
+    m_pixmap = render(logicalSize, dpr, QPainter::Antialiasing | QPainter::SmoothPixmapTransform, paint);
     ++m_renders;
     return m_pixmap;
+}
+
+QPixmap LayerCache::render(QSizeF logicalSize, qreal dpr, QPainter::RenderHints hints,
+                           const std::function<void(QPainter&)>& paint)
+{
+    const QSize px(int(std::ceil(logicalSize.width() * dpr)), int(std::ceil(logicalSize.height() * dpr)));
+    QPixmap pixmap(px.expandedTo(QSize(1, 1)));
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHints(hints);
+        paint(p);
+    }
+    return pixmap;
 }
 
 } // namespace velmora

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QPainter>
 #include <QPixmap>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
-
-class QPainter;
 
 namespace velmora {
 
@@ -17,6 +17,10 @@ class LayerCache final
 public:
     const QPixmap& layer(QSize logicalSize, qreal dpr, const QString& key, const std::function<void(QPainter&)>& paint);
     void invalidate() { m_pixmap = QPixmap(); }
+    // A fresh transparent pixmap of that logical size at that ratio, painted by `paint` with
+    // those hints; for layers kept elsewhere, such as in QPixmapCache.
+    static QPixmap render(QSizeF logicalSize, qreal dpr, QPainter::RenderHints hints,
+                          const std::function<void(QPainter&)>& paint);
     int renderCount() const { return m_renders; }
 
 private:

@@ -54,14 +54,9 @@ QColor SanButtonStyle::foreground() const
 
 QColor SanButtonStyle::outline() const
 {
-    switch (variant) {
-    case Variant::Secondary:
-        return SanPalette::stable();
-    case Variant::Ghost:
-        return SanPalette::critical();
-    default:
-        return Qt::transparent;
-    }
+    // The outlined variants draw their outline in their label colour.
+    const bool outlined = variant == Variant::Secondary || variant == Variant::Ghost;
+    return outlined ? foreground() : QColor(Qt::transparent);
 }
 
 QSizeF SanButtonStyle::size(const QString& label) const

@@ -1,6 +1,7 @@
 #include "ui_kit/SanCard.h"
 
 #include "ui_kit/DesktopColorScheme.h"
+#include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
 
@@ -55,9 +56,7 @@ void SanCard::refreshColors()
 {
     if (!m_titleLabel)
         return;
-    QPalette pal = m_titleLabel->palette();
-    pal.setColor(QPalette::WindowText, SanPalette::textPrimary().resolve(this));
-    m_titleLabel->setPalette(pal);
+    setTextColor(m_titleLabel, SanPalette::textPrimary().resolve(this));
 }
 
 void SanCard::changeEvent(QEvent* event)

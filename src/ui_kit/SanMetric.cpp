@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 
 #include "ui_kit/DesktopColorScheme.h"
+#include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
 
@@ -11,8 +12,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace velmora {
@@ -26,13 +25,6 @@ QLabel* plain(const QString& text, const QFont& font, QWidget* parent)
     l->setText(text);
     l->setFont(font);
     return l;
-}
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
 }
 
 } // namespace

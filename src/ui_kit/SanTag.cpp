@@ -1,5 +1,6 @@
 #include "ui_kit/SanTag.h"
 
+#include "ui_kit/CapsulePath.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/V3Palette.h"
@@ -54,14 +55,11 @@ void SanTag::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect());
-    const double radius = std::min(r.width(), r.height()) / 2;
-    QPainterPath capsule;
-    capsule.addRoundedRect(r, radius, radius);
+    const QPainterPath capsule = capsulePath(r);
     const Colors c = colors(m_style);
     p.fillPath(capsule, c.tint);
     if (c.outline.alpha() > 0) {
-        QPainterPath inner;
-        inner.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        const QPainterPath inner = capsulePath(r.adjusted(0.5, 0.5, -0.5, -0.5));
         p.strokePath(inner, QPen(c.outline, 1));
     }
     p.setPen(c.foreground);

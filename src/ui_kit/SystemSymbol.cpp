@@ -1,5 +1,6 @@
 #include "ui_kit/SystemSymbol.h"
 
+#include "ui_kit/LayerCache.h"
 #include "ui_kit/TemplateImage.h"
 #include "ui_kit/UiKitResources.h"
 
@@ -102,13 +103,8 @@ QPixmap pixmap(const QString& name, double pointSize, const QColor& color, qreal
     if (!renderer(name) || !std::isfinite(pointSize) || pointSize <= 0 || !std::isfinite(dpr) || dpr <= 0)
         return {};
     const double side = std::min(pointSize, 1024.0);
-    const int px = int(std::ceil(side * dpr));
-    QPixmap pm(px, px);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paint(p, name, QRectF(0, 0, side, side), color);
-    return pm;
+    return LayerCache::render(QSizeF(side, side), dpr, {},
+                              [&](QPainter& p) { paint(p, name, QRectF(0, 0, side, side), color); });
 }
 
 QIcon icon(const QString& name, const QColor& color, double pointSize)

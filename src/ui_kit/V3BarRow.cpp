@@ -1,7 +1,9 @@
 #include "ui_kit/V3BarRow.h"
 
+#include "ui_kit/CapsulePath.h"
+#include "ui_kit/Glow.h"
 #include "ui_kit/LayerCache.h"
-#include "ui_kit/Shadow.h"
+#include "ui_kit/PlainLabel.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
@@ -18,14 +20,6 @@ namespace velmora {
 namespace {
 
 constexpr double kBarHeight = 9;
-
-QPainterPath capsule(const QRectF& r)
-{
-    QPainterPath path;
-    const double radius = std::min(r.width(), r.height()) / 2;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
 
 // The bar's own surface: the row repaints it only when its size changes.
 class BarArea final : public QWidget
@@ -55,18 +49,6 @@ private:
     LayerCache m_cache;
 };
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
 } // namespace
 
 double V3BarRow::clampedProgress(double progress)
@@ -91,30 +73,25 @@ QGradientStops V3BarRow::gradient(BarTint tint)
 
 QColor V3BarRow::shadowColor(BarTint tint)
 {
-    switch (tint) {
-    case BarTint::Purple:
-        return V3Palette::withOpacity(V3Palette::purple(), 0.65);
-    case BarTint::Teal:
-        return V3Palette::withOpacity(V3Palette::teal(), 0.65);
-    case BarTint::Gold:
-        return V3Palette::withOpacity(V3Palette::gold(), 0.65);
-    }
-    return V3Palette::withOpacity(V3Palette::purple(), 0.65);
+    const QColor glow = tint == BarTint::Teal  ? V3Palette::teal()
+                        : tint == BarTint::Gold ? V3Palette::gold()
+                                                : V3Palette::purple();
+    return V3Palette::withOpacity(glow, 0.65);
 }
 
 void V3BarRow::paintBar(QPainter& painter, const QRectF& barRect, double progress, BarTint tint)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath track = capsule(barRect);
+    const QPainterPath track = capsulePath(barRect);
     painter.fillPath(track, V3Palette::withOpacity(QColor(40, 25, 70), 0.6));
-    painter.strokePath(capsule(barRect.adjusted(0.5, 0.5, -0.5, -0.5)),
+    painter.strokePath(capsulePath(barRect.adjusted(0.5, 0.5, -0.5, -0.5)),
                        QPen(V3Palette::withOpacity(V3Palette::purpleLine(), 0.65), 1));
     const double fillWidth = std::max(0.0, barRect.width() * clampedProgress(progress));
     if (fillWidth > 0) {
         const QRectF fillRect(barRect.left(), barRect.top(), fillWidth, barRect.height());
-        const QPainterPath fill = capsule(fillRect);
-        Shadow::paintWithShadow(painter, fillRect, 6, shadowColor(tint), QPointF(0, 0), [&](QPainter& p) {
+        const QPainterPath fill = capsulePath(fillRect);
+        paintWithGlow(painter, fillRect, shadowColor(tint), 6, [&](QPainter& p) {
             // The gradient spans the fill itself: a part-filled bar still runs through every stop.
             p.fillPath(fill, V3Palette::leadingToTrailing(fillRect, gradient(tint)));
             QLinearGradient highlight(fillRect.topLeft(), QPointF(fillRect.left(), fillRect.center().y()));
@@ -136,19 +113,17 @@ V3BarRow::V3BarRow(QWidget* icon, const QString& labelText, double progress, con
     if (icon) {
         icon->setParent(this);
         icon->setFixedSize(14, 14);
-        QPalette pal = icon->palette();
-        pal.setColor(QPalette::WindowText, V3Palette::purpleLight());
-        icon->setPalette(pal);
+        setTextColor(icon, V3Palette::purpleLight());
         row->addWidget(icon, 0, Qt::AlignVCenter);
     }
-    QLabel* name = label(labelText, V3Font::tracked(V3Font::cjk(11), 0.6), V3Palette::inkSoft(), this);
+    QLabel* name = plainLabel(labelText, V3Font::tracked(V3Font::cjk(11), 0.6), V3Palette::inkSoft(), this);
     name->setFixedWidth(70);
     row->addWidget(name, 0, Qt::AlignVCenter);
     m_bar = new BarArea(m_progress, m_tint, this);
     row->addWidget(m_bar, 1, Qt::AlignVCenter);
     QFont trailingFont = V3Font::display(false, 11);
     trailingFont.setWeight(QFont::DemiBold);
-    QLabel* trailing = label(trailingText, trailingFont, V3Palette::purpleLight(), this);
+    QLabel* trailing = plainLabel(trailingText, trailingFont, V3Palette::purpleLight(), this);
     trailing->setMinimumWidth(40);
     trailing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(trailing, 0, Qt::AlignVCenter);

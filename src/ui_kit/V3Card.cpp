@@ -109,20 +109,13 @@ void V3Card::paintOutside(QPainter& painter, const QRectF& rect, bool withCorner
     QPixmap layer;
     if (!QPixmapCache::find(key, &layer)) {
         const QSizeF logical(rect.width() + 2 * margin, rect.height() + 2 * margin);
-        QImage image(QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
+        layer = LayerCache::render(logical, dpr, QPainter::Antialiasing, [&](QPainter& p) {
             const QRectF local(margin, margin, rect.width(), rect.height());
             Shadow::paintShadowOnly(p, local, 10, QColor(0, 0, 0, 128), QPointF(0, 4),
                                     [&](QPainter& sp) { sp.fillPath(cardShape(local), Qt::black); });
             if (withCorners)
                 V3CornerOverlay::paint(p, local);
-        }
-        layer = QPixmap::fromImage(image);
+        });
         QPixmapCache::insert(key, layer);
     }
     layer.setDevicePixelRatio(dpr);

@@ -1,5 +1,6 @@
 #include "ui_kit/V3CardHead.h"
 
+#include "ui_kit/PlainLabel.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
@@ -11,15 +12,9 @@ namespace velmora {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* titleLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    QLabel* label = plainLabel(text, font, color, parent);
     label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return label;
 }
@@ -36,16 +31,14 @@ V3CardHead::V3CardHead(QWidget* icon, const QString& titleEN, const QString& tit
     if (icon) {
         icon->setParent(this);
         icon->setFixedSize(32, 32);
-        QPalette pal = icon->palette();
-        pal.setColor(QPalette::WindowText, V3Palette::purpleLight());
-        icon->setPalette(pal);
+        setTextColor(icon, V3Palette::purpleLight());
         row->addWidget(icon, 0, Qt::AlignVCenter);
     }
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     column->setContentsMargins(0, 0, 0, 0);
-    m_zh = plainLabel(titleZH, V3Font::tracked(V3Font::cjk(15, QFont::DemiBold), 0), V3Palette::ink(), this);
-    m_en = plainLabel(titleEN, V3Font::tracked(V3Font::display(true, 10), 0.8), V3Palette::inkSoft(), this);
+    m_zh = titleLabel(titleZH, V3Font::tracked(V3Font::cjk(15, QFont::DemiBold), 0), V3Palette::ink(), this);
+    m_en = titleLabel(titleEN, V3Font::tracked(V3Font::display(true, 10), 0.8), V3Palette::inkSoft(), this);
     column->addWidget(m_zh);
     column->addWidget(m_en);
     row->addLayout(column);

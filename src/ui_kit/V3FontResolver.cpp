@@ -5,8 +5,6 @@
 #include "ui_kit/SanType.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace velmora {

@@ -46,6 +46,14 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
 QGradientStops evenStops(std::initializer_list<QColor> colors)
 {
     QGradientStops stops;

@@ -51,6 +51,9 @@ QLinearGradient leadingToTrailing(const QRectF& rect, const QGradientStops& stop
 
 // A colour with its opacity multiplied by a further factor.
 QColor withOpacity(QColor color, double opacity);
+// The colour `t` of the way from `a` to `b`, channel by channel (alpha included); t is clamped
+// to 0..1, a non-finite t is 0.
+QColor mix(const QColor& a, const QColor& b, double t);
 
 } // namespace V3Palette
 

@@ -1,7 +1,7 @@
 #include "ui_kit/V3ResourceIcon.h"
 
 #include "ui_kit/CardIconCache.h"
-#include "ui_kit/Shadow.h"
+#include "ui_kit/Glow.h"
 #include "ui_kit/TemplateImage.h"
 #include "ui_kit/V3Palette.h"
 
@@ -67,7 +67,7 @@ void V3ResourceIcon::paint(QPainter& painter, const QString& name, const QRectF&
         return;
     auto draw = [&](QPainter& p) { TemplateImage::paint(p, *image, QStringLiteral("img:") + name, target, tint); };
     if (glow)
-        Shadow::paintWithShadow(painter, target, 3, V3Palette::withOpacity(tint, 0.5), QPointF(0, 0), draw);
+        paintWithGlow(painter, target, V3Palette::withOpacity(tint, 0.5), 3, draw);
     else
         draw(painter);
 }

@@ -1,11 +1,11 @@
+#include "ImmersionTimerSupport.h"
+
 #include "core/InMemoryAppUsageStore.h"
 #include "core/StrictJson.h"
 #include "core/UserDefaultsAppUsageStore.h"
 #include "platform/DateHelpers.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "support/ScopedEnv.h"
-
-#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,7 @@ using namespace velmora;
 
 namespace {
 
-double localTime(int y, int mo, int d, int h, int mi, double s = 0.0)
-{
-    return static_cast<double>(QDateTime(QDate(y, mo, d), QTime(h, mi, 0)).toSecsSinceEpoch()) + s;
-}
+using test::localTime;
 
 // Both stores behind the one interface, in a zone whose midnight is not UTC's.
 template<typename Store>

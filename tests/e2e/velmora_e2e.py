@@ -88,6 +88,22 @@ def run(binary):
     return 0
 
 
+def close_window(session, window):
+    """Alt+F4 on the window, as a user closes it."""
+    session.run(["xdotool", "windowactivate", "--sync", window])
+    session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+
+
+def terminate(proc):
+    """Sends SIGTERM; the program must end with 0 within 10 s."""
+    proc.send_signal(signal.SIGTERM)
+    try:
+        code = proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("velmora did not end within 10 s of SIGTERM")
+    check(code == 0, f"SIGTERM ends the program with 0 (got {code})")
+
+
 def window_state(session, window):
     return session.run(["xprop", "-id", window, "WM_STATE"]).stdout
 
@@ -98,17 +114,11 @@ def without_tray(session, binary):
     proc = session.launch(binary)
     windows = wait_until(lambda: main_window_ids(session), 10)
     check(windows, "without a tray the main window is shown at launch")
-    session.run(["xdotool", "windowactivate", "--sync", windows[0]])
-    session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    close_window(session, windows[0])
     check(wait_until(lambda: "Iconic" in window_state(session, windows[0]), 5),
           "without a tray closing the main window minimises it")
     check(proc.poll() is None, "the program keeps running with its window minimised")
-    proc.send_signal(signal.SIGTERM)
-    try:
-        code = proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure("velmora did not end within 10 s of SIGTERM")
-    check(code == 0, f"SIGTERM ends the program with 0 (got {code})")
+    terminate(proc)
 
 
 def with_tray(session, binary):
@@ -137,8 +147,7 @@ def with_tray(session, binary):
 
     # Closing the main window hides it; a second launch shows it again and ends with 0.
     window = main_window_ids(session)[0]
-    session.run(["xdotool", "windowactivate", "--sync", window])
-    session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    close_window(session, window)
     check(wait_until(lambda: not main_window_ids(session), 5), "closing the main window hides it")
     check(proc.poll() is None, "the program keeps running with its window closed")
     second = session.run([binary], timeout=20)
@@ -147,12 +156,7 @@ def with_tray(session, binary):
 
     # SIGTERM: an orderly end with everything saved.
     stopped_at = time.time()
-    proc.send_signal(signal.SIGTERM)
-    try:
-        code = proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        raise Failure("velmora did not end within 10 s of SIGTERM")
-    check(code == 0, f"SIGTERM ends the program with 0 (got {code})")
+    terminate(proc)
     state = read_json(session, "state.json")
     check(isinstance(state, dict) and isinstance(state.get("currentValue"), (int, float)),
           "state.json holds the last SAN")

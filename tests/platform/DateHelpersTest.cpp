@@ -35,6 +35,10 @@ TEST(DateHelpers, LocalCalendarTable)
         EXPECT_EQ(DateHelpers::dayKey(c.unix), QString::fromLatin1(c.key)) << c.zone << " " << c.unix;
         EXPECT_DOUBLE_EQ(DateHelpers::startOfDay(c.unix), c.startOfDay) << c.zone << " " << c.unix;
         EXPECT_EQ(DateHelpers::localHour(c.unix), c.hour) << c.zone << " " << c.unix;
+        // The next day starts where the day after this one's start begins.
+        EXPECT_DOUBLE_EQ(DateHelpers::startOfNextDay(c.unix),
+                         DateHelpers::startOfDay(c.startOfDay + 30.0 * 3600.0))
+            << c.zone << " " << c.unix;
     }
 }
 

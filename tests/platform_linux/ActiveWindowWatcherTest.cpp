@@ -4,13 +4,13 @@
 #include "platform/linux/DesktopAppCatalog.h"
 
 #include "support/XServerFixture.h"
+#include "support/XTestClient.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -20,92 +20,6 @@
 
 namespace velmora::test {
 namespace {
-
-// A client of the test server that makes windows with chosen properties.
-class TestClient final
-{
-public:
-    explicit TestClient(const QByteArray& display)
-    {
-        m_connection = xcb_connect(display.constData(), nullptr);
-        if (!xcb_connection_has_error(m_connection))
-            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~TestClient() { xcb_disconnect(m_connection); }
-
-    bool usable() const { return !xcb_connection_has_error(m_connection); }
-    xcb_window_t root() const { return m_root; }
-
-    xcb_atom_t atom(const char* name)
-    {
-        auto* reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return a;
-    }
-
-    xcb_window_t createWindow(int x, int y, int width, int height)
-    {
-        const xcb_window_t w = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, w, m_root, int16_t(x), int16_t(y), uint16_t(width),
-                          uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        return w;
-    }
-
-    void setText(xcb_window_t w, const char* property, const char* type, const QByteArray& value)
-    {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), 8,
-                            uint32_t(value.size()), value.constData());
-    }
-    void setCardinals(xcb_window_t w, const char* property, const char* type, const QList<quint32>& values)
-    {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), 32,
-                            uint32_t(values.size()), values.constData());
-    }
-    // A property in any format: `count` items of `format` bits.
-    void setRaw(xcb_window_t w, const char* property, const char* type, uint8_t format, uint32_t count, const void* data)
-    {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), format, count, data);
-    }
-    void setWmClass(xcb_window_t w, const QByteArray& instance, const QByteArray& klass)
-    {
-        setText(w, "WM_CLASS", "STRING", instance + '\0' + klass + '\0');
-    }
-    void setActive(xcb_window_t w) { setCardinals(m_root, "_NET_ACTIVE_WINDOW", "WINDOW", {w}); }
-
-    void map(xcb_window_t w) { xcb_map_window(m_connection, w); }
-
-    // Returns once the server has carried out everything sent so far.
-    void sync()
-    {
-        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
-
-    bool hasProperty(xcb_window_t w, const char* property)
-    {
-        auto* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, w, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
-        const bool has = reply && reply->type != XCB_ATOM_NONE;
-        free(reply);
-        return has;
-    }
-
-    QRect clientRect(xcb_window_t w)
-    {
-        auto* g = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, w), nullptr);
-        auto* t = xcb_translate_coordinates_reply(m_connection, xcb_translate_coordinates(m_connection, w, m_root, 0, 0),
-                                                  nullptr);
-        const QRect r = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
-        free(g);
-        free(t);
-        return r;
-    }
-
-private:
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
-};
 
 // A catalog with two applications, so windows can be named by StartupWMClass and by GTK id.
 class CatalogFolder
@@ -142,7 +56,7 @@ TEST(ActiveWindowWatcher, ReadsTheWindowTheRootPropertyNames)
 {
     XServerFixture x;
     VELMORA_REQUIRE_STARTED(x.start());
-    TestClient client(x.display());
+    XTestClient client(x.display());
     ASSERT_TRUE(client.usable());
     CatalogFolder folder;
     ActiveWindowWatcher watcher(*folder.catalog, x.display());
@@ -211,7 +125,7 @@ TEST(ActiveWindowWatcher, IgnoresPropertiesInTheWrongFormat)
 {
     XServerFixture x;
     VELMORA_REQUIRE_STARTED(x.start());
-    TestClient client(x.display());
+    XTestClient client(x.display());
     ASSERT_TRUE(client.usable());
     CatalogFolder folder;
     ActiveWindowWatcher watcher(*folder.catalog, x.display());
@@ -262,7 +176,7 @@ TEST(ActiveWindowWatcher, SurvivesTheLossOfTheServer)
     ActiveWindowWatcher watcher(*folder.catalog, x.display());
     QSignalSpy changes(&watcher, &FrontmostAppSource::frontmostApplicationChanged);
     {
-        TestClient client(x.display());
+        XTestClient client(x.display());
         ASSERT_TRUE(client.usable());
         const xcb_window_t w = client.createWindow(0, 0, 100, 100);
         client.setWmClass(w, "viewer", "ViewerClass");
@@ -289,7 +203,7 @@ TEST(ActiveWindowWatcher, SignalsWhenAnotherApplicationComesToTheFront)
 {
     XServerFixture x;
     VELMORA_REQUIRE_STARTED(x.start());
-    TestClient client(x.display());
+    XTestClient client(x.display());
     ASSERT_TRUE(client.usable());
     CatalogFolder folder;
     ActiveWindowWatcher watcher(*folder.catalog, x.display());
@@ -326,7 +240,7 @@ TEST(ActiveWindowWatcher, FollowsTheWindowManager)
 {
     XServerFixture x;
     VELMORA_REQUIRE_STARTED(x.start({.windowManager = true}));
-    TestClient client(x.display());
+    XTestClient client(x.display());
     ASSERT_TRUE(client.usable());
     CatalogFolder folder;
     ActiveWindowWatcher watcher(*folder.catalog, x.display());
@@ -335,18 +249,10 @@ TEST(ActiveWindowWatcher, FollowsTheWindowManager)
     const xcb_window_t editor = client.createWindow(100, 100, 320, 240);
     client.setWmClass(editor, "org.example.editor", "org.example.Editor");
     client.setText(editor, "_NET_WM_NAME", "UTF8_STRING", "notes.txt");
-    // Openbox sets WM_STATE once it manages the window. A map request that reaches it while it
-    // is still starting can be dropped, so the request is repeated until it is taken.
-    for (int i = 0; i < 100 && !client.hasProperty(editor, "WM_STATE"); ++i) {
-        if (i % 10 == 0)
-            client.map(editor);
-        client.sync();
-        QThread::msleep(50);
-    }
+    client.mapManaged(editor);
     ASSERT_TRUE(client.hasProperty(editor, "WM_STATE"));
 
-    const RunResult activate = x.run(QStringLiteral("xdotool"),
-                                     {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(editor)});
+    const RunResult activate = x.activateWindow(editor);
     ASSERT_TRUE(activate.succeeded()) << activate.errors.constData();
     if (changes.isEmpty()) {
         ASSERT_TRUE(changes.wait(5000));

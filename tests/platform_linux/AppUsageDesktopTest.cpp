@@ -20,6 +20,7 @@
 #include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
 #include "support/XServerFixture.h"
+#include "support/XTestClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,89 +47,6 @@ using Sample = std::pair<QString, std::optional<QString>>;
 constexpr double kNoon = 1767268800.0; // 2026-01-01 12:00 UTC
 const QString kFirefox = QStringLiteral("firefox");
 const QString kEditor = QStringLiteral("org.gnome.TextEditor");
-
-// A client of the private X server that makes application windows the way toolkits do and
-// brings them to the front through the window manager.
-class DesktopClient final
-{
-public:
-    explicit DesktopClient(const XServerFixture& x) : m_x(x)
-    {
-        m_connection = xcb_connect(x.display().constData(), nullptr);
-        if (!xcb_connection_has_error(m_connection))
-            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~DesktopClient() { xcb_disconnect(m_connection); }
-    DesktopClient(const DesktopClient&) = delete;
-    DesktopClient& operator=(const DesktopClient&) = delete;
-
-    bool usable() const { return !xcb_connection_has_error(m_connection); }
-
-    // A managed top-level window with WM_CLASS, _NET_WM_PID and a title; 0 when the window
-    // manager never took it.
-    xcb_window_t openWindow(const QByteArray& instance, const QByteArray& klass, const QString& title)
-    {
-        const xcb_window_t w = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, w, m_root, 50, 50, 400, 300, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        setProperty(w, "WM_CLASS", "STRING", 8, instance + '\0' + klass + '\0');
-        const quint32 pid = quint32(getpid());
-        setProperty(w, "_NET_WM_PID", "CARDINAL", 32, QByteArray(reinterpret_cast<const char*>(&pid), 4));
-        setTitle(w, title);
-        // Openbox sets WM_STATE once it manages the window; a map request that reaches it while
-        // it is still starting can be dropped, so the request is repeated until it is taken.
-        for (int i = 0; i < 100 && !hasProperty(w, "WM_STATE"); ++i) {
-            if (i % 10 == 0)
-                xcb_map_window(m_connection, w);
-            sync();
-            QThread::msleep(50);
-        }
-        return hasProperty(w, "WM_STATE") ? w : 0;
-    }
-
-    void setTitle(xcb_window_t w, const QString& title)
-    {
-        setProperty(w, "_NET_WM_NAME", "UTF8_STRING", 8, title.toUtf8());
-        sync();
-    }
-
-    // Activates the window as a pager or a click would; true once the window manager says so.
-    bool activate(xcb_window_t w)
-    {
-        const RunResult r = m_x.run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w)});
-        return r.succeeded();
-    }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        auto* reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return a;
-    }
-    void setProperty(xcb_window_t w, const char* property, const char* type, int format, const QByteArray& value)
-    {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), uint8_t(format),
-                            uint32_t(value.size() / (format / 8)), value.constData());
-    }
-    bool hasProperty(xcb_window_t w, const char* property)
-    {
-        auto* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, w, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
-            nullptr);
-        const bool has = reply && reply->type != XCB_ATOM_NONE;
-        free(reply);
-        return has;
-    }
-    void sync() { free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
-
-    const XServerFixture& m_x;
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
-};
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -275,7 +193,7 @@ protected:
         VELMORA_REQUIRE_STARTED(m_x.start({.windowManager = true}));
         // After the desktop is up: the window manager must find its own data folders.
         m_user = std::make_unique<UserSession>();
-        m_client = std::make_unique<DesktopClient>(m_x);
+        m_client = std::make_unique<XTestClient>(m_x.display());
         ASSERT_TRUE(m_client->usable());
         m_catalog = std::make_unique<DesktopAppCatalog>();
         m_watcher = std::make_unique<ActiveWindowWatcher>(*m_catalog, m_x.display());
@@ -291,7 +209,7 @@ protected:
     // Brings the window to the front and waits until the watcher reads it there.
     bool bringToFront(xcb_window_t w)
     {
-        if (!m_client->activate(w))
+        if (!m_x.activateWindow(w).succeeded())
             return false;
         return waitUntil([&] {
             const std::optional<FrontmostApp> app = m_watcher->frontmostApplication();
@@ -301,7 +219,7 @@ protected:
 
     XServerFixture m_x;
     std::unique_ptr<UserSession> m_user;
-    std::unique_ptr<DesktopClient> m_client;
+    std::unique_ptr<XTestClient> m_client;
     std::unique_ptr<DesktopAppCatalog> m_catalog;
     std::unique_ptr<ActiveWindowWatcher> m_watcher;
     std::unique_ptr<LinuxBrowserTabSource> m_tabs;

@@ -1,7 +1,6 @@
 #include "shell/SingleInstanceGuard.h"
+#include "support/EventLoopWait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,6 +11,19 @@
 using namespace velmora;
 
 namespace {
+
+// The answer needs the running instance's event loop, so the later launch asks from another
+// thread while this one processes events. True when the running instance answered.
+bool askFromAnotherThread(const SingleInstanceGuard& later)
+{
+    bool answered = false;
+    QThread* asker = QThread::create([&] { answered = later.notifyRunningInstance(2000); });
+    asker->start();
+    test::waitUntil([asker] { return asker->isFinished(); }, 5000);
+    asker->wait();
+    delete asker;
+    return answered;
+}
 
 // The first guard owns the session; a second one is refused and reaches the first instead.
 TEST(SingleInstanceGuard, SecondLaunchAsksTheFirstToShowItself)
@@ -24,17 +36,7 @@ TEST(SingleInstanceGuard, SecondLaunchAsksTheFirstToShowItself)
     SingleInstanceGuard second(dir.path());
     EXPECT_FALSE(second.acquire());
 
-    // The answer needs the first instance's event loop, so ask from another thread.
-    bool answered = false;
-    QThread* asker = QThread::create([&] { answered = second.notifyRunningInstance(2000); });
-    asker->start();
-    QElapsedTimer t;
-    t.start();
-    while (!asker->isFinished() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    asker->wait();
-    delete asker;
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(askFromAnotherThread(second));
     EXPECT_EQ(shown.count(), 1);
 }
 
@@ -58,16 +60,7 @@ TEST(SingleInstanceGuard, LeftoverSocketFileIsReplaced)
     ASSERT_TRUE(guard.acquire());
     SingleInstanceGuard other(dir.path());
     QSignalSpy shown(&guard, &SingleInstanceGuard::showRequested);
-    bool answered = false;
-    QThread* asker = QThread::create([&] { answered = other.notifyRunningInstance(2000); });
-    asker->start();
-    QElapsedTimer t;
-    t.start();
-    while (!asker->isFinished() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    asker->wait();
-    delete asker;
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(askFromAnotherThread(other));
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "support/DbusFixture.h"
 
-#include <QCoreApplication>
+#include "support/EventLoopWait.h"
+
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <atomic>
 
@@ -192,17 +191,10 @@ QDBusMessage DbusFixture::call(Bus bus, const QString& service, const QString& p
 
 bool DbusFixture::waitForName(Bus bus, const QString& name, int timeoutMs) const
 {
-    const QDeadlineTimer deadline(timeoutMs);
     QDBusConnectionInterface* busInterface = connection(bus).interface();
     if (!busInterface)
         return false;
-    while (!deadline.hasExpired()) {
-        if (busInterface->isServiceRegistered(name).value())
-            return true;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return false;
+    return waitUntil([&] { return busInterface->isServiceRegistered(name).value(); }, timeoutMs);
 }
 
 } // namespace velmora::test

@@ -1,47 +1,15 @@
 #include "support/XServerFixture.h"
 
+#include "support/XTestClient.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 namespace velmora::test {
 
 namespace {
 
 constexpr int kStartTimeoutMs = 10000;
-
-struct XConnection
-{
-    explicit XConnection(const QByteArray& display) : c(xcb_connect(display.constData(), &screen)) {}
-    ~XConnection() { xcb_disconnect(c); }
-    XConnection(const XConnection&) = delete;
-    XConnection& operator=(const XConnection&) = delete;
-
-    bool ok() const { return c && !xcb_connection_has_error(c); }
-
-    xcb_window_t root() const
-    {
-        auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screen && it.rem; ++i)
-            xcb_screen_next(&it);
-        return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
-    }
-
-    xcb_atom_t atom(const QByteArray& name) const
-    {
-        auto cookie = xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData());
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
-
-    xcb_connection_t* c = nullptr;
-    int screen = 0;
-};
 
 } // namespace
 
@@ -146,34 +114,22 @@ RunResult XServerFixture::run(const QString& program, const QStringList& argumen
     return runProgram(path, arguments, environment(), timeoutMs);
 }
 
+RunResult XServerFixture::activateWindow(quint32 window) const
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+}
+
 bool XServerFixture::rootHasProperty(const QByteArray& atomName) const
 {
-    XConnection x(m_display);
-    if (!x.ok())
-        return false;
-    const xcb_atom_t atom = x.atom(atomName);
-    if (atom == XCB_ATOM_NONE)
-        return false;
-    auto cookie = xcb_get_property(x.c, 0, x.root(), atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(x.c, cookie, nullptr);
-    const bool present = reply && reply->type != XCB_ATOM_NONE;
-    std::free(reply);
-    return present;
+    XTestClient x(m_display);
+    return x.usable() && x.hasProperty(x.root(), atomName.constData());
 }
 
 bool XServerFixture::selectionHasOwner(const QByteArray& atomName) const
 {
-    XConnection x(m_display);
-    if (!x.ok())
-        return false;
-    const xcb_atom_t atom = x.atom(atomName);
-    if (atom == XCB_ATOM_NONE)
-        return false;
-    auto cookie = xcb_get_selection_owner(x.c, atom);
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(x.c, cookie, nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    std::free(reply);
-    return owned;
+    XTestClient x(m_display);
+    return x.usable() && x.hasSelectionOwner(atomName.constData());
 }
 
 } // namespace velmora::test

@@ -48,6 +48,9 @@ public:
     QProcessEnvironment environment() const;
     // Runs a program (xdotool, xprop, ...) against this server and waits for it to end.
     RunResult run(const QString& program, const QStringList& arguments, int timeoutMs = 5000) const;
+    // Activates the window as a pager or a click would (xdotool windowactivate --sync); succeeds
+    // once the window manager says so.
+    RunResult activateWindow(quint32 window) const;
     // Whether the root window has a property (e.g. "_NET_SUPPORTING_WM_CHECK") or a selection
     // (e.g. "_NET_WM_CM_S0") an owner; for readiness checks.
     bool rootHasProperty(const QByteArray& atomName) const;

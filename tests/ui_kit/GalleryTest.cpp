@@ -4,6 +4,7 @@
 #include "ui_kit/CardIconCache.h"
 #include "ui_kit/CornerMark.h"
 #include "ui_kit/DiamondSep.h"
+#include "ui_kit/PlainLabel.h"
 #include "ui_kit/PlaqueOrnament.h"
 #include "ui_kit/SanButton.h"
 #include "ui_kit/SanCard.h"
@@ -53,18 +54,6 @@ protected:
     }
 };
 
-QLabel* text(const QString& s, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(s);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
 void drawCaption(QPainter& p, QPointF at, const QString& s, const QColor& color = V3Palette::inkMuted())
 {
     p.setFont(V3Font::display(true, 12));
@@ -105,7 +94,7 @@ TEST(GalleryTest, RendersEveryPieceOnOneSheet)
     bare.withCorners = false;
     auto* bareCard = new V3Card(bare, &page);
     bareCard->setGeometry(30, 320, 250, 120);
-    bareCard->addContent(text(QStringLiteral("无角标 · no corners"), V3Font::cjk(13), V3Palette::inkSoft(), nullptr));
+    bareCard->addContent(plainLabel(QStringLiteral("无角标 · no corners"), V3Font::cjk(13), V3Palette::inkSoft(), nullptr));
 
     // Design-system cards, light and dark, with decay, and capsule buttons.
     for (int d = 0; d < 2; ++d) {
@@ -120,8 +109,8 @@ TEST(GalleryTest, RendersEveryPieceOnOneSheet)
         for (int k = 0; k < 3; ++k) {
             auto* card = new SanCard(QStringLiteral("衰变 %1").arg(decays[k]), decays[k], panel);
             card->setGeometry(10 + k * 172, 10, 160, 120);
-            card->addContent(text(QStringLiteral("SanCard"), SanType::body(),
-                                  SanPalette::textSecondary().resolve(panel), nullptr));
+            card->addContent(plainLabel(QStringLiteral("SanCard"), SanType::body(),
+                                        SanPalette::textSecondary().resolve(panel), nullptr));
         }
         const CapsuleButtonStyle styles[] = {{true, std::nullopt, 56}, {false, std::nullopt, 56},
                                              {true, SanPalette::low(), 0}, {false, SanPalette::critical(), 0}};

@@ -2,28 +2,24 @@
 
 #include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/PlatformLog.h"
+#include "platform/linux/XcbConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <xcb/res.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace velmora {
 
 namespace {
 
 template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> owned(T* reply)
+XcbReply<T> owned(T* reply)
 {
-    return Reply<T>(reply, &std::free);
+    return XcbReply<T>(reply);
 }
 
 constexpr quint32 kIdBytes = 1024;        // ids and class names longer than this are refused
@@ -66,28 +62,19 @@ struct ActiveWindowWatcher::Atoms
 
 ActiveWindowWatcher::ActiveWindowWatcher(const DesktopAppCatalog& catalog, const QByteArray& displayName,
                                          QObject* parent)
-    : FrontmostAppSource(parent), m_catalog(catalog), m_resolver(catalog), m_atoms(std::make_unique<Atoms>())
+    : FrontmostAppSource(parent)
+    , m_catalog(catalog)
+    , m_resolver(catalog)
+    , m_connection(std::make_unique<XcbConnection>(displayName))
+    , m_atoms(std::make_unique<Atoms>())
 {
-    int screenNumber = 0;
-    m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(m_connection)) {
+    // Unusable also when the display name asks for a screen the server does not have (":0.5").
+    if (!m_connection->isUsable()) {
         qCInfo(lcPlatform) << "[SAN-FRONT] no X display: the frontmost application stays unknown";
         m_reportedLoss = true;
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    // A display name can ask for a screen the server does not have (":0.5"); past the last
-    // screen the iterator points beyond the list.
-    if (screens.rem <= 0 || !screens.data) {
-        qCInfo(lcPlatform) << "[SAN-FRONT] no X display: the frontmost application stays unknown";
-        m_reportedLoss = true;
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
-        return;
-    }
-    m_root = screens.data->root;
+    xcb_connection_t* const c = m_connection->get();
 
     const std::pair<xcb_atom_t*, const char*> names[] = {
         {&m_atoms->activeWindow, "_NET_ACTIVE_WINDOW"},
@@ -102,20 +89,19 @@ ActiveWindowWatcher::ActiveWindowWatcher(const DesktopAppCatalog& catalog, const
     };
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (size_t i = 0; i < std::size(names); ++i)
-        cookies[i] = xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(names[i].second)), names[i].second);
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(qstrlen(names[i].second)), names[i].second);
     for (size_t i = 0; i < std::size(names); ++i)
-        if (auto reply = owned(xcb_intern_atom_reply(m_connection, cookies[i], nullptr)))
+        if (auto reply = owned(xcb_intern_atom_reply(c, cookies[i], nullptr)))
             *names[i].first = reply->atom;
 
-    const xcb_query_extension_reply_t* res = xcb_get_extension_data(m_connection, &xcb_res_id);
-    m_hasXRes = res && res->present;
+    m_hasXRes = m_connection->extension(&xcb_res_id) != nullptr;
 
     // The window manager announces every activation as a change of this root property.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(m_connection);
+    xcb_change_window_attributes(c, m_connection->root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
 
-    m_notifier = new QSocketNotifier(qintptr(xcb_get_file_descriptor(m_connection)), QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(qintptr(xcb_get_file_descriptor(c)), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &ActiveWindowWatcher::onSocketReadable);
 
     if (const std::optional<FrontmostApp> app = frontmostApplication())
@@ -124,14 +110,12 @@ ActiveWindowWatcher::ActiveWindowWatcher(const DesktopAppCatalog& catalog, const
 
 ActiveWindowWatcher::~ActiveWindowWatcher()
 {
-    delete m_notifier;
-    if (m_connection)
-        xcb_disconnect(m_connection);
+    delete m_notifier; // before the connection closes its socket
 }
 
 bool ActiveWindowWatcher::isConnected() const
 {
-    return m_connection && !xcb_connection_has_error(m_connection);
+    return m_connection->isUsable();
 }
 
 bool ActiveWindowWatcher::connectionUsable()
@@ -195,13 +179,13 @@ void ActiveWindowWatcher::onSocketReadable()
 bool ActiveWindowWatcher::takeQueuedEvents(bool readSocket)
 {
     bool activation = false;
-    while (xcb_generic_event_t* raw = readSocket ? xcb_poll_for_event(m_connection)
-                                                 : xcb_poll_for_queued_event(m_connection)) {
+    while (xcb_generic_event_t* raw = readSocket ? xcb_poll_for_event(m_connection->get())
+                                                 : xcb_poll_for_queued_event(m_connection->get())) {
         auto event = owned(raw);
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             continue;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        if (change->window == m_root && change->atom == m_atoms->activeWindow)
+        if (change->window == m_connection->root() && change->atom == m_atoms->activeWindow)
             activation = true;
     }
     return activation;
@@ -222,7 +206,7 @@ void ActiveWindowWatcher::checkForChange()
 
 std::optional<quint32> ActiveWindowWatcher::activeWindow()
 {
-    const std::optional<QByteArray> value = property(m_root, m_atoms->activeWindow, 32, 4, true);
+    const std::optional<QByteArray> value = property(m_connection->root(), m_atoms->activeWindow, 32, 4, true);
     if (!value || value->size() != 4)
         return std::nullopt; // no window manager, or one that does not say
     quint32 window = 0;
@@ -251,9 +235,9 @@ qint64 ActiveWindowWatcher::windowPid(quint32 window)
     // The X server knows which local process owns the window; _NET_WM_PID is only the
     // client's own word and serves when the server cannot tell.
     if (m_hasXRes) {
+        xcb_connection_t* const c = m_connection->get();
         xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        auto reply = owned(xcb_res_query_client_ids_reply(
-            m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr));
+        auto reply = owned(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
         if (reply) {
             for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
                  xcb_res_client_id_value_next(&it)) {
@@ -317,9 +301,13 @@ QString ActiveWindowWatcher::windowTitle(quint32 window)
 
 std::optional<QRect> ActiveWindowWatcher::frameGeometry(quint32 window)
 {
-    auto geometry = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-    auto origin = owned(xcb_translate_coordinates_reply(
-        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    xcb_connection_t* const c = m_connection->get();
+    // Both asked before either is waited for: one round trip instead of two.
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, window);
+    const xcb_translate_coordinates_cookie_t originCookie =
+        xcb_translate_coordinates(c, window, m_connection->root(), 0, 0);
+    auto geometry = owned(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    auto origin = owned(xcb_translate_coordinates_reply(c, originCookie, nullptr));
     if (!geometry || !origin)
         return std::nullopt;
     QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
@@ -340,9 +328,10 @@ std::optional<QByteArray> ActiveWindowWatcher::property(quint32 window, quint32 
 {
     if (atom == XCB_ATOM_NONE)
         return std::nullopt;
+    xcb_connection_t* const c = m_connection->get();
     const xcb_get_property_cookie_t cookie =
-        xcb_get_property(m_connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, (maxBytes + 3) / 4);
-    auto reply = owned(xcb_get_property_reply(m_connection, cookie, nullptr));
+        xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, (maxBytes + 3) / 4);
+    auto reply = owned(xcb_get_property_reply(c, cookie, nullptr));
     // The owner of the window chooses the format: 32-bit values written as bytes (or the
     // other way round) would be read as something else, so a mismatch reads as absent.
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != format)

@@ -2,8 +2,6 @@
 
 #include <xcb/dpms.h>
 
-#include <cstdlib>
-
 namespace velmora {
 
 namespace {
@@ -24,12 +22,11 @@ bool DpmsPowerLevel::isDisplayAsleep() const
     if (!m_hasExtension || !m_connection->isUsable())
         return false;
     xcb_connection_t* c = m_connection->get();
-    auto* info = static_cast<xcb_dpms_info_reply_t*>(
-        m_connection->waitForReply(xcb_dpms_info(c).sequence, kReplyTimeoutMs));
+    const XcbReply<xcb_dpms_info_reply_t> info(static_cast<xcb_dpms_info_reply_t*>(
+        m_connection->waitForReply(xcb_dpms_info(c).sequence, kReplyTimeoutMs)));
     if (!info)
         return m_connection->isUsable() && m_asleep;
     m_asleep = info->state != 0 && info->power_level != XCB_DPMS_DPMS_MODE_ON;
-    std::free(info);
     return m_asleep;
 }
 

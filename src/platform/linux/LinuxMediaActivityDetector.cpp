@@ -1,11 +1,11 @@
 #include "platform/linux/LinuxMediaActivityDetector.h"
 
 #include "platform/linux/BootClock.h"
+#include "platform/linux/DBusAsyncCall.h"
 #include "platform/linux/PlatformLog.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 #include <algorithm>
@@ -14,7 +14,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kCallTimeoutMs = 2000;
 // GNOME session manager inhibit flag for "idle" (the session would be marked idle).
 constexpr uint kGnomeInhibitIdle = 8;
 // PowerDevil policy: screen power management (dimming, DPMS) is held off.
@@ -150,11 +149,8 @@ void LinuxMediaActivityDetector::ask(Source source, Reason reason)
         return;
     }
     m_pending[source] = true;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, source](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
+    callAsync(bus, call, this, [this, source](const QDBusMessage& reply) {
         m_pending[source] = false;
-        const QDBusMessage reply = w->reply();
         if (reply.type() == QDBusMessage::ErrorMessage) {
             // Most desktops run only one of the three services: a missing one simply holds nothing.
             m_holds[source] = false;

@@ -11,7 +11,6 @@
 #include <array>
 
 class QDBusMessage;
-class QDBusPendingCallWatcher;
 
 namespace velmora {
 

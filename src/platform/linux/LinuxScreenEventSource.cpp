@@ -1,21 +1,18 @@
 #include "platform/linux/LinuxScreenEventSource.h"
 
+#include "platform/linux/DBusAsyncCall.h"
 #include "platform/linux/DpmsPowerLevel.h"
 #include "platform/linux/PlatformLog.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-
-#include <functional>
 
 namespace velmora {
 
 namespace {
 
-constexpr int kCallTimeoutMs = 2000;
 constexpr int kDpmsPollMs = 1000;
 
 const QString kDbusService = QStringLiteral("org.freedesktop.DBus");
@@ -41,19 +38,6 @@ bool isPowerSaving(const QVariant& mode)
 QVariant unwrap(const QVariant& value)
 {
     return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
-}
-
-// Calls a method asynchronously and hands the reply to `done` on our thread; nothing runs once
-// `context` is gone.
-void callAsync(QDBusConnection& bus, const QDBusMessage& call, QObject* context,
-               std::function<void(const QDBusMessage&)> done)
-{
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [done = std::move(done)](QDBusPendingCallWatcher* w) {
-                         w->deleteLater();
-                         done(w->reply());
-                     });
 }
 
 QDBusMessage propertyGet(const QString& service, const QString& path, const QString& interface,

@@ -1,10 +1,10 @@
 #include "platform/linux/MutterIdleDetector.h"
 
 #include "platform/linux/BootClock.h"
+#include "platform/linux/DBusAsyncCall.h"
 #include "platform/linux/PlatformLog.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
 #include <algorithm>
@@ -13,7 +13,6 @@ namespace velmora {
 
 namespace {
 constexpr double kRefreshSeconds = 1.0;
-constexpr int kCallTimeoutMs = 2000;
 } // namespace
 
 MutterIdleDetector::MutterIdleDetector(QDBusConnection sessionBus, QObject* parent)
@@ -40,12 +39,9 @@ void MutterIdleDetector::refresh()
     const QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
         QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
-    // Parented to us, so a reply that comes after our destruction goes nowhere.
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
+    callAsync(m_bus, call, this, [this](const QDBusMessage& message) {
         m_pending = false;
-        const QDBusPendingReply<quint64> reply = *w;
+        const QDBusPendingReply<quint64> reply = message;
         if (reply.isError()) {
             // With no answer nothing is known of the user's input: count as present, as with no
             // monitor at all, rather than letting an old answer grow into time away.

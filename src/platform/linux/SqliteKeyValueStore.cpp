@@ -1,5 +1,6 @@
 #include "platform/linux/SqliteKeyValueStore.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/StorageLog.h"
 
 #include <QFile>
@@ -45,33 +46,35 @@ bool exec(sqlite3* db, const char* sql)
 
 enum class Health { Ok, Damaged, Unavailable };
 
+Health healthOfLastError(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    return (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? Health::Damaged : Health::Unavailable;
+}
+
 // Runs SQLite's quick integrity check. "Damaged" only when the file is certainly not a sound
 // database; a busy or unreadable file is "Unavailable" and is never moved aside.
 Health checkHealth(sqlite3* db)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
-        const int code = sqlite3_errcode(db) & 0xff;
-        return (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? Health::Damaged : Health::Unavailable;
-    }
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
+        return healthOfLastError(db);
     Health health = Health::Unavailable;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
+    if (sqlite3_step(st) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         health = (text && QByteArrayView(text) == "ok") ? Health::Ok : Health::Damaged;
     } else {
-        const int code = sqlite3_errcode(db) & 0xff;
-        health = (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? Health::Damaged : Health::Unavailable;
+        health = healthOfLastError(db);
     }
     sqlite3_finalize(st);
     return health;
 }
 
+// The database goes aside like any other stored file; its journal goes with it.
 void moveAside(const QString& path)
 {
+    AtomicFile::moveAside(path);
     const QString aside = path + QStringLiteral(".corrupt");
-    QFile::remove(aside);
-    QFile::rename(path, aside);
     // The journal belongs to the damaged file; it must not be replayed into a new one.
     QFile::remove(aside + QStringLiteral("-wal"));
     QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
@@ -87,8 +90,6 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path)
             m_persistent = true;
         } else if (m_damaged && QFileInfo(path).isFile()) {
             close();
-            qCWarning(lcStorage, "[SAN-STORE] %s is not a readable database; moved aside as .corrupt",
-                      qUtf8Printable(path));
             moveAside(path);
             m_persistent = open(path);
         }

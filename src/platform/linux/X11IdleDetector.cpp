@@ -19,13 +19,6 @@ namespace {
 // Asked on the main thread: a server grabbed by another client must not hold it up for long.
 constexpr int kReplyTimeoutMs = 250;
 
-struct FreeDeleter
-{
-    void operator()(void* p) const { std::free(p); }
-};
-template<typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
 bool isKeyOrButtonPress(const xcb_generic_event_t* event, uint8_t xinputOpcode)
 {
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC)

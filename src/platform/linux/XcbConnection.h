@@ -4,7 +4,18 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
+
 namespace velmora {
+
+// xcb hands out replies and events allocated with malloc; this owns one.
+struct XcbFree
+{
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, XcbFree>;
 
 // A connection of our own to the X server, separate from Qt's: event masks are per client, so
 // what we select here never changes what Qt receives.

@@ -1,0 +1,114 @@
+#include "support/XTestClient.h"
+
+#include <QThread>
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace velmora::test {
+
+xcb_atom_t XTestClient::atom(const char* name)
+{
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t XTestClient::createWindow(int x, int y, int width, int height)
+{
+    const xcb_window_t w = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, w, root(), int16_t(x), int16_t(y), uint16_t(width),
+                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    return w;
+}
+
+void XTestClient::setText(xcb_window_t w, const char* property, const char* type, const QByteArray& value)
+{
+    setRaw(w, property, type, 8, uint32_t(value.size()), value.constData());
+}
+
+void XTestClient::setCardinals(xcb_window_t w, const char* property, const char* type,
+                               const QList<quint32>& values)
+{
+    setRaw(w, property, type, 32, uint32_t(values.size()), values.constData());
+}
+
+void XTestClient::setRaw(xcb_window_t w, const char* property, const char* type, uint8_t format, uint32_t count,
+                         const void* data)
+{
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom(property), atom(type), format, count, data);
+}
+
+void XTestClient::setWmClass(xcb_window_t w, const QByteArray& instance, const QByteArray& klass)
+{
+    setText(w, "WM_CLASS", "STRING", instance + '\0' + klass + '\0');
+}
+
+void XTestClient::setActive(xcb_window_t w)
+{
+    setCardinals(root(), "_NET_ACTIVE_WINDOW", "WINDOW", {w});
+}
+
+void XTestClient::map(xcb_window_t w)
+{
+    xcb_map_window(m_connection, w);
+}
+
+bool XTestClient::mapManaged(xcb_window_t w)
+{
+    // Openbox sets WM_STATE once it manages the window. A map request that reaches it while it
+    // is still starting can be dropped, so the request is repeated until it is taken.
+    for (int i = 0; i < 100 && !hasProperty(w, "WM_STATE"); ++i) {
+        if (i % 10 == 0)
+            map(w);
+        sync();
+        QThread::msleep(50);
+    }
+    return hasProperty(w, "WM_STATE");
+}
+
+xcb_window_t XTestClient::openWindow(const QByteArray& instance, const QByteArray& klass, const QString& title)
+{
+    const xcb_window_t w = createWindow(50, 50, 400, 300);
+    setWmClass(w, instance, klass);
+    setCardinals(w, "_NET_WM_PID", "CARDINAL", {quint32(getpid())});
+    setTitle(w, title);
+    return mapManaged(w) ? w : 0;
+}
+
+void XTestClient::setTitle(xcb_window_t w, const QString& title)
+{
+    setText(w, "_NET_WM_NAME", "UTF8_STRING", title.toUtf8());
+    sync();
+}
+
+void XTestClient::sync()
+{
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+bool XTestClient::hasProperty(xcb_window_t w, const char* property)
+{
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, w, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+    return reply && reply->type != XCB_ATOM_NONE;
+}
+
+bool XTestClient::hasSelectionOwner(const char* selection)
+{
+    const XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+QRect XTestClient::clientRect(xcb_window_t w)
+{
+    const XcbReply<xcb_get_geometry_reply_t> g(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, w), nullptr));
+    const XcbReply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, w, root(), 0, 0), nullptr));
+    return g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+}
+
+} // namespace velmora::test

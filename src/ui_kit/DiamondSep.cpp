@@ -13,18 +13,23 @@ DiamondSep::DiamondSep(QWidget* parent) : QWidget(parent)
     setFixedHeight(20);
 }
 
+QPainterPath DiamondSep::diamondPath(QPointF centre, double radius)
+{
+    QPainterPath diamond;
+    diamond.moveTo(centre.x(), centre.y() - radius);
+    diamond.lineTo(centre.x() + radius, centre.y());
+    diamond.lineTo(centre.x(), centre.y() + radius);
+    diamond.lineTo(centre.x() - radius, centre.y());
+    diamond.closeSubpath();
+    return diamond;
+}
+
 void DiamondSep::paint(QPainter& painter, const QRectF& rect)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF c = rect.center();
-    QPainterPath diamond;
-    diamond.moveTo(c.x(), c.y() - 6);
-    diamond.lineTo(c.x() + 6, c.y());
-    diamond.lineTo(c.x(), c.y() + 6);
-    diamond.lineTo(c.x() - 6, c.y());
-    diamond.closeSubpath();
-    painter.fillPath(diamond, V3Palette::purpleLine());
+    painter.fillPath(diamondPath(c, 6), V3Palette::purpleLine());
     QColor clear = V3Palette::purpleFaint();
     clear.setAlpha(0);
     const double lineWidth = std::max(0.0, (rect.width() - 24) / 2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
 
 namespace velmora {
@@ -14,6 +15,8 @@ public:
 
     QSize sizeHint() const override { return {120, 20}; }
     static void paint(QPainter& painter, const QRectF& rect);
+    // A square diamond around `centre`, its corners `radius` away up, right, down and left.
+    static QPainterPath diamondPath(QPointF centre, double radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

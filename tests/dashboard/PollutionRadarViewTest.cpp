@@ -1,0 +1,237 @@
+#include "dashboard/InvestigatorTitleView.h"
+#include "dashboard/PollutionRadarCard.h"
+#include "dashboard/PollutionRadarPopover.h"
+#include "dashboard/PollutionRadarView.h"
+#include "dashboard/VesselsCard.h"
+#include "dashboard/VesselsListView.h"
+
+#include "ui_kit/V3Backdrop.h"
+#include "ui_kit/V3Card.h"
+#include "ui_kit/V3Palette.h"
+
+#include "../ui_kit/RenderHelpers.h"
+#include "DashboardFixture.h"
+#include "support/EventLoopWait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using test::entry;
+
+QList<QList<AxisApp>> appsOnAxis1(int count)
+{
+    QList<QList<AxisApp>> lists(5);
+    for (int i = 0; i < count; ++i)
+        lists[1].append(AxisApp{QUuid::createUuid(), QStringLiteral("app%1").arg(i), 100.0 * (count - i)});
+    return lists;
+}
+
+void moveTo(QWidget& w, QPointF pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, w.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &move);
+}
+
+// Vertex dots sit at value x outer radius in purpleLight; a value of 0 sits 8 points out.
+TEST(V3RadarViewTest, VertexDotsAtTheirPoints)
+{
+    V3RadarView radar;
+    radar.resize(420, 330);
+    const QList<double> values = {0.9, 0.6, 0.0, 0.5, 0.3};
+    radar.setData(values, PollutionRadarModel::axisLabels(), std::nullopt);
+    const QImage image = test::renderWidget(radar);
+    const RadarGeometry g = radar.radarGeometry();
+    EXPECT_DOUBLE_EQ(g.scale(), 1.5);
+    for (int i = 0; i < 5; ++i) {
+        const QPointF v = g.vertex(i, values[i]);
+        EXPECT_TRUE(test::near(test::at(image, v.x(), v.y()), V3Palette::purpleLight(), 6)) << i;
+    }
+    const QPointF zero = g.vertex(2, 0.0);
+    EXPECT_NEAR(std::hypot(zero.x() - g.centre().x(), zero.y() - g.centre().y()), 8, 1e-9);
+    const QPointF beyond = g.point(2, 16);
+    EXPECT_FALSE(test::near(test::at(image, beyond.x(), beyond.y()), V3Palette::purpleLight(), 30));
+    // The centre diamond.
+    EXPECT_TRUE(test::near(test::at(image, g.centre().x(), g.centre().y()), V3Palette::purpleLight(), 6));
+}
+
+// Inputs of the wrong size draw nothing and open nothing.
+TEST(V3RadarViewTest, InvalidInputsDrawNothing)
+{
+    V3RadarView radar;
+    radar.resize(280, 220);
+    const QStringList labels = PollutionRadarModel::axisLabels();
+    const struct
+    {
+        QList<double> values;
+        QStringList labels;
+        V3RadarView::AxisAppLists apps;
+    } cases[] = {
+        {{0.5, 0.5}, labels.mid(0, 2), std::nullopt},
+        {{0.5, 0.5, 0.5, 0.5, 0.5}, labels.mid(0, 4), std::nullopt},
+        {{0.5, 0.5, 0.5, 0.5, 0.5}, labels, QList<QList<AxisApp>>(3)},
+    };
+    for (const auto& c : cases) {
+        radar.setData(c.values, c.labels, c.apps);
+        const QImage image = test::renderWidget(radar);
+        EXPECT_EQ(test::at(image, 140, 110).alpha(), 0);
+        EXPECT_TRUE(radar.labelRects().isEmpty());
+    }
+}
+
+// Hovering a label opens its popover beside it with the axis's rows; leaving closes it; lists
+// arriving while it is open show at once.
+TEST(V3RadarViewTest, PopoverFollowsTheHoveredLabel)
+{
+    QWidget window;
+    window.resize(420, 330);
+    auto* radar = new V3RadarView(&window);
+    radar->setGeometry(0, 0, 420, 330);
+    radar->setData(PollutionRadarModel::defaultValues(), PollutionRadarModel::axisLabels(), appsOnAxis1(7));
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }, 10000));
+
+    const QList<QRectF> rects = radar->labelRects();
+    ASSERT_EQ(rects.size(), 5);
+    moveTo(*radar, rects[1].center());
+    EXPECT_EQ(radar->hoveredAxis(), 1);
+    ASSERT_NE(radar->popover(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }, 10000));
+    EXPECT_EQ(radar->popover()->label(), PollutionRadarModel::axisLabels()[1]);
+    EXPECT_EQ(radar->popover()->apps().size(), 7);
+    // Axis 1 is on the right: the popover opens to the label's left.
+    const QRect labelGlobal(radar->mapToGlobal(rects[1].topLeft().toPoint()), rects[1].size().toSize());
+    EXPECT_LE(radar->popover()->geometry().right(), labelGlobal.left());
+
+    // Live refresh while open.
+    radar->setData(PollutionRadarModel::defaultValues(), PollutionRadarModel::axisLabels(), appsOnAxis1(2));
+    EXPECT_EQ(radar->popover()->apps().size(), 2);
+
+    // Onto the next label: the popover moves with it.
+    moveTo(*radar, rects[2].center());
+    EXPECT_EQ(radar->hoveredAxis(), 2);
+    EXPECT_TRUE(radar->popover()->apps().isEmpty());
+    EXPECT_TRUE(radar->popover()->isVisible());
+
+    moveTo(*radar, QPointF(radar->rect().center()));
+    EXPECT_FALSE(radar->hoveredAxis().has_value());
+    EXPECT_TRUE(test::waitUntil([&] { return !radar->popover()->isVisible(); }, 10000));
+
+    // Dismissed by something else: the hover goes too.
+    moveTo(*radar, rects[4].center());
+    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }, 10000));
+    radar->popover()->hide();
+    EXPECT_FALSE(radar->hoveredAxis().has_value());
+}
+
+// Without lists a hovered label lights up but no popover opens.
+TEST(V3RadarViewTest, NoListsNoPopover)
+{
+    V3RadarView radar;
+    radar.resize(280, 220);
+    radar.setData(PollutionRadarModel::defaultValues(), PollutionRadarModel::axisLabels(), std::nullopt);
+    radar.show();
+    ASSERT_TRUE(test::waitUntil([&] { return radar.isVisible(); }, 10000));
+    const QRectF label = radar.labelRects()[3];
+    moveTo(radar, label.center());
+    EXPECT_EQ(radar.hoveredAxis(), 3);
+    EXPECT_EQ(radar.popover(), nullptr);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&radar, &leave);
+    EXPECT_FALSE(radar.hoveredAxis().has_value());
+}
+
+// The popover's rows: an empty list shows "今日尚无记录" and no total; six rows and their total.
+TEST(AxisAppListPopoverTest, HeightFollowsTheRows)
+{
+    const double empty = AxisAppListPopover::heightFor({});
+    const double one = AxisAppListPopover::heightFor(appsOnAxis1(1)[1]);
+    const double six = AxisAppListPopover::heightFor(appsOnAxis1(6)[1]);
+    EXPECT_GT(one, empty);
+    EXPECT_GT(six, one);
+    const QImage image = test::paintImage(QSize(220, int(std::ceil(empty))), 1, [&](QPainter& p) {
+        AxisAppListPopover::paintContent(p, QRectF(0, 0, 220, std::ceil(empty)), PollutionRadarModel::axisLabels()[0], {});
+    });
+    // The background is the card gradient: dark and opaque inside the rounded shape.
+    EXPECT_EQ(test::at(image, 110, 10).alpha(), 255);
+    EXPECT_EQ(test::at(image, 0, 0).alpha(), 0);
+    const QPoint placed = AxisAppListPopover::placement(QRect(100, 100, 60, 20), PopoverArrowEdge::bottom, QSize(220, 150),
+                                                        QRect(0, 0, 1000, 800));
+    EXPECT_EQ(placed, QPoint(130 - 110, 100 + 20 + 6));
+    const QPoint clamped = AxisAppListPopover::placement(QRect(0, 100, 60, 20), PopoverArrowEdge::trailing,
+                                                         QSize(220, 150), QRect(0, 0, 200, 800));
+    EXPECT_EQ(clamped.x(), 0);
+}
+
+// A dossier card of the home page's size with the card's content in it, on the page backdrop.
+QImage renderInCard(QWidget& page, QWidget* content, const QString& icon, double extraTop, QSize cardSize)
+{
+    page.resize(cardSize + QSize(48, 48));
+    V3CardStyle style;
+    style.padding = 22;
+    style.backgroundIcon = icon;
+    style.backgroundIconExtraTop = extraTop;
+    auto* card = new V3Card(style, &page);
+    card->setGeometry(24, 24, cardSize.width(), cardSize.height());
+    card->addContent(content);
+    page.show();
+    test::waitUntil([&] { return page.isVisible(); }, 10000);
+    QImage image = test::blankImage(page.size(), 1);
+    QPainter p(&image);
+    V3Backdrop::paint(p, QRectF(page.rect()));
+    V3Card::paintOutsideOfChildCards(p, &page);
+    p.end();
+    card->render(&image, QPoint(24, 24), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Pictures of the two cards filled from a fixture day (and empty), and of an open popover, for a
+// person to look at: <build>/gallery/dashboard_*.png.
+TEST(DashboardGalleryTest, CardsFromAFixtureDay)
+{
+    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
+    QDir().mkpath(dir);
+    // The lower row of a 1280 x 880 page: three cards sharing 1280 - 56 - 32 points, 350 high.
+    const QSize cardSize(397, 350);
+    for (const bool filled : {true, false}) {
+        const QList<AppUsageEntry> day = filled ? test::fixtureDay() : QList<AppUsageEntry>{};
+        const QString suffix = filled ? QString() : QStringLiteral("_empty");
+
+        QWidget radarPage;
+        auto* radarCard = new PollutionRadarCard;
+        radarCard->setEntries(day);
+        const QImage radar = renderInCard(radarPage, radarCard, QStringLiteral("pollution_web"), 0, cardSize);
+        ASSERT_TRUE(radar.save(dir + QStringLiteral("/dashboard_radar") + suffix + QStringLiteral(".png")));
+
+        QWidget vesselsPage;
+        auto* vessels = new VesselsCard;
+        vessels->setEntries(day);
+        const QImage list = renderInCard(vesselsPage, vessels, QStringLiteral("vessel"), -10, cardSize);
+        ASSERT_TRUE(list.save(dir + QStringLiteral("/dashboard_vessels") + suffix + QStringLiteral(".png")));
+        // The list's first bar is full and drawn on the card.
+        if (filled) {
+            const QRectF fill = vessels->list()->fillRect(0);
+            const QPoint origin = vessels->list()->mapTo(vessels->window(), QPoint(0, 0));
+            EXPECT_GT(test::at(list, origin.x() + fill.center().x(), origin.y() + fill.center().y()).value(), 120);
+        }
+    }
+
+    const QList<QList<AxisApp>> apps = PollutionRadarModel::axisApps(test::fixtureDay());
+    const QList<AxisApp>& browser = apps[2];
+    const double h = std::ceil(AxisAppListPopover::heightFor(browser));
+    const QImage popover = test::paintImage(QSize(220, int(h)), 2, [&](QPainter& p) {
+        AxisAppListPopover::paintContent(p, QRectF(0, 0, 220, h), PollutionRadarModel::axisLabels()[2], browser);
+    });
+    ASSERT_TRUE(popover.save(dir + QStringLiteral("/dashboard_radar_popover.png")));
+}
+
+} // namespace
+} // namespace velmora

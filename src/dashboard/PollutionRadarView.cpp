@@ -130,7 +130,7 @@ void V3RadarView::paintStatic(QPainter& p) const
     const QRectF area(QPointF(0, 0), QSizeF(size()));
     const QColor glow = V3Palette::withOpacity(V3Palette::purple(), 0.8);
     paintWithGlow(p, area, glow, 8, [&](QPainter& gp) {
-        gp.strokePath(poly, QPen(V3Palette::purpleLight(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        gp.strokePath(poly, QPen(V3Palette::purpleLight(), 1.6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     });
 
     QPainterPath marks;

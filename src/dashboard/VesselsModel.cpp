@@ -114,13 +114,13 @@ QGradientStops gradient(VesselTint tint)
 {
     switch (tint) {
     case VesselTint::teal:
-        return V3Palette::evenStops({V3Palette::purpleDeep(), V3Palette::teal()});
+        return V3Palette::tealGradient();
     case VesselTint::danger:
         return V3Palette::evenStops({QColor(107, 58, 140), V3Palette::danger()});
     case VesselTint::purple:
         break;
     }
-    return V3Palette::evenStops({V3Palette::purpleDeep(), V3Palette::purple(), V3Palette::purpleLight()});
+    return V3Palette::accentGradient();
 }
 
 QColor glowColor(VesselTint tint)

@@ -144,6 +144,19 @@ TEST(V3RadarViewTest, NoListsNoPopover)
     moveTo(radar, label.center());
     EXPECT_EQ(radar.hoveredAxis(), 3);
     EXPECT_EQ(radar.popover(), nullptr);
+    // The hovered label turns purpleLight (blue 255); the others stay inkSoft (blue 214).
+    const QImage image = test::renderWidget(radar);
+    auto brightPixels = [&](const QRectF& r) {
+        int n = 0;
+        for (double y = r.top(); y < r.bottom(); ++y)
+            for (double x = r.left(); x < r.right(); ++x) {
+                const QColor c = test::at(image, x, y);
+                n += c.alpha() > 100 && c.blue() > 240 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(brightPixels(radar.labelRects()[3]), 0);
+    EXPECT_EQ(brightPixels(radar.labelRects()[1]), 0);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&radar, &leave);
     EXPECT_FALSE(radar.hoveredAxis().has_value());

@@ -162,6 +162,31 @@ TEST(V3RadarViewTest, NoListsNoPopover)
     EXPECT_FALSE(radar.hoveredAxis().has_value());
 }
 
+// An empty day: the default shape, the unmarked title, and a popover that says nothing is
+// recorded (no rows, so no total row either).
+TEST(PollutionRadarCardTest, EmptyDay)
+{
+    PollutionRadarCard card;
+    card.resize(353, 306);
+    card.setEntries({});
+    card.show();
+    ASSERT_TRUE(test::waitUntil([&] { return card.isVisible(); }, 10000));
+    EXPECT_EQ(card.radar()->values(), PollutionRadarModel::defaultValues());
+    EXPECT_EQ(card.titleView()->title().english, QStringLiteral("Unmarked Wanderer"));
+    const QRectF label = card.radar()->labelRects()[0];
+    moveTo(*card.radar(), label.center());
+    ASSERT_NE(card.radar()->popover(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return card.radar()->popover()->isVisible(); }, 10000));
+    EXPECT_TRUE(card.radar()->popover()->apps().isEmpty());
+    EXPECT_EQ(card.radar()->popover()->height(), int(std::ceil(AxisAppListPopover::heightFor({}))));
+
+    card.setEntries(test::fixtureDay());
+    // Live: tiktok.com, Spotify (media counts as short video) and youtube.com, longest first.
+    ASSERT_EQ(card.radar()->popover()->apps().size(), 3);
+    EXPECT_EQ(card.radar()->popover()->apps()[1].name, QStringLiteral("Spotify"));
+    EXPECT_EQ(card.titleView()->title().english, QStringLiteral("Smith of Runes"));
+}
+
 // The popover's rows: an empty list shows "今日尚无记录" and no total; six rows and their total.
 TEST(AxisAppListPopoverTest, HeightFollowsTheRows)
 {
@@ -212,28 +237,31 @@ TEST(DashboardGalleryTest, CardsFromAFixtureDay)
 {
     const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
     QDir().mkpath(dir);
-    // The lower row of a 1280 x 880 page: three cards sharing 1280 - 56 - 32 points, 350 high.
-    const QSize cardSize(397, 350);
-    for (const bool filled : {true, false}) {
-        const QList<AppUsageEntry> day = filled ? test::fixtureDay() : QList<AppUsageEntry>{};
-        const QString suffix = filled ? QString() : QStringLiteral("_empty");
+    // Lower-row cards are 350 high on a 1280 x 880 page; their width depends on how the page
+    // shares its row, so both the narrow and the wide card are drawn.
+    const std::pair<QSize, QString> sizes[] = {{QSize(266, 350), QString()}, {QSize(397, 350), QStringLiteral("_wide")}};
+    for (const auto& [cardSize, width] : sizes) {
+        for (const bool filled : {true, false}) {
+            const QList<AppUsageEntry> day = filled ? test::fixtureDay() : QList<AppUsageEntry>{};
+            const QString suffix = (filled ? QString() : QStringLiteral("_empty")) + width + QStringLiteral(".png");
 
-        QWidget radarPage;
-        auto* radarCard = new PollutionRadarCard;
-        radarCard->setEntries(day);
-        const QImage radar = renderInCard(radarPage, radarCard, QStringLiteral("pollution_web"), 0, cardSize);
-        ASSERT_TRUE(radar.save(dir + QStringLiteral("/dashboard_radar") + suffix + QStringLiteral(".png")));
+            QWidget radarPage;
+            auto* radarCard = new PollutionRadarCard;
+            radarCard->setEntries(day);
+            const QImage radar = renderInCard(radarPage, radarCard, QStringLiteral("pollution_web"), 0, cardSize);
+            ASSERT_TRUE(radar.save(dir + QStringLiteral("/dashboard_radar") + suffix));
 
-        QWidget vesselsPage;
-        auto* vessels = new VesselsCard;
-        vessels->setEntries(day);
-        const QImage list = renderInCard(vesselsPage, vessels, QStringLiteral("vessel"), -10, cardSize);
-        ASSERT_TRUE(list.save(dir + QStringLiteral("/dashboard_vessels") + suffix + QStringLiteral(".png")));
-        // The list's first bar is full and drawn on the card.
-        if (filled) {
-            const QRectF fill = vessels->list()->fillRect(0);
-            const QPoint origin = vessels->list()->mapTo(vessels->window(), QPoint(0, 0));
-            EXPECT_GT(test::at(list, origin.x() + fill.center().x(), origin.y() + fill.center().y()).value(), 120);
+            QWidget vesselsPage;
+            auto* vessels = new VesselsCard;
+            vessels->setEntries(day);
+            const QImage list = renderInCard(vesselsPage, vessels, QStringLiteral("vessel"), -10, cardSize);
+            ASSERT_TRUE(list.save(dir + QStringLiteral("/dashboard_vessels") + suffix));
+            // The list's first bar is full and drawn on the card.
+            if (filled) {
+                const QRectF fill = vessels->list()->fillRect(0);
+                const QPoint origin = vessels->list()->mapTo(vessels->window(), QPoint(0, 0));
+                EXPECT_GT(test::at(list, origin.x() + fill.center().x(), origin.y() + fill.center().y()).value(), 120);
+            }
         }
     }
 

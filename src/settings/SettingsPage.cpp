@@ -5,6 +5,7 @@
 #include "settings/SettingsTexts.h"
 #include "settings/SettingsWriteBack.h"
 #include "settings/detail/ColorChip.h"
+#include "settings/detail/PageSlider.h"
 #include "settings/detail/SegmentedPicker.h"
 #include "settings/detail/SwitchButton.h"
 #include "settings/detail/ThemeCard.h"
@@ -189,7 +190,7 @@ QWidget* SettingsPage::buildSliderRow(SliderRow& row, bool intensity)
     top->addWidget(row.value);
     layout->addLayout(top);
 
-    row.slider = new QSlider(Qt::Horizontal, box);
+    row.slider = new PageSlider(box);
     row.slider->setRange(0, kSliderSteps);
     row.slider->setAccessibleName(intensity ? QStringLiteral("强度") : QStringLiteral("数量密度"));
     QPalette tint = row.slider->palette();

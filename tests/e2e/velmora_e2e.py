@@ -122,10 +122,11 @@ TITLE_BLOCK_HEIGHT = 52      # the plaque's title and subtitle lines, the talles
 
 
 def window_geometry(session, window):
-    out = session.run(["xdotool", "getwindowgeometry", window]).stdout
-    pos = re.search(r"Position: (-?\d+),(-?\d+)", out)
-    size = re.search(r"Geometry: (\d+)x(\d+)", out)
-    return int(pos.group(1)), int(pos.group(2)), int(size.group(1)), int(size.group(2))
+    """The client area on the screen (xdotool's position counts the frame of a reparenting
+    window manager in)."""
+    out = session.run(["xwininfo", "-id", window]).stdout
+    value = lambda name: int(re.search(name + r":\s+(-?\d+)", out).group(1))
+    return value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")
 
 
 def gear_centre(x, y, w, h):
@@ -212,7 +213,8 @@ def settings_drawer_step(session, binary):
     # 20 (page padding) + 20 (card padding) + half the row above the window's bottom edge. A press
     # anywhere on the row works the switch.
     middle = x + w - DRAWER_WIDTH // 2
-    session.run(["xdotool", "mousemove", "--sync", str(middle), str(y + h // 2)])
+    margin = x + w - DRAWER_WIDTH + 10  # the page's own margin: the wheel scrolls the page there
+    session.run(["xdotool", "mousemove", "--sync", str(margin), str(y + h // 2)])
     session.run(["xdotool", "click", "--repeat", "20", "--delay", "40", "5"])
     row_y = y + h - 20 - 20 - 18
     session.run(["xdotool", "mousemove", "--sync", str(middle), str(row_y), "click", "1"])

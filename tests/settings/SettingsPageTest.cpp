@@ -9,7 +9,9 @@
 #include "settings/SettingsFixture.h"
 #include "ui_kit/SanPalette.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QSlider>
 #include <QTest>
 
@@ -197,6 +199,19 @@ TEST_F(SettingsPageTest, TheProgramMovingASliderWritesNothing)
     EXPECT_TRUE(saves().isEmpty());
     EXPECT_EQ(coordinator->settings().pixelIntensity, 0.57345);
     EXPECT_EQ(coordinator->settings().pixelDensity, 1.7);
+}
+
+// The wheel over a slider scrolls the page and leaves the value alone.
+TEST_F(SettingsPageTest, TheWheelOverASliderWritesNothing)
+{
+    SettingsPage& p = page();
+    QSlider* slider = p.intensitySlider();
+    const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+    QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &wheel);
+    EXPECT_EQ(slider->value(), 600);
+    EXPECT_TRUE(saves().isEmpty());
 }
 
 // The page keeps no copy of the record: a field changed on the coordinator after the page was

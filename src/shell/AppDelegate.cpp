@@ -4,6 +4,7 @@
 #include "core/BrowserURLDetector.h"
 #include "core/SanHistoryStoring.h"
 #include "platform/AppCatalog.h"
+#include "platform/AutostartBackend.h"
 #include "platform/BrowserTabSource.h"
 #include "platform/Clock.h"
 #include "platform/FrontmostAppSource.h"
@@ -11,6 +12,8 @@
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
 #include "platform/ScreenEventSource.h"
+#include "platform/linux/XdgAutostartBackend.h"
+#include "settings/MainWindowView.h"
 #include "shell/CompositingManager.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
@@ -180,8 +183,11 @@ void AppDelegate::createMainWindow()
 
     m_mainWindow = std::make_unique<MainWindow>(m_trayProbe);
     m_mainWindow->setQuitting(m_quitting);
-    // Seam: the root view (dashboard with its settings drawer, 460 pt wide, closed) replaces
-    // the dossier backdrop here.
+    // The root view: the dashboard with its settings drawer (closed). Until the dashboard is
+    // built here, a plain page stands in for it.
+    if (!m_services.autostart)
+        m_services.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
+    m_mainWindow->setContent(new MainWindowView(*m_coordinator, new QWidget, *m_services.autostart));
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
     // Seam: the dashboard's on-screen tracking attaches to the window here.

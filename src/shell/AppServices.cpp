@@ -3,6 +3,7 @@
 #include "core/FileHistoryStore.h"
 #include "core/SanHistoryStoring.h"
 #include "platform/AppCatalog.h"
+#include "platform/AutostartBackend.h"
 #include "platform/BrowserTabSource.h"
 #include "platform/Clock.h"
 #include "platform/FrontmostAppSource.h"
@@ -18,6 +19,7 @@
 #include "platform/linux/LinuxSensors.h"
 #include "platform/linux/SqliteKeyValueStore.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/XdgAutostartBackend.h"
 
 #include <QDir>
 
@@ -64,6 +66,7 @@ AppServices AppServices::makeLinux()
     if (!home.isEmpty() && QDir::isAbsolutePath(home))
         s.tabSource = std::make_unique<LinuxBrowserTabSource>(home, configHome);
     s.history = FileHistoryStore::makeDefault(*s.clock);
+    s.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
     return s;
 }
 

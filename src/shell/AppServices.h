@@ -5,6 +5,7 @@
 namespace velmora {
 
 class AppCatalog;
+class AutostartBackend;
 class BrowserTabSource;
 class Clock;
 class FrontmostAppSource;
@@ -27,6 +28,7 @@ struct AppServices
     std::unique_ptr<FrontmostAppSource> frontmost;
     std::unique_ptr<BrowserTabSource> tabSource; // may be null: no browser tab hosts
     std::unique_ptr<SanHistoryStoring> history;  // null: the history files in the program folder
+    std::unique_ptr<AutostartBackend> autostart; // null: the desktop's XDG autostart folder
 
     AppServices();
     AppServices(AppServices&&) noexcept;
@@ -35,7 +37,7 @@ struct AppServices
 
     // The Linux desktop: the user-defaults database in the program folder (in memory without a
     // home folder), the X11/D-Bus sensors, the desktop-entry catalog, the active-window watcher,
-    // the browsers' session files and the system clock.
+    // the browsers' session files, the XDG autostart folder and the system clock.
     static AppServices makeLinux();
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """End-to-end run of the real velmora binary on a private desktop: typing grows today's
 counters, a reading is stored, the tray icon docks, a second launch brings the main window back
-and ends with 0, and SIGTERM ends the program with 0 after saving.
+and ends with 0, the settings drawer switches start at login on (with VELMORA_E2E_GEAR=1), and
+SIGTERM ends the program with 0 after saving.
 
 Usage: velmora_e2e.py <path to velmora>. Exit 77 (skipped) when a tool is missing outside CI."""
 
@@ -108,6 +109,127 @@ def window_state(session, window):
     return session.run(["xprop", "-id", window, "WM_STATE"]).stdout
 
 
+# ---- settings drawer step (begin) ------------------------------------------------------------
+# Opens the settings drawer with the dashboard's gear, switches start at login on, finds the
+# autostart entry and keeps a screenshot of the open drawer. Runs only with VELMORA_E2E_GEAR=1
+# (the gear belongs to the dashboard's title plaque).
+
+DRAWER_WIDTH = 460
+PAGE_PADDING = (28, 24)      # the home page's horizontal and vertical padding
+PLAQUE_PADDING = (28, 18)    # the plaque's right and top padding
+GEAR_TILE = 36
+TITLE_BLOCK_HEIGHT = 52      # the plaque's title and subtitle lines, the tallest part of its row
+
+
+def window_geometry(session, window):
+    """The client area on the screen (xdotool's position counts the frame of a reparenting
+    window manager in)."""
+    out = session.run(["xwininfo", "-id", window]).stdout
+    value = lambda name: int(re.search(name + r":\s+(-?\d+)", out).group(1))
+    return value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")
+
+
+def gear_centre(x, y, w, h):
+    """The gear tile sits at the right end of the plaque, bottom-aligned with the title block;
+    the page's stack is centred in the window height (100 points are reserved for the plaque)."""
+    slack = max(0, (100 - (PLAQUE_PADDING[1] + TITLE_BLOCK_HEIGHT + 20)) / 2) if h >= 700 else 0
+    cx = x + w - PAGE_PADDING[0] - PLAQUE_PADDING[0] - GEAR_TILE / 2
+    cy = y + PAGE_PADDING[1] + slack + PLAQUE_PADDING[1] + TITLE_BLOCK_HEIGHT - GEAR_TILE / 2
+    return int(cx), int(cy)
+
+
+def save_screenshot(session, path):
+    """The whole screen as a PNG, read through libX11 (no screenshot tool is needed)."""
+    import ctypes
+    import struct
+    import zlib
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.c_void_p
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                    ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                    ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+    display = x11.XOpenDisplay(session.display.encode())
+    if not display:
+        return False
+    try:
+        w, h = session.size
+        ptr = x11.XGetImage(display, x11.XDefaultRootWindow(display), 0, 0, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        if not ptr:
+            return False
+        image = XImage.from_address(ptr)
+        if image.bits_per_pixel != 32:
+            return False
+        raw = ctypes.string_at(image.data, image.bytes_per_line * h)
+        rows = bytearray()
+        for row in range(h):
+            line = raw[row * image.bytes_per_line: row * image.bytes_per_line + 4 * w]
+            rows.append(0)
+            rgb = bytearray(3 * w)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]  # BGRX -> RGB
+            rows += rgb
+    finally:
+        x11.XCloseDisplay(display)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+    return True
+
+
+def settings_drawer_step(session, binary):
+    if os.environ.get("VELMORA_E2E_GEAR") != "1":
+        print("skip: the settings drawer step (set VELMORA_E2E_GEAR=1 once the dashboard's gear exists)",
+              flush=True)
+        return
+    entry = os.path.join(session.home, ".config", "autostart", "velmora.desktop")
+    check(not os.path.exists(entry), "no autostart entry before the switch is used")
+    windows = wait_until(lambda: main_window_ids(session), 10)
+    check(windows, "the main window is on screen for the settings step")
+    window = windows[0]
+    session.run(["xdotool", "windowactivate", "--sync", window])
+    x, y, w, h = window_geometry(session, window)
+
+    gx, gy = gear_centre(x, y, w, h)
+    session.run(["xdotool", "mousemove", "--sync", str(gx), str(gy), "click", "1"])
+
+    # The page scrolls to its end, where the start-up card is the last one: its switch row lies
+    # 20 (page padding) + 20 (card padding) + half the row above the window's bottom edge. A press
+    # anywhere on the row works the switch.
+    middle = x + w - DRAWER_WIDTH // 2
+    margin = x + w - DRAWER_WIDTH + 10  # the page's own margin: the wheel scrolls the page there
+    session.run(["xdotool", "mousemove", "--sync", str(margin), str(y + h // 2)])
+    session.run(["xdotool", "click", "--repeat", "20", "--delay", "40", "5"])
+    row_y = y + h - 20 - 20 - 18
+    session.run(["xdotool", "mousemove", "--sync", str(middle), str(row_y), "click", "1"])
+
+    written = wait_until(lambda: os.path.exists(entry), 10)
+    check(written, "switching start at login on writes the autostart entry")
+    with open(entry, encoding="utf-8") as f:
+        text = f.read()
+    check("Exec=\"" + binary + "\"" in text, "the autostart entry starts this very program")
+    gallery = os.environ.get("VELMORA_GALLERY_DIR", os.path.join(session.root, "gallery"))
+    shot = os.path.join(gallery, "settings_drawer_e2e.png")
+    check(save_screenshot(session, shot), "a screenshot of the open drawer is saved at " + shot)
+# ---- settings drawer step (end) --------------------------------------------------------------
+
+
 def without_tray(session, binary):
     """No tray host: the main window is the program's face; closing it keeps it on the taskbar."""
     session.start(tray=False)
@@ -153,6 +275,8 @@ def with_tray(session, binary):
     second = session.run([binary], timeout=20)
     check(second.returncode == 0, f"a second launch ends with 0 (got {second.returncode}: {second.stderr.strip()})")
     check(wait_until(lambda: main_window_ids(session), 5), "a second launch shows the main window again")
+
+    settings_drawer_step(session, binary)
 
     # SIGTERM: an orderly end with everything saved.
     stopped_at = time.time()

@@ -217,6 +217,8 @@ TEST(DesktopEntry, ExecProgram)
         {"Exec=env FOO=1 prog", QStringLiteral("env")},
         {"Exec=\\tgimp-2.10 %U", QStringLiteral("gimp-2.10")},
         {"Exec=", QString()},
+        {"Exec=\"/opt/100%% sure/app\" %U", QStringLiteral("/opt/100% sure/app")},
+        {"Exec=/opt/50%%/app", QStringLiteral("/opt/50%/app")},
     };
     for (const auto& c : cases) {
         const DesktopEntry e = DesktopEntry::parse("[Desktop Entry]\n" + c.line + "\n");

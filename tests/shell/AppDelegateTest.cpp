@@ -4,6 +4,7 @@
 #include "core/InMemoryHistoryStore.h"
 #include "core/WorkSessionTracker.h"
 #include "platform/fake/FakeAppCatalog.h"
+#include "platform/fake/FakeAutostartBackend.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeSensors.h"
@@ -62,6 +63,7 @@ protected:
         auto history = std::make_unique<InMemoryHistoryStore>();
         m_history = history.get();
         services.history = std::move(history);
+        services.autostart = std::make_unique<FakeAutostartBackend>();
 
         m_delegate = std::make_unique<AppDelegate>(std::move(services));
         m_delegate->setTrayProbe([] { return true; });

@@ -59,6 +59,12 @@ QString unescape(QStringView raw, bool inList)
     return out;
 }
 
+// "%%" in an Exec value stands for one literal '%'.
+bool isDoubledPercent(const QString& exec, qsizetype i)
+{
+    return exec[i] == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%';
+}
+
 // "lang_COUNTRY.ENCODING@MODIFIER" -> the suffixes to try, best first.
 QStringList localeCandidates(const QString& locale)
 {
@@ -232,7 +238,7 @@ QString DesktopEntry::execProgram(const QString& exec)
     if (i < exec.size() && exec[i] == u'"') {
         // Inside quotes a backslash escapes the next character ("\"", "\`", "\$", "\\").
         for (++i; i < exec.size() && exec[i] != u'"'; ++i) {
-            if (exec[i] == u'\\' && i + 1 < exec.size())
+            if ((exec[i] == u'\\' || isDoubledPercent(exec, i)) && i + 1 < exec.size())
                 ++i;
             program.append(exec[i]);
         }
@@ -240,8 +246,11 @@ QString DesktopEntry::execProgram(const QString& exec)
             return {}; // an unterminated quote makes the whole Exec invalid
         return program;
     }
-    for (; i < exec.size() && exec[i] != u' ' && exec[i] != u'\t'; ++i)
+    for (; i < exec.size() && exec[i] != u' ' && exec[i] != u'\t'; ++i) {
+        if (isDoubledPercent(exec, i))
+            ++i;
         program.append(exec[i]);
+    }
     return program;
 }
 

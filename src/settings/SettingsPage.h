@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/SanSettings.h"
+#include "settings/ThemePreviewModel.h"
+#include "ui_kit/Appearance.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <utility>
+
+class QLabel;
+class QScrollArea;
+class QSlider;
+
+namespace velmora {
+
+class ColorChip;
+class LoginItemManager;
+class SanCoordinator;
+class SegmentedPicker;
+class SwitchButton;
+class ThemeCard;
+
+// The content of the settings drawer: the visual theme (theme cards with previews, intensity,
+// colour, density, edge effects) and start at login. Every control writes one field through
+// writeBackSettings at once; the page keeps no copy of the record and follows settingsChanged.
+class SettingsPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSliderSteps = 1000;
+
+    // The coordinator and the login item must outlive the page.
+    SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginItem,
+                 PreviewRandom random = systemPreviewRandom(), QWidget* parent = nullptr);
+
+    // The controls, for tests and the end-to-end run.
+    const QList<ThemeCard*>& themeCards() const { return m_themeCards; }
+    const QList<ColorChip*>& colorChips() const { return m_colorChips; }
+    QSlider* intensitySlider() const { return m_intensity.slider; }
+    QSlider* densitySlider() const { return m_density.slider; }
+    QLabel* intensityCaption() const { return m_intensity.caption; }
+    QLabel* intensityValue() const { return m_intensity.value; }
+    QLabel* intensityScope() const { return m_intensity.scope; }
+    QLabel* densityCaption() const { return m_density.caption; }
+    QLabel* densityValue() const { return m_density.value; }
+    QLabel* densityScope() const { return m_density.scope; }
+    SegmentedPicker* edgePicker() const { return m_edgePicker; }
+    SwitchButton* loginSwitch() const { return m_loginSwitch; }
+    QLabel* loginError() const { return m_loginError; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct SliderRow
+    {
+        QLabel* caption = nullptr;
+        QLabel* value = nullptr;
+        QSlider* slider = nullptr;
+        QLabel* scope = nullptr;
+    };
+
+    QWidget* buildThemeSection(const PreviewRandom& random);
+    QWidget* buildStartupSection();
+    QWidget* buildSliderRow(SliderRow& row, bool intensity);
+    QWidget* buildColorRow();
+    QWidget* buildEdgeRow();
+    QLabel* tinted(QLabel* label, const AppearanceColor& color);
+
+    void refreshFromSettings();
+    void refreshLoginItem();
+    void applyColors();
+
+    SanCoordinator& m_coordinator;
+    LoginItemManager& m_loginItem;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    QList<ThemeCard*> m_themeCards;
+    QList<ColorChip*> m_colorChips;
+    SliderRow m_intensity;
+    SliderRow m_density;
+    SegmentedPicker* m_edgePicker = nullptr;
+    SwitchButton* m_loginSwitch = nullptr;
+    QLabel* m_loginError = nullptr;
+    QList<std::pair<QLabel*, AppearanceColor>> m_tinted; // labels that follow the appearance
+};
+
+} // namespace velmora

@@ -1,0 +1,235 @@
+#include "core/AppEvents.h"
+#include "settings/LoginItemManager.h"
+#include "settings/MainWindowView.h"
+#include "settings/SettingsDrawer.h"
+#include "settings/SettingsFixture.h"
+#include "settings/SettingsPage.h"
+#include "settings/detail/DrawerCloseButton.h"
+#include "settings/detail/DrawerScrim.h"
+#include "settings/detail/SwitchButton.h"
+#include "ui_kit/Appearance.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <random>
+
+namespace velmora {
+namespace {
+
+constexpr int kDeadlineMs = 10000;
+
+// A stand-in for the dashboard that counts the presses it gets.
+class CountingPage final : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        event->accept();
+    }
+};
+
+class MainWindowViewTest : public test::SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        makeRecording();
+        home = new CountingPage;
+        view = std::make_unique<MainWindowView>(*coordinator, home, autostart);
+        view->setPreviewRandom([engine = std::mt19937_64(5)]() mutable {
+            return std::uniform_real_distribution<double>(0, 1)(engine);
+        });
+        view->resize(1280, 880);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    // Waits until the drawer rests in the wanted state.
+    bool settle(bool open)
+    {
+        return QTest::qWaitFor([&] { return !view->isAnimating() && view->isSettingsOpen() == open; }, kDeadlineMs)
+               && view->drawerProgress() == (open ? 1.0 : 0.0);
+    }
+
+    bool openBySignal()
+    {
+        Q_EMIT AppEvents::shared().openSettings();
+        return settle(true);
+    }
+
+    void clickWindowAt(QPoint p)
+    {
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, p);
+        QCoreApplication::processEvents();
+    }
+
+    void expectDrawerAtTheRightEdge()
+    {
+        ASSERT_NE(view->drawer(), nullptr);
+        EXPECT_TRUE(view->drawer()->isVisible());
+        EXPECT_EQ(view->drawer()->geometry(),
+                  QRect(view->width() - MainWindowView::kDrawerWidth, 0, MainWindowView::kDrawerWidth, view->height()));
+        EXPECT_EQ(home->geometry(), view->rect()) << "the dashboard stays laid out at the full size";
+    }
+
+    CountingPage* home = nullptr;
+    std::unique_ptr<MainWindowView> view;
+};
+
+// The drawer and its login item are built at the first opening, not before; the opening notice
+// slides it in, 460 wide, full height, at the right edge, and a second notice changes nothing.
+TEST_F(MainWindowViewTest, OpensOnTheNoticeOnceAndAtTheRightEdge)
+{
+    EXPECT_EQ(view->drawer(), nullptr);
+    EXPECT_EQ(view->loginItem(), nullptr);
+    EXPECT_EQ(autostart.statusReads(), 0) << "nothing touches the login item before the drawer opens";
+    EXPECT_FALSE(view->scrim()->isVisible());
+
+    ASSERT_TRUE(openBySignal());
+    expectDrawerAtTheRightEdge();
+    EXPECT_TRUE(view->scrim()->isVisible());
+    EXPECT_EQ(view->scrim()->geometry(), view->rect());
+    EXPECT_EQ(autostart.statusReads(), 1);
+    EXPECT_EQ(view->animationsStarted(), 1);
+
+    SettingsDrawer* drawer = view->drawer();
+    Q_EMIT AppEvents::shared().openSettings();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isAnimating()) << "a notice while open starts no animation";
+    EXPECT_EQ(view->animationsStarted(), 1);
+    EXPECT_EQ(view->drawer(), drawer);
+
+    // Other window sizes keep the drawer 460 wide and full height.
+    for (const QSize size : {QSize(900, 600), QSize(1600, 1000)}) {
+        view->resize(size);
+        QCoreApplication::processEvents();
+        expectDrawerAtTheRightEdge();
+    }
+}
+
+// Esc closes the open drawer; with the drawer closed Esc does nothing.
+TEST_F(MainWindowViewTest, EscClosesOnlyAnOpenDrawer)
+{
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->animationsStarted(), 0);
+
+    ASSERT_TRUE(openBySignal());
+    QTest::keyClick(view->drawer()->page(), Qt::Key_Escape);
+    ASSERT_TRUE(settle(false));
+    EXPECT_FALSE(view->drawer()->isVisible());
+    EXPECT_FALSE(view->scrim()->isVisible());
+    EXPECT_EQ(view->animationsStarted(), 2);
+}
+
+// A press on the dimmed dashboard closes the drawer and never reaches the dashboard; once the
+// drawer is closed, the same press does reach it.
+TEST_F(MainWindowViewTest, AScrimPressClosesWithoutReachingTheDashboard)
+{
+    ASSERT_TRUE(openBySignal());
+    clickWindowAt(QPoint(200, 400));
+    ASSERT_TRUE(settle(false));
+    EXPECT_EQ(home->presses, 0);
+
+    clickWindowAt(QPoint(200, 400));
+    EXPECT_EQ(home->presses, 1);
+}
+
+// The close button closes; its help names Esc.
+TEST_F(MainWindowViewTest, TheCloseButtonCloses)
+{
+    ASSERT_TRUE(openBySignal());
+    DrawerCloseButton* close = view->drawer()->closeButton();
+    EXPECT_EQ(close->toolTip(), QStringLiteral("关闭设置（Esc）"));
+    EXPECT_EQ(view->drawer()->title()->text(), QStringLiteral("奥 术 · SETTINGS"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(settle(false));
+}
+
+// An opening during a closing turns back from where the drawer is.
+TEST_F(MainWindowViewTest, AnOpeningDuringAClosingTurnsBack)
+{
+    ASSERT_TRUE(openBySignal());
+    view->closeDrawer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->drawerProgress() < 0.9; }, kDeadlineMs));
+    const double turnedAt = view->drawerProgress();
+    ASSERT_GT(turnedAt, 0.0);
+    view->openDrawerIfClosed();
+    QList<double> seen;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            seen << view->drawerProgress();
+            return !view->isAnimating();
+        },
+        kDeadlineMs));
+    EXPECT_TRUE(view->isSettingsOpen());
+    EXPECT_EQ(view->drawerProgress(), 1.0);
+    EXPECT_GE(seen.constFirst(), turnedAt - 0.05) << "no jump back to closed";
+    EXPECT_EQ(view->animationsStarted(), 3);
+}
+
+// Every slide takes 0.26 s on the ease-in-out cubic (0.42, 0) (0.58, 1): slow at both ends,
+// symmetric about the middle.
+TEST(MainWindowViewEasingTest, SlidesEaseInAndOut)
+{
+    EXPECT_EQ(MainWindowView::kAnimationMs, 260);
+    const QEasingCurve curve = MainWindowView::drawerEasing();
+    EXPECT_NEAR(curve.valueForProgress(0.5), 0.5, 1e-3);
+    EXPECT_NEAR(curve.valueForProgress(0.25) + curve.valueForProgress(0.75), 1.0, 1e-3);
+    EXPECT_NEAR(curve.valueForProgress(0.25), 0.1291, 2e-3);
+    EXPECT_LT(curve.valueForProgress(0.05), 0.05);
+    EXPECT_DOUBLE_EQ(curve.valueForProgress(1.0), 1.0);
+}
+
+// Hiding and showing the window keeps an open drawer open where it was.
+TEST_F(MainWindowViewTest, AnOpenDrawerSurvivesHideAndShow)
+{
+    ASSERT_TRUE(openBySignal());
+    view->hide();
+    QCoreApplication::processEvents();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_TRUE(view->isSettingsOpen());
+    expectDrawerAtTheRightEdge();
+}
+
+// The drawer's page takes the kit's dark colours, and the scrim dims the dashboard. The open
+// window goes to <build>/gallery/settings_drawer.png for a person to look at.
+TEST_F(MainWindowViewTest, DrawsTheDrawerDarkOverADimmedDashboard)
+{
+    QImage closed(view->size(), QImage::Format_ARGB32_Premultiplied);
+    view->render(&closed);
+    ASSERT_TRUE(openBySignal());
+    EXPECT_EQ(appearanceOf(view->drawer()->page()), Appearance::Dark);
+
+    QImage open(view->size(), QImage::Format_ARGB32_Premultiplied);
+    view->render(&open);
+    const QPoint dimmed(view->width() / 4, 12); // near the backdrop's top glow
+    const QColor before = closed.pixelColor(dimmed);
+    const QColor after = open.pixelColor(dimmed);
+    EXPECT_NEAR(after.red(), before.red() * 0.6, 3);
+    EXPECT_NEAR(after.blue(), before.blue() * 0.6, 3);
+    // The page background inside the drawer, left of the cards: the dark design background.
+    const QPoint inPage(view->width() - MainWindowView::kDrawerWidth + 8, view->height() - 6);
+    EXPECT_EQ(open.pixelColor(inPage).rgb(), QColor(0x16, 0x18, 0x1D).rgb());
+    // The thin purple line along the drawer's left edge lies over the page.
+    const QColor edge = open.pixelColor(view->width() - MainWindowView::kDrawerWidth, view->height() - 6);
+    EXPECT_GT(edge.blue(), 0x1D);
+
+    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
+    EXPECT_TRUE(open.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_drawer.png")));
+}
+
+} // namespace
+} // namespace velmora

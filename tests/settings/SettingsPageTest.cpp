@@ -1,0 +1,305 @@
+#include "settings/LoginItemManager.h"
+#include "settings/SettingsPage.h"
+#include "settings/SettingsTexts.h"
+#include "settings/SettingsWriteBack.h"
+#include "settings/detail/ColorChip.h"
+#include "settings/detail/SegmentedPicker.h"
+#include "settings/detail/SwitchButton.h"
+#include "settings/detail/ThemeCard.h"
+#include "settings/SettingsFixture.h"
+#include "ui_kit/SanPalette.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWheelEvent>
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace velmora {
+namespace {
+
+using ThemeKind = SanSettings::ThemeKind;
+using ThemeColor = SanSettings::ThemeColor;
+
+// Only the integer part of value x 100 is shown.
+TEST(SettingsTextsTest, PercentTextShowsTheIntegerPart)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.57, "56%"}, {0.6, "60%"}, {1.0, "100%"}, {0.0, "0%"}, {0.999, "99%"},
+        {std::numeric_limits<double>::quiet_NaN(), "0%"}, {1e300, "1000000000000000%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsTexts::percentText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+// A page on a coordinator whose saves are recorded.
+class SettingsPageTest : public test::SettingsFixture
+{
+protected:
+    SettingsPage& page()
+    {
+        if (!m_page) {
+            if (!coordinator)
+                makeRecording();
+            loginItem = std::make_unique<LoginItemManager>(autostart);
+            std::mt19937_64 engine(7);
+            m_page = std::make_unique<SettingsPage>(*coordinator, *loginItem, [engine]() mutable {
+                return std::uniform_real_distribution<double>(0, 1)(engine);
+            });
+            m_page->resize(460, 900);
+            m_page->show();
+        }
+        return *m_page;
+    }
+
+    ThemeCard* card(ThemeKind theme) { return page().themeCards()[int(theme)]; }
+    ColorChip* chip(ThemeColor color) { return page().colorChips()[int(color)]; }
+
+    // What the cards or chips mark as selected, in order.
+    template <typename Control, typename Value>
+    static QList<Value> selected(const QList<Control*>& controls, Value (Control::*value)() const)
+    {
+        QList<Value> out;
+        for (Control* c : controls)
+            if (c->isSelected())
+                out << (c->*value)();
+        return out;
+    }
+    QList<ThemeKind> selectedThemes() { return selected(page().themeCards(), &ThemeCard::theme); }
+    QList<ThemeColor> selectedColors() { return selected(page().colorChips(), &ColorChip::color); }
+
+    // Every theme's intensity and density set apart, so a mix-up shows.
+    static SanSettings distinctThemes()
+    {
+        SanSettings s;
+        s.tendrilIntensity = 0.11;
+        s.tendrilDensity = 0.12;
+        s.tentacleIntensity = 0.21;
+        s.tentacleDensity = 0.22;
+        s.pixelIntensity = 0.31;
+        s.pixelDensity = 0.32;
+        s.glitchIntensity = 0.41;
+        s.glitchDensity = 0.42;
+        return s;
+    }
+
+    std::unique_ptr<LoginItemManager> loginItem;
+
+private:
+    std::unique_ptr<SettingsPage> m_page;
+};
+
+// The default record: glitch selected, both values 60 %, purple, strong.
+TEST_F(SettingsPageTest, TheDefaultRecordOpensAsExpected)
+{
+    SettingsPage& p = page();
+    EXPECT_EQ(selectedThemes(), QList<ThemeKind>{ThemeKind::glitch});
+    EXPECT_EQ(p.intensityValue()->text(), QStringLiteral("60%"));
+    EXPECT_EQ(p.densityValue()->text(), QStringLiteral("60%"));
+    EXPECT_EQ(p.intensitySlider()->value(), 600);
+    EXPECT_EQ(p.densitySlider()->value(), 600);
+    EXPECT_EQ(p.intensityCaption()->text(), QStringLiteral("故障范围"));
+    EXPECT_EQ(p.densityCaption()->text(), QStringLiteral("数量密度"));
+    EXPECT_EQ(p.intensityScope()->text(), QStringLiteral("仅影响【故障 glitch】"));
+    EXPECT_EQ(selectedColors(), QList<ThemeColor>{ThemeColor::purple});
+    EXPECT_EQ(p.edgePicker()->labels(), (QStringList{QStringLiteral("强"), QStringLiteral("中"), QStringLiteral("无")}));
+    EXPECT_EQ(p.edgePicker()->currentIndex(), 0);
+    EXPECT_FALSE(p.loginSwitch()->isChecked());
+    EXPECT_TRUE(p.loginError()->isHidden());
+    EXPECT_TRUE(saves().isEmpty()) << "opening the page writes nothing";
+}
+
+// Choosing a theme moves both sliders, their captions and lines to that theme's own fields and
+// saves once, with only the theme changed.
+TEST_F(SettingsPageTest, SwitchingTheThemeMovesBothSlidersAndSavesOnce)
+{
+    initialSettings = distinctThemes();
+    SettingsPage& p = page();
+    const struct
+    {
+        ThemeKind theme;
+        int intensity, density;
+        const char *caption, *scope, *intensityText;
+    } cases[] = {
+        {ThemeKind::tendril, 110, 120, "触须长度", "仅影响【触须】", "11%"},
+        {ThemeKind::tentacle, 210, 220, "触角长度", "仅影响【触角】", "21%"},
+        {ThemeKind::pixel, 310, 320, "像素面积", "仅影响【像素污染】", "31%"},
+        {ThemeKind::glitch, 410, 420, "故障范围", "仅影响【故障 glitch】", "41%"},
+    };
+    for (const auto& c : cases) {
+        const SanSettings before = coordinator->settings();
+        const qsizetype savesBefore = saves().size();
+        QTest::mouseClick(card(c.theme), Qt::LeftButton);
+
+        ASSERT_EQ(saves().size(), savesBefore + 1);
+        SanSettings expected = before;
+        expected.theme = c.theme;
+        EXPECT_EQ(saves().constLast(), expected);
+        EXPECT_EQ(coordinator->settings(), expected);
+        EXPECT_EQ(selectedThemes(), QList<ThemeKind>{c.theme});
+        EXPECT_EQ(p.intensitySlider()->value(), c.intensity);
+        EXPECT_EQ(p.densitySlider()->value(), c.density);
+        EXPECT_EQ(p.intensityCaption()->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(p.intensityScope()->text(), QString::fromUtf8(c.scope));
+        EXPECT_EQ(p.densityScope()->text(), QString::fromUtf8(c.scope));
+        EXPECT_EQ(p.intensityValue()->text(), QString::fromLatin1(c.intensityText));
+    }
+}
+
+// One step of a user's slider saves once and changes only the current theme's field.
+TEST_F(SettingsPageTest, AUserSliderStepSavesOnceAndOnlyTheCurrentThemesField)
+{
+    initialSettings = distinctThemes();
+    initialSettings.theme = ThemeKind::tentacle;
+    SettingsPage& p = page();
+
+    p.intensitySlider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_EQ(saves().size(), 1);
+    SanSettings expected = initialSettings;
+    expected.tentacleIntensity = 0.211;
+    EXPECT_EQ(saves().constLast(), expected);
+
+    QTest::keyClick(p.densitySlider(), Qt::Key_Left);
+    ASSERT_EQ(saves().size(), 2);
+    expected.tentacleDensity = 0.219;
+    EXPECT_EQ(saves().constLast(), expected);
+    EXPECT_EQ(p.densityValue()->text(), QStringLiteral("21%"));
+}
+
+// Only a user's movement writes: values between the slider's steps or outside its range stay
+// as stored while the page opens and follows other changes.
+TEST_F(SettingsPageTest, TheProgramMovingASliderWritesNothing)
+{
+    initialSettings.theme = ThemeKind::pixel;
+    initialSettings.pixelIntensity = 0.57345;
+    initialSettings.pixelDensity = 1.7;
+    SettingsPage& p = page();
+    EXPECT_EQ(p.intensityValue()->text(), QStringLiteral("57%"));
+    EXPECT_EQ(p.densityValue()->text(), QStringLiteral("170%"));
+    EXPECT_EQ(p.densitySlider()->value(), SettingsPage::kSliderSteps);
+
+    SanSettings other = coordinator->settings();
+    other.theme = ThemeKind::tendril;
+    coordinator->setSettings(other);
+    other.theme = ThemeKind::pixel;
+    coordinator->setSettings(other);
+    EXPECT_TRUE(saves().isEmpty());
+    EXPECT_EQ(coordinator->settings().pixelIntensity, 0.57345);
+    EXPECT_EQ(coordinator->settings().pixelDensity, 1.7);
+}
+
+// The wheel over a slider scrolls the page and leaves the value alone.
+TEST_F(SettingsPageTest, TheWheelOverASliderWritesNothing)
+{
+    SettingsPage& p = page();
+    QSlider* slider = p.intensitySlider();
+    const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+    QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &wheel);
+    EXPECT_EQ(slider->value(), 600);
+    EXPECT_TRUE(saves().isEmpty());
+}
+
+// The page keeps no copy of the record: a field changed on the coordinator after the page was
+// built survives the page's next write.
+TEST_F(SettingsPageTest, AFieldChangedElsewhereSurvivesALaterWrite)
+{
+    SettingsPage& p = page();
+    SanSettings changed = coordinator->settings();
+    changed.monitorMultiplier = 5;
+    changed.monitoredHosts = {QStringLiteral("example.com")};
+    coordinator->setSettings(changed);
+
+    p.densitySlider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves().constLast().monitorMultiplier, 5);
+    EXPECT_EQ(saves().constLast().monitoredHosts, QStringList{QStringLiteral("example.com")});
+    EXPECT_NE(saves().constLast().glitchDensity, 0.6);
+}
+
+// A colour writes the one themeColor field, whichever theme is selected; one chip is marked.
+TEST_F(SettingsPageTest, AColourChoiceWritesOnlyTheThemeColour)
+{
+    initialSettings = distinctThemes();
+    initialSettings.theme = ThemeKind::pixel;
+    page();
+    for (const ThemeColor color : {ThemeColor::blue, ThemeColor::darkRed, ThemeColor::purple}) {
+        const SanSettings before = coordinator->settings();
+        QTest::mouseClick(chip(color), Qt::LeftButton);
+        SanSettings expected = before;
+        expected.themeColor = color;
+        EXPECT_EQ(saves().constLast(), expected);
+        EXPECT_EQ(selectedColors(), QList<ThemeColor>{color});
+    }
+    EXPECT_EQ(saves().size(), 3);
+}
+
+// The picker lists strong, medium, none and writes only the edge-effect level.
+TEST_F(SettingsPageTest, TheEdgePickerWritesOnlyTheLevel)
+{
+    SettingsPage& p = page();
+    SegmentedPicker* picker = p.edgePicker();
+    picker->resize(300, 28);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, picker->segmentRect(2).center().toPoint());
+    ASSERT_EQ(saves().size(), 1);
+    SanSettings expected = initialSettings;
+    expected.edgeEffectLevel = SanSettings::EdgeEffectLevel::none;
+    EXPECT_EQ(saves().constLast(), expected);
+    EXPECT_EQ(picker->currentIndex(), 2);
+
+    // Set from elsewhere, the picker follows without writing.
+    expected.edgeEffectLevel = SanSettings::EdgeEffectLevel::medium;
+    coordinator->setSettings(expected);
+    EXPECT_EQ(picker->currentIndex(), 1);
+    EXPECT_EQ(saves().size(), 1);
+}
+
+// A failed switch springs back and shows the error in the warning colour; the next use clears
+// the text before it tries again.
+TEST_F(SettingsPageTest, AFailedLoginSwitchSpringsBackAndShowsTheError)
+{
+    SettingsPage& p = page();
+    autostart.failNextWith({AutostartBackend::errorDomain(), 1, QStringLiteral("cannot create")});
+    QTest::mouseClick(p.loginSwitch(), Qt::LeftButton);
+
+    EXPECT_FALSE(p.loginSwitch()->isChecked());
+    EXPECT_FALSE(loginItem->isEnabled());
+    EXPECT_FALSE(p.loginError()->isHidden());
+    EXPECT_EQ(p.loginError()->text(),
+              QStringLiteral("无法注册（错误 1）：请检查自启动目录 ~/.config/autostart 是否可写后再试。"));
+    EXPECT_EQ(p.loginError()->palette().color(QPalette::WindowText), SanPalette::low());
+
+    QTest::mouseClick(p.loginSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(p.loginSwitch()->isChecked());
+    EXPECT_TRUE(loginItem->isEnabled());
+    EXPECT_TRUE(p.loginError()->isHidden());
+    EXPECT_EQ(autostart.changes(), 2);
+    EXPECT_TRUE(saves().isEmpty()) << "the switch writes no settings field";
+}
+
+// The write-back helper copies the record at the moment of the change.
+TEST_F(SettingsPageTest, WriteBackPublishesAndSavesOneChange)
+{
+    makeRecording();
+    int published = 0;
+    QObject::connect(coordinator.get(), &SanCoordinator::settingsChanged, coordinator.get(), [&] { ++published; });
+    writeBackSettings(*coordinator, [](SanSettings& s) { s.respectReduceMotion = false; });
+    EXPECT_EQ(published, 1);
+    ASSERT_EQ(saves().size(), 1);
+    SanSettings expected = initialSettings;
+    expected.respectReduceMotion = false;
+    EXPECT_EQ(saves().constLast(), expected);
+    EXPECT_EQ(coordinator->settings(), expected);
+}
+
+} // namespace
+} // namespace velmora

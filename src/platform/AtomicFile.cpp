@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace velmora::AtomicFile {
 
 namespace {
@@ -27,16 +32,30 @@ bool existsButUnreadable(const QString& path)
     return info.exists() && !info.isDir();
 }
 
-bool write(const QString& path, const QByteArray& bytes)
+bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
+    const auto fail = [&f, error](const QString& why) {
+        if (error)
+            *error = why;
         f.cancelWriting();
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
+    // QSaveFile buffers small writes, and a write that fails only when that buffer is flushed
+    // (ENOSPC on a full disk) does not stop commit() from renaming the short temporary file
+    // over the old one. So the bytes are flushed and synced, and every error checked, first.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError)
+        return fail(f.errorString());
+    if (::fdatasync(f.handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
     }
-    return f.commit();
+    return true;
 }
 
 bool moveAside(const QString& path)

@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
+#include "support/SmallFileSystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,25 @@ TEST(AtomicFile, MoveAsideKeepsOneGeneration)
     EXPECT_FALSE(AtomicFile::read(path));
     EXPECT_EQ(AtomicFile::read(path + QStringLiteral(".corrupt")), QByteArray("second"));
     EXPECT_FALSE(AtomicFile::moveAside(path));
+}
+
+// On a full disk the write fails and the old file keeps its bytes (QSaveFile alone would rename
+// an empty temporary over it); no temporary file is left behind.
+TEST(AtomicFile, FullDiskKeepsTheOldFile)
+{
+    test::SmallFileSystem disk;
+    VELMORA_REQUIRE_STARTED(disk.start());
+    const QString path = disk.filePath(QStringLiteral("state.json"));
+    const QByteArray old(R"({"currentValue":42.5,"lastActiveDate":787582800})");
+    ASSERT_TRUE(AtomicFile::write(path, old));
+    ASSERT_TRUE(disk.fill());
+
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(path, QByteArray(R"({"currentValue":41})"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(AtomicFile::read(path), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("state.json")}));
 }
 
 } // namespace

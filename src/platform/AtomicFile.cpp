@@ -2,10 +2,12 @@
 
 #include "platform/StorageLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -58,16 +60,46 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
+int removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const auto isTemporarySuffix = [](QStringView suffix) {
+        return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                   const char16_t u = c.unicode();
+                   return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+               });
+    };
+    int removed = 0;
+    const QFileInfoList entries =
+        target.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (!name.startsWith(prefix) || !isTemporarySuffix(QStringView(name).mid(prefix.size())))
+            continue;
+        if (QFile::remove(entry.filePath())) {
+            ++removed;
+            qCInfo(lcStorage, "[SAN-STORE] removed %s, left over from an interrupted write",
+                   qUtf8Printable(entry.filePath()));
+        }
+    }
+    return removed;
+}
+
 bool moveAside(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return false;
     const QString aside = path + QStringLiteral(".corrupt");
     QFile::remove(aside);
-    const bool moved = QFile::rename(path, aside);
+    QFile file(path);
+    const bool moved = file.rename(aside);
     if (moved)
         qCWarning(lcStorage, "[SAN-STORE] %s could not be read; kept as %s", qUtf8Printable(path),
                   qUtf8Printable(aside));
+    else
+        qCWarning(lcStorage, "[SAN-STORE] %s could not be read and cannot be kept as %s (%s); it is not replaced",
+                  qUtf8Printable(path), qUtf8Printable(aside), qUtf8Printable(file.errorString()));
     return moved;
 }
 

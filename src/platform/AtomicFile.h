@@ -23,6 +23,11 @@ bool existsButUnreadable(const QString& path);
 // given, says why.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Removes the temporary files that write() leaves beside `path` when the program is killed
+// between writing and renaming: regular files named "<path>.XXXXXX" (six letters or digits).
+// Only for the program's start, while no write to `path` is under way. Answers how many went.
+int removeStaleTemporaries(const QString& path);
+
 // Renames a damaged file to "<path>.corrupt", replacing an older one, so that the next
 // write does not destroy what may still be rescued. Answers whether the file was moved.
 bool moveAside(const QString& path);

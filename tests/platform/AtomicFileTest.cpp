@@ -65,4 +65,30 @@ TEST(AtomicFile, FullDiskKeepsTheOldFile)
               (QStringList{QStringLiteral("filler"), QStringLiteral("state.json")}));
 }
 
+// Only our own leftovers go: "<name>." and six letters or digits, regular files, this name only.
+TEST(AtomicFile, StaleTemporariesOfOneFileAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("readings.json"));
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray("[]")));
+    const QStringList stale{QStringLiteral("readings.json.aB3xY9"), QStringLiteral("readings.json.000000")};
+    const QStringList kept{QStringLiteral("readings.json"),         QStringLiteral("readings.json.corrupt"),
+                           QStringLiteral("readings.json.1"),       QStringLiteral("readings.json.abc12"),
+                           QStringLiteral("readings.json.abc-12"),  QStringLiteral("alerts.json.aB3xY9"),
+                           QStringLiteral("readings.json.abc1234")};
+    for (const QString& name : stale + kept) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("readings.json.folder")));
+
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(path), 2);
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList expected = kept + QStringList{QStringLiteral("readings.json.folder")};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(AtomicFile::read(path), QByteArray("[]"));
+}
+
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "core/StrictJson.h"
 #include "platform/AtomicFile.h"
-#include "platform/ProgramFolder.h"
 
 #include <QJsonArray>
 
@@ -29,7 +28,7 @@ std::optional<Record> decodeOne(const QByteArray& encoded)
 
 template<typename Record>
 HistoryListFile<Record>::HistoryListFile(const QString& folder, const QString& fileName)
-    : m_folder(folder), m_path(folder + QLatin1Char('/') + fileName)
+    : m_file(folder, fileName)
 {
 }
 
@@ -40,11 +39,11 @@ bool HistoryListFile<Record>::settled(const Cache& cache) const
 }
 
 template<typename Record>
-LoadedList<Record> HistoryListFile<Record>::decode(const std::optional<QByteArray>& bytes) const
+LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, const std::optional<QByteArray>& bytes) const
 {
     LoadedList<Record> out;
     if (!bytes) {
-        out.damaged = AtomicFile::existsButUnreadable(m_path);
+        out.damaged = AtomicFile::existsButUnreadable(path);
         return out;
     }
     const auto array = StrictJson::parseArray(*bytes);
@@ -69,25 +68,31 @@ LoadedList<Record> HistoryListFile<Record>::decode(const std::optional<QByteArra
 template<typename Record>
 LoadedList<Record> HistoryListFile<Record>::load(double now)
 {
+    return load(m_file.path(), now);
+}
+
+template<typename Record>
+LoadedList<Record> HistoryListFile<Record>::load(const QString& path, double now)
+{
     // The identity is taken before the bytes: a change in between shows as a new identity or,
     // within one timestamp tick, as a cache that is not yet settled.
-    const std::optional<FileIdentity> identity = FileIdentity::of(m_path);
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
     std::optional<QByteArray> bytes;
     if (m_cache && identity && *identity == m_cache->identity) {
         if (settled(*m_cache))
             return {m_cache->records, false};
         // Too young to trust the identity alone: the same bytes still spare the decoding.
-        bytes = AtomicFile::read(m_path);
+        bytes = AtomicFile::read(path);
         if (bytes && *bytes == m_cache->bytes) {
             m_cache->confirmedAt = now;
             return {m_cache->records, false};
         }
     } else {
-        bytes = AtomicFile::read(m_path);
+        bytes = AtomicFile::read(path);
     }
 
     m_cache.reset();
-    LoadedList<Record> loaded = decode(bytes);
+    LoadedList<Record> loaded = decode(path, bytes);
     if (identity && bytes && !loaded.damaged)
         m_cache = Cache{*identity, now, std::move(*bytes), loaded.records, std::nullopt};
     return loaded;
@@ -122,7 +127,8 @@ bool HistoryListFile<Record>::ownLayout(Cache& cache) const
 template<typename Record>
 void HistoryListFile<Record>::append(const Record& record, const QByteArray& encodedRecord, double cutoff, double now)
 {
-    const LoadedList<Record> loaded = load(now);
+    const QString path = m_file.path();
+    const LoadedList<Record> loaded = load(path, now);
     // After a load the cache, when there is one, holds exactly `loaded.records`.
     const bool copyText = m_cache && ownLayout(*m_cache);
 
@@ -187,12 +193,11 @@ void HistoryListFile<Record>::append(const Record& record, const QByteArray& enc
     bytes.append(']');
 
     // What cannot be kept aside is not overwritten either.
-    if (loaded.damaged && !AtomicFile::moveAside(m_path))
+    if (loaded.damaged && !AtomicFile::moveAside(path))
         return;
-    ProgramFolder::ensure(m_folder); // a failure shows as a failed write, which is absorbed
-    const bool written = AtomicFile::write(m_path, bytes);
+    const bool written = m_file.write(path, bytes);
     // `now` was taken before the write, so the new file counts as unsettled until confirmed.
-    const std::optional<FileIdentity> identity = written ? FileIdentity::of(m_path) : std::nullopt;
+    const std::optional<FileIdentity> identity = written ? FileIdentity::of(path) : std::nullopt;
     if (identity && cacheable)
         m_cache = Cache{*identity, now, std::move(bytes), std::move(kept), std::move(ends)};
     else

@@ -2,6 +2,8 @@
 
 #include "platform/KeyValueStore.h"
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -16,6 +18,10 @@ class SqliteKeyValueStore final : public KeyValueStore
 public:
     // An empty path keeps everything in memory.
     explicit SqliteKeyValueStore(const QString& path);
+
+    // The user defaults in the program folder, which is made first; without a home folder, or
+    // when the folder cannot be made, the values are kept in memory for this run (said once).
+    static std::unique_ptr<SqliteKeyValueStore> openUserDefaults();
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;

@@ -3,6 +3,8 @@
 #include "core/AppEvents.h"
 #include "core/BrowserURLDetector.h"
 #include "core/SanHistoryStoring.h"
+#include "dashboard/HomePage.h"
+#include "dashboard/MainWindowVisibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/BrowserTabSource.h"
 #include "platform/Clock.h"
@@ -180,11 +182,12 @@ void AppDelegate::createMainWindow()
 
     m_mainWindow = std::make_unique<MainWindow>(m_trayProbe);
     m_mainWindow->setQuitting(m_quitting);
-    // Seam: the root view (dashboard with its settings drawer, 460 pt wide, closed) replaces
-    // the dossier backdrop here.
+    // Seam: the root view (dashboard with its settings drawer, 460 pt wide, closed) will host
+    // the home page; until it exists the home page is the window's content.
+    m_mainWindow->setContent(new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock));
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
-    // Seam: the dashboard's on-screen tracking attaches to the window here.
+    MainWindowVisibility::shared().attach(m_mainWindow.get());
 }
 
 void AppDelegate::prepareForQuit()

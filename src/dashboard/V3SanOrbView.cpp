@@ -1,0 +1,167 @@
+#include "dashboard/V3SanOrbView.h"
+
+#include "core/SanMath.h"
+#include "dashboard/detail/OrbPainter.h"
+
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+double monotonicSeconds()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+QString colorKey(const QColor& c)
+{
+    return QString::number(c.rgba64(), 16);
+}
+
+} // namespace
+
+V3SanOrbView::V3SanOrbView(QWidget* parent)
+    : QWidget(parent), m_scheme(SanColorScheme::forSan(m_san)), m_layerColors(m_scheme.withLayerOpacities())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_frameTimer.setInterval(kFrameIntervalMs);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_frameTimer, &QTimer::timeout, this, &V3SanOrbView::frame);
+}
+
+void V3SanOrbView::setSan(double san)
+{
+    if (san == m_san || (std::isnan(san) && std::isnan(m_san)))
+        return;
+    m_san = san;
+    m_scheme = SanColorScheme::forSan(san);
+    m_layerColors = m_scheme.withLayerOpacities();
+    applyMotion();
+    update();
+}
+
+void V3SanOrbView::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    applyMotion();
+    updateTimer();
+    update();
+}
+
+void V3SanOrbView::setOrbSize(double size)
+{
+    if (!std::isfinite(size) || size < 0 || size == m_orbSize)
+        return;
+    m_orbSize = size;
+    applyMotion();
+    update();
+}
+
+double V3SanOrbView::viewSizeFor(double orbSize)
+{
+    return orbSize + 2 * OrbPainter::overhang(orbSize);
+}
+
+QRectF V3SanOrbView::orbRect() const
+{
+    const QPointF c = QRectF(rect()).center();
+    return {c.x() - m_orbSize / 2, c.y() - m_orbSize / 2, m_orbSize, m_orbSize};
+}
+
+void V3SanOrbView::setTimeSource(std::function<double()> source)
+{
+    m_timeSource = std::move(source);
+    m_motion = OrbMotion();
+    applyMotion();
+}
+
+double V3SanOrbView::now() const
+{
+    return m_timeSource ? m_timeSource() : monotonicSeconds();
+}
+
+void V3SanOrbView::applyMotion()
+{
+    m_motion.update(m_san, m_paused, QSizeF(m_orbSize, m_orbSize), now());
+}
+
+void V3SanOrbView::updateTimer()
+{
+    const bool run = !m_paused && isVisible();
+    if (run && !m_frameTimer.isActive())
+        m_frameTimer.start();
+    else if (!run)
+        m_frameTimer.stop();
+}
+
+void V3SanOrbView::frame()
+{
+    // Only the liquid moves.
+    const QRectF orb = orbRect();
+    update(OrbGeometry::forSize(orb.size()).flaskRect().translated(orb.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void V3SanOrbView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateTimer();
+}
+
+void V3SanOrbView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateTimer();
+}
+
+void V3SanOrbView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyMotion();
+}
+
+void V3SanOrbView::paintEvent(QPaintEvent* event)
+{
+    const QRectF orb = orbRect();
+    if (orb.width() <= 1 || orb.height() <= 1)
+        return;
+    const OrbGeometry g = OrbGeometry::forSize(orb.size());
+    const qreal dpr = devicePixelRatioF();
+    const QString sizeKey = QString::number(m_orbSize, 'f', 2);
+
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    const QPixmap& back = m_back.layer(size(), dpr, sizeKey, [&](QPainter& lp) {
+        lp.translate(orb.topLeft());
+        OrbPainter::paintBack(lp, g);
+    });
+    p.drawPixmap(0, 0, back);
+
+    const double t = now();
+    p.save();
+    p.translate(orb.topLeft());
+    const double level = g.level(m_motion.san());
+    OrbPainter::paintLiquid(p, g, m_layerColors, m_motion.san(), m_motion.phase(g.backWave(level).period, t),
+                            m_motion.phase(g.frontWave(level).period, t));
+    p.restore();
+
+    const int shown = SanMath::roundedSan(m_san);
+    const QString frontKey =
+        sizeKey + u'|' + QString::number(shown) + u'|' + colorKey(m_scheme.textColor) + u'|' + colorKey(m_scheme.textShadow);
+    const QPixmap& front = m_front.layer(size(), dpr, frontKey, [&](QPainter& lp) {
+        lp.translate(orb.topLeft());
+        OrbPainter::paintFront(lp, g, m_scheme, shown);
+    });
+    p.drawPixmap(0, 0, front);
+}
+
+} // namespace velmora

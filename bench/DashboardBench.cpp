@@ -60,8 +60,8 @@ struct PageRig
     std::unique_ptr<HomePage> page;
 };
 
-// One frame: the flask's region of the orb repainted at a new wave phase (cached disc, ring
-// and readout; the two liquid surfaces drawn afresh). Argument: device pixel ratio.
+// One frame: the band of the flask that the waves sweep, repainted at a new phase (cached disc,
+// ring and readout; the two liquid surfaces drawn afresh). Argument: device pixel ratio.
 void BM_OrbFrame(benchmark::State& state)
 {
     const qreal dpr = qreal(state.range(0));
@@ -73,8 +73,8 @@ void BM_OrbFrame(benchmark::State& state)
     orb.resize(view, view);
     orb.setSan(72);
     const QRectF square = orb.orbRect();
-    const QRect flask =
-        OrbGeometry::forSize(square.size()).flaskRect().translated(square.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const OrbGeometry g = OrbGeometry::forSize(square.size());
+    const QRect flask = g.motionBand(g.level(72)).translated(square.topLeft()).toAlignedRect();
     QImage image(int(view * dpr), int(view * dpr), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);

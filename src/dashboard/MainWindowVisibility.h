@@ -8,10 +8,11 @@ class QWindow;
 
 namespace velmora {
 
-// Whether the main window is really on screen: visible, not minimised and exposed. On X11
-// without a compositor the window system reports a fully covered window as not exposed
-// (VisibilityNotify), so covering it counts as off screen too. The dashboard runs its
-// animations only while `isAnimating` is true. Main thread only.
+class WindowCoverageSource;
+
+// Whether the main window is really on screen: visible, not minimised, exposed and, where a
+// coverage source can tell (X11 without a compositor), not fully covered by other windows. The
+// dashboard runs its animations only while `isAnimating` is true. Main thread only.
 class MainWindowVisibility final : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     bool isAnimating() const { return m_isAnimating; }
     QWidget* window() const { return m_window; }
 
+    // Where full coverage of the window is reported; none means never covered. The source must
+    // outlive this object or be replaced first.
+    void setCoverageSource(WindowCoverageSource* source);
+
     // Watches `window` (a top-level widget) instead of whatever was watched before, and
     // evaluates it at once.
     void attach(QWidget* window);
@@ -33,8 +38,8 @@ public:
     // as off screen.
     void recompute();
 
-    // The rule itself: visible, not minimised, exposed.
-    static bool isOnScreen(const QWidget* window);
+    // The rule itself: visible, not minimised, exposed, not covered.
+    static bool isOnScreen(const QWidget* window, bool fullyCovered = false);
 
 Q_SIGNALS:
     void isAnimatingChanged(bool animating);
@@ -49,6 +54,8 @@ private:
     bool m_isAnimating = true;
     QPointer<QWidget> m_window;
     QPointer<QWindow> m_handle;
+    QPointer<WindowCoverageSource> m_coverage;
+    QMetaObject::Connection m_destroyedConnection;
     bool m_recomputeQueued = false;
 };
 

@@ -39,6 +39,17 @@ OrbWave OrbGeometry::frontWave(double level) const
     return {level, 4 * unit, 70 * unit, 4.2, 1};
 }
 
+QRectF OrbGeometry::motionBand(double level) const
+{
+    const OrbWave front = frontWave(level);
+    const OrbWave back = backWave(level);
+    const double top = std::min(front.baseline - front.amplitude, back.baseline - back.amplitude);
+    const double bottom = std::max(front.baseline + front.amplitude, back.baseline + back.amplitude);
+    // One point more on each side for the antialiased edge.
+    const QRectF band(0, top - 1, size.width(), bottom - top + 2);
+    return band.intersected(flaskRect());
+}
+
 QList<QPointF> OrbGeometry::surface(const OrbWave& wave, double phase) const
 {
     QList<QPointF> points;

@@ -39,6 +39,9 @@ struct OrbGeometry
     double level(double san) const;
     OrbWave backWave(double level) const;
     OrbWave frontWave(double level) const;
+    // The part of the flask that changes while the waves roll at that level: from the front
+    // wave's crest to the back wave's trough, within the flask; empty when neither shows.
+    QRectF motionBand(double level) const;
 
     // The surface points of a wave at phase p (0..1): 129 points from x = -L to W + L.
     QList<QPointF> surface(const OrbWave& wave, double phase) const;

@@ -106,9 +106,12 @@ void V3SanOrbView::updateTimer()
 
 void V3SanOrbView::frame()
 {
-    // Only the liquid moves.
+    // Only the band where the two surfaces roll changes from one frame to the next.
     const QRectF orb = orbRect();
-    update(OrbGeometry::forSize(orb.size()).flaskRect().translated(orb.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1));
+    const OrbGeometry g = OrbGeometry::forSize(orb.size());
+    const QRectF band = g.motionBand(g.level(m_motion.san()));
+    if (!band.isEmpty())
+        update(band.translated(orb.topLeft()).toAlignedRect());
 }
 
 void V3SanOrbView::showEvent(QShowEvent* event)

@@ -13,6 +13,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
 #include "platform/ScreenEventSource.h"
+#include "platform/linux/X11WindowCoverage.h"
 #include "shell/CompositingManager.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
@@ -78,6 +79,8 @@ AppDelegate::~AppDelegate()
 {
     AppIconCache::shared().setCatalog(nullptr); // the catalog goes with the services
     // Windows before the controllers and the coordinator they read.
+    MainWindowVisibility::shared().attach(nullptr);
+    MainWindowVisibility::shared().setCoverageSource(nullptr);
     m_mainWindow.reset();
     m_strongAlertController.reset();
     m_menuBarController.reset();
@@ -187,6 +190,11 @@ void AppDelegate::createMainWindow()
     m_mainWindow->setContent(new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock));
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
+    // Without a compositor, X11 tells when the window is fully covered; on-screen tracking then
+    // counts that as off screen.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !m_windowCoverage)
+        m_windowCoverage = std::make_unique<X11WindowCoverage>();
+    MainWindowVisibility::shared().setCoverageSource(m_windowCoverage.get());
     MainWindowVisibility::shared().attach(m_mainWindow.get());
 }
 

@@ -1,9 +1,11 @@
 // Whether the main window is really on screen: shown, hidden, minimised, released.
 #include "dashboard/MainWindowVisibility.h"
+#include "platform/fake/FakeWindowCoverage.h"
 
 #include "support/EventLoopWait.h"
 
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,25 @@ TEST(MainWindowVisibilityTest, ReleasedWindowAndReattach)
     QWidget second;
     second.show();
     visibility.attach(&second);
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+}
+
+// A window fully covered by others counts as off screen; uncovering it brings it back. The
+// source watches the window's native id.
+TEST(MainWindowVisibilityTest, FullyCoveredWindowIsOffScreen)
+{
+    FakeWindowCoverage coverage;
+    MainWindowVisibility visibility;
+    visibility.setCoverageSource(&coverage);
+    QWidget window;
+    window.show();
+    visibility.attach(&window);
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    EXPECT_EQ(coverage.watchedWindow(), window.windowHandle()->winId());
+
+    coverage.setCovered(true);
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    coverage.setCovered(false);
     ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
 }
 

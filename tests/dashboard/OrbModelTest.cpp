@@ -116,6 +116,27 @@ TEST(OrbGeometryTest, WavePathPoints)
     EXPECT_EQ(QPointF(path.elementAt(130)), QPointF(-52.5, 160));
 }
 
+// A frame repaints only the band the two surfaces sweep (front crest to back trough), inside
+// the flask; with the flask full the waves roll above it and nothing there moves.
+TEST(OrbGeometryTest, MotionBand)
+{
+    const OrbGeometry g = OrbGeometry::forSize(QSizeF(150, 150));
+    const QRectF band = g.motionBand(g.level(50));
+    EXPECT_DOUBLE_EQ(band.top(), 71.625 - 3 - 1);
+    EXPECT_DOUBLE_EQ(band.bottom(), 73.125 + 2.25 + 1);
+    EXPECT_DOUBLE_EQ(band.left(), 15);
+    EXPECT_DOUBLE_EQ(band.right(), 135);
+    EXPECT_TRUE(g.motionBand(g.level(100)).isEmpty());
+    EXPECT_DOUBLE_EQ(g.motionBand(g.level(0)).bottom(), 135);
+    // Every surface point of both waves at any phase lies within the band's rows.
+    for (double phase : {0.0, 0.3, 0.7})
+        for (const OrbWave& w : {g.frontWave(g.level(50)), g.backWave(g.level(50))})
+            for (const QPointF& p : g.surface(w, phase)) {
+                EXPECT_GE(p.y(), band.top());
+                EXPECT_LE(p.y(), band.bottom());
+            }
+}
+
 // Small SAN steps (89.9, 90.0, 90.1, 90.2) never restart the waves but the level still follows
 // the latest value; a jump of 5, a pause, a resume or a new size restarts them.
 TEST(OrbMotionTest, RestartRule)

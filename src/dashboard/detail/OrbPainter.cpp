@@ -84,12 +84,13 @@ void paintLiquid(QPainter& p, const OrbGeometry& g, const SanColorScheme& c, dou
     QLinearGradient back(bounds.topLeft(), bounds.bottomLeft());
     back.setStops({{0, c.backTop}, {1, c.backBottom}});
     p.setBrush(back);
-    p.drawPath(g.liquidPath(g.backWave(level), backPhase).intersected(flask));
+    p.setClipPath(flask, Qt::IntersectClip);
+    p.drawPath(g.liquidPath(g.backWave(level), backPhase));
 
     QLinearGradient front(bounds.topLeft(), bounds.bottomLeft());
     front.setStops({{0, c.liquidTop}, {0.55, c.liquidMid}, {1, c.liquidBottom}});
     p.setBrush(front);
-    p.drawPath(g.liquidPath(g.frontWave(level), frontPhase).intersected(flask));
+    p.drawPath(g.liquidPath(g.frontWave(level), frontPhase));
     p.restore();
 }
 

@@ -16,7 +16,7 @@
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmapCache>
 
@@ -114,13 +114,3 @@ void BM_HomePageFullPaintCold(benchmark::State& state)
 BENCHMARK(BM_HomePageFullPaintCold)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

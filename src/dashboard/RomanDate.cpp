@@ -1,5 +1,7 @@
 #include "dashboard/RomanDate.h"
 
+#include "core/TextTrim.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -11,22 +13,6 @@ namespace velmora::RomanDate {
 namespace {
 
 constexpr char16_t kMiddleDot = u'\u00B7';
-
-bool isTrimmedSpace(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString trimSpacesAndTabs(const QString& s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isTrimmedSpace(s.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmedSpace(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 } // namespace
 
@@ -50,7 +36,7 @@ QString romanFromFormatted(const QString& formatted)
 {
     QStringList pieces;
     for (const QString& raw : formatted.split(QChar(kMiddleDot), Qt::SkipEmptyParts))
-        pieces.append(trimSpacesAndTabs(raw));
+        pieces.append(trimmedBlanks(raw));
     if (pieces.size() != 3)
         return formatted;
     QStringList numerals;

@@ -2,6 +2,7 @@
 
 #include "dashboard/SanCardModel.h"
 #include "dashboard/V3SanOrbView.h"
+#include "dashboard/detail/OnScreenTimer.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/Shadow.h"
 #include "ui_kit/SystemSymbol.h"
@@ -87,9 +88,13 @@ SanCardView::SanCardView(QWidget* parent) : QWidget(parent)
     m_head = new V3CardHead(nullptr, QStringLiteral("Sanity"), QStringLiteral("当 前 SAN 值"), m_stateLabel, this);
     m_orb = new V3SanOrbView(this);
     m_clockText = SanCardModel::immersionClock(0);
-    m_clockTimer.setInterval(kClockIntervalMs);
-    connect(&m_clockTimer, &QTimer::timeout, this, &SanCardView::refreshClock);
+    m_clockTimer = new OnScreenTimer(this, kClockIntervalMs, [this] { refreshClock(); });
     relayout();
+}
+
+bool SanCardView::isClockTicking() const
+{
+    return m_clockTimer->isActive();
 }
 
 void SanCardView::setSan(double san)
@@ -131,7 +136,7 @@ void SanCardView::setPaused(bool paused)
     m_paused = paused;
     if (!paused)
         refreshClock(); // the clock may have moved on while it was off screen
-    updateClockTimer();
+    m_clockTimer->setPaused(paused);
 }
 
 void SanCardView::setImmersionSource(std::function<qint64()> source)
@@ -147,15 +152,6 @@ void SanCardView::refreshClock()
         return;
     m_clockText = text;
     update(m_clockRect.toAlignedRect().adjusted(-20, -20, 20, 20));
-}
-
-void SanCardView::updateClockTimer()
-{
-    const bool run = !m_paused && isVisible();
-    if (run && !m_clockTimer.isActive())
-        m_clockTimer.start();
-    else if (!run)
-        m_clockTimer.stop();
 }
 
 QSize SanCardView::sizeHint() const
@@ -202,13 +198,6 @@ void SanCardView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refreshClock();
-    updateClockTimer();
-}
-
-void SanCardView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    updateClockTimer();
 }
 
 void SanCardView::paintHeadline(QPainter& p) const

@@ -3,7 +3,6 @@
 #include "core/SanState.h"
 #include "ui_kit/LayerCache.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +11,7 @@ class QLabel;
 
 namespace velmora {
 
+class OnScreenTimer;
 class V3CardHead;
 class V3SanOrbView;
 
@@ -40,7 +40,7 @@ public:
     V3SanOrbView* orb() const { return m_orb; }
     QLabel* stateLabel() const { return m_stateLabel; }
     QString clockText() const { return m_clockText; }
-    bool isClockTicking() const { return m_clockTimer.isActive(); }
+    bool isClockTicking() const;
     // Reads the clock now (the timer's step).
     void refreshClock();
 
@@ -55,11 +55,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void relayout();
-    void updateClockTimer();
     void paintHeadline(QPainter& p) const;
     void paintClock(QPainter& p) const;
 
@@ -76,7 +74,7 @@ private:
     QRectF m_headlineRect;
     QRectF m_orbSquare;
     QRectF m_clockRect;
-    QTimer m_clockTimer;
+    OnScreenTimer* m_clockTimer;
     LayerCache m_headlineLayer;
     LayerCache m_clockLayer;
 };

@@ -1,6 +1,7 @@
 #include "dashboard/V3SanOrbView.h"
 
 #include "core/SanMath.h"
+#include "dashboard/detail/OnScreenTimer.h"
 #include "dashboard/detail/OrbPainter.h"
 
 #include <QElapsedTimer>
@@ -29,12 +30,17 @@ QString colorKey(const QColor& c)
 } // namespace
 
 V3SanOrbView::V3SanOrbView(QWidget* parent)
-    : QWidget(parent), m_scheme(SanColorScheme::forSan(m_san)), m_layerColors(m_scheme.withLayerOpacities())
+    : QWidget(parent)
+    , m_scheme(SanColorScheme::forSan(m_san))
+    , m_layerColors(m_scheme.withLayerOpacities())
+    , m_frameTimer(new OnScreenTimer(this, kFrameIntervalMs, [this] { frame(); }))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_frameTimer.setInterval(kFrameIntervalMs);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_frameTimer, &QTimer::timeout, this, &V3SanOrbView::frame);
+}
+
+bool V3SanOrbView::isTicking() const
+{
+    return m_frameTimer->isActive();
 }
 
 void V3SanOrbView::setSan(double san)
@@ -54,7 +60,7 @@ void V3SanOrbView::setPaused(bool paused)
         return;
     m_paused = paused;
     applyMotion();
-    updateTimer();
+    m_frameTimer->setPaused(paused);
     update();
 }
 
@@ -95,15 +101,6 @@ void V3SanOrbView::applyMotion()
     m_motion.update(m_san, m_paused, QSizeF(m_orbSize, m_orbSize), now());
 }
 
-void V3SanOrbView::updateTimer()
-{
-    const bool run = !m_paused && isVisible();
-    if (run && !m_frameTimer.isActive())
-        m_frameTimer.start();
-    else if (!run)
-        m_frameTimer.stop();
-}
-
 void V3SanOrbView::frame()
 {
     // Only the band where the two surfaces roll changes from one frame to the next.
@@ -112,18 +109,6 @@ void V3SanOrbView::frame()
     const QRectF band = g.motionBand(g.level(m_motion.san()));
     if (!band.isEmpty())
         update(band.translated(orb.topLeft()).toAlignedRect());
-}
-
-void V3SanOrbView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    updateTimer();
-}
-
-void V3SanOrbView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    updateTimer();
 }
 
 void V3SanOrbView::resizeEvent(QResizeEvent* event)

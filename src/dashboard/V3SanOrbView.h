@@ -4,12 +4,13 @@
 #include "dashboard/SanColorScheme.h"
 #include "ui_kit/LayerCache.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
 namespace velmora {
+
+class OnScreenTimer;
 
 // SAN as a round flask of coloured liquid: a dark disc, two rolling wave surfaces whose level
 // follows SAN, the ring picture, the notch and tick on top and the rounded number with
@@ -39,7 +40,7 @@ public:
     // The widget size that leaves room for the ring and the glows around an orb of `orbSize`.
     static double viewSizeFor(double orbSize);
 
-    bool isTicking() const { return m_frameTimer.isActive(); }
+    bool isTicking() const;
     // The time the waves are drawn at, in seconds; a monotonic clock unless a test replaces it.
     void setTimeSource(std::function<double()> source);
     const OrbMotion& motion() const { return m_motion; }
@@ -47,12 +48,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void applyMotion();
-    void updateTimer();
     void frame();
     double now() const;
 
@@ -62,7 +60,7 @@ private:
     OrbMotion m_motion;
     SanColorScheme m_scheme;
     SanColorScheme m_layerColors;
-    QTimer m_frameTimer;
+    OnScreenTimer* m_frameTimer;
     std::function<double()> m_timeSource;
     LayerCache m_back;
     LayerCache m_front;

@@ -237,10 +237,11 @@ void V3PlaqueHeader::paintPlaque(QPainter& p) const
         tp.setPen(V3Palette::ink());
         tp.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, kTitle);
     };
-    const QRectF glowArea = titleBox.adjusted(-90, -90, 90, 90);
-    Shadow::paintShadowOnly(p, glowArea, 30, V3Palette::purpleDeep(), QPointF(0, 0), drawTitle);
-    Shadow::paintShadowOnly(p, glowArea, 14, V3Palette::purple(), QPointF(0, 0), drawTitle);
-    Shadow::paintWithShadow(p, glowArea, 2, QColor::fromRgbF(1, 1, 1, 0.5f), QPointF(0, 0), drawTitle);
+    // Each glow gets room for its own blur (three radii) and no more: blurs cost by area.
+    auto around = [&](double radius) { return titleBox.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius); };
+    Shadow::paintShadowOnly(p, around(30), 30, V3Palette::purpleDeep(), QPointF(0, 0), drawTitle);
+    Shadow::paintShadowOnly(p, around(14), 14, V3Palette::purple(), QPointF(0, 0), drawTitle);
+    Shadow::paintWithShadow(p, around(2), 2, QColor::fromRgbF(1, 1, 1, 0.5f), QPointF(0, 0), drawTitle);
 
     const double rowTop = titleBox.bottom() + 4;
     p.setFont(engraved);

@@ -86,7 +86,10 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
     // Widgets persist across changes (hover state survives); only their values are replaced.
     m_coordinator.connectPublishedChanges(this, [this] { refresh(); });
     connect(&m_visibility, &MainWindowVisibility::isAnimatingChanged, this,
-            [this](bool animating) { m_sanCard->setPaused(!animating); });
+            [this](bool animating) {
+                if (m_sanCard)
+                    m_sanCard->setPaused(!animating);
+            });
     m_sanCard->setPaused(!m_visibility.isAnimating());
     refresh();
     applyLayout();

@@ -144,6 +144,16 @@ TEST_F(HomePageTest, CardContentIsInjected)
     EXPECT_EQ(second->parentWidget(), page->card(HomeCard::vessels));
     EXPECT_TRUE(page->card(HomeCard::vessels)->rect().contains(second->geometry()));
     EXPECT_EQ(page->card(HomeCard::vessels)->contentLayout()->count(), 1);
+
+    // The SAN card's own content can be replaced too; the page then no longer drives it.
+    page->setCardContent(HomeCard::sanity, new QLabel(QStringLiteral("other")));
+    EXPECT_EQ(page->sanCard(), nullptr);
+    coordinator->debugSetSan(40);
+    QWidget hidden;
+    visibility.attach(&hidden);
+    settle();
+    EXPECT_FALSE(visibility.isAnimating());
+    test::renderWidget(*page);
 }
 
 // The SAN card follows the coordinator's published SAN (label, headline, orb) and reads the

@@ -3,6 +3,8 @@
 
 #include "../ui_kit/RenderHelpers.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -45,6 +47,29 @@ TEST(OrbViewTest, PaintsInsideItsReach)
         const QPointF c = orb.orbRect().center();
         EXPECT_EQ(test::at(image, c.x() - size * 0.2, c.y() + size * 0.2).alpha(), 255) << size;
     }
+}
+
+// The orb close up at pixel ratio 2, at SAN 100, 50 and 10, for a person to look at:
+// <build>/gallery/orb@2x.png.
+TEST(OrbViewTest, WritesCloseUpPicture)
+{
+    const int view = int(V3SanOrbView::viewSizeFor(200));
+    QImage sheet = test::blankImage(QSize(view * 3, view), 2);
+    sheet.fill(QColor(20, 10, 38));
+    QPainter p(&sheet);
+    int x = 0;
+    for (double san : {100.0, 50.0, 10.0}) {
+        V3SanOrbView orb;
+        orb.setOrbSize(200);
+        orb.resize(view, view);
+        orb.setSan(san);
+        orb.render(&p, QPoint(x, 0), QRegion(), QWidget::DrawChildren);
+        x += view;
+    }
+    p.end();
+    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(sheet.save(dir + QStringLiteral("/orb@2x.png")));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3FontResolver.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -68,13 +67,3 @@ void BM_BackdropLayer(benchmark::State& state)
 BENCHMARK(BM_BackdropLayer);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,15 +1,10 @@
 #include "core/SanSettings.h"
 
+#include "core/TextTrim.h"
+
 namespace velmora {
 
 namespace {
-
-// Only the Unicode space separators and the tab count as blanks: a line break is kept, and then
-// makes the host invalid.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
 
 bool isHostCharacter(QChar c)
 {
@@ -82,13 +77,8 @@ bool SanSettings::isMonitoredHost(const QString& host) const
 
 std::optional<QString> SanSettings::normalizeHost(const QString& input)
 {
-    qsizetype begin = 0;
-    qsizetype end = input.size();
-    while (begin < end && isBlank(input.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(input.at(end - 1)))
-        --end;
-    QString s = input.mid(begin, end - begin).toLower();
+    // A line break is not a blank: it stays, and then makes the host invalid.
+    QString s = trimmedBlanks(input).toLower();
     if (s.isEmpty())
         return std::nullopt;
 

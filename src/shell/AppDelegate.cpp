@@ -3,6 +3,8 @@
 #include "core/AppEvents.h"
 #include "core/BrowserURLDetector.h"
 #include "core/SanHistoryStoring.h"
+#include "dashboard/HomePage.h"
+#include "dashboard/MainWindowVisibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/AutostartBackend.h"
 #include "platform/BrowserTabSource.h"
@@ -12,6 +14,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
 #include "platform/ScreenEventSource.h"
+#include "platform/linux/X11WindowCoverage.h"
 #include "platform/linux/XdgAutostartBackend.h"
 #include "settings/MainWindowView.h"
 #include "shell/CompositingManager.h"
@@ -79,6 +82,8 @@ AppDelegate::~AppDelegate()
 {
     AppIconCache::shared().setCatalog(nullptr); // the catalog goes with the services
     // Windows before the controllers and the coordinator they read.
+    MainWindowVisibility::shared().attach(nullptr);
+    MainWindowVisibility::shared().setCoverageSource(nullptr);
     m_mainWindow.reset();
     m_strongAlertController.reset();
     m_menuBarController.reset();
@@ -183,14 +188,19 @@ void AppDelegate::createMainWindow()
 
     m_mainWindow = std::make_unique<MainWindow>(m_trayProbe);
     m_mainWindow->setQuitting(m_quitting);
-    // The root view: the dashboard with its settings drawer (closed). Until the dashboard is
-    // built here, a plain page stands in for it.
+    // The root view: the dashboard with its settings drawer (closed).
     if (!m_services.autostart)
         m_services.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
-    m_mainWindow->setContent(new MainWindowView(*m_coordinator, new QWidget, *m_services.autostart));
+    auto* home = new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock);
+    m_mainWindow->setContent(new MainWindowView(*m_coordinator, home, *m_services.autostart));
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
-    // Seam: the dashboard's on-screen tracking attaches to the window here.
+    // Without a compositor, X11 tells when the window is fully covered; on-screen tracking then
+    // counts that as off screen.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !m_windowCoverage)
+        m_windowCoverage = std::make_unique<X11WindowCoverage>();
+    MainWindowVisibility::shared().setCoverageSource(m_windowCoverage.get());
+    MainWindowVisibility::shared().attach(m_mainWindow.get());
 }
 
 void AppDelegate::prepareForQuit()

@@ -16,6 +16,7 @@ class BrowserURLDetector;
 class MainWindow;
 class MenuBarController;
 class StrongAlertController;
+class WindowCoverageSource;
 
 // The composition root: builds every long-lived object in order, runs the launch sequence,
 // drives the tray title and the strong alert once a second and owns the main window. Main
@@ -81,6 +82,7 @@ private:
     // The onboarding controller (first-run window) is built here, after the coordinator.
     // The edge-overlay controller and the desktop-rift controller are built here, in that order.
     std::unique_ptr<StrongAlertController> m_strongAlertController;
+    std::unique_ptr<WindowCoverageSource> m_windowCoverage; // X11 only; null elsewhere
     std::unique_ptr<MainWindow> m_mainWindow; // null until first shown, then kept
     QMetaObject::Connection m_openWindowObserver;
     QTimer m_renderTimer;

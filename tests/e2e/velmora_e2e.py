@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """End-to-end run of the real velmora binary on a private desktop: typing grows today's
 counters, a reading is stored, the tray icon docks, a second launch brings the main window back
-and ends with 0, the settings drawer switches start at login on (with VELMORA_E2E_GEAR=1), and
+and ends with 0, the settings drawer switches start at login on, and
 SIGTERM ends the program with 0 after saving.
 
 Usage: velmora_e2e.py <path to velmora>. Exit 77 (skipped) when a tool is missing outside CI."""
@@ -111,8 +111,7 @@ def window_state(session, window):
 
 # ---- settings drawer step (begin) ------------------------------------------------------------
 # Opens the settings drawer with the dashboard's gear, switches start at login on, finds the
-# autostart entry and keeps a screenshot of the open drawer. Runs only with VELMORA_E2E_GEAR=1
-# (the gear belongs to the dashboard's title plaque).
+# autostart entry and keeps a screenshot of the open drawer.
 
 DRAWER_WIDTH = 460
 PAGE_PADDING = (28, 24)      # the home page's horizontal and vertical padding
@@ -194,10 +193,6 @@ def save_screenshot(session, path):
 
 
 def settings_drawer_step(session, binary):
-    if os.environ.get("VELMORA_E2E_GEAR") != "1":
-        print("skip: the settings drawer step (set VELMORA_E2E_GEAR=1 once the dashboard's gear exists)",
-              flush=True)
-        return
     entry = os.path.join(session.home, ".config", "autostart", "velmora.desktop")
     check(not os.path.exists(entry), "no autostart entry before the switch is used")
     windows = wait_until(lambda: main_window_ids(session), 10)

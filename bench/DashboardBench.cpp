@@ -1,0 +1,116 @@
+// Costs of the dashboard's painting: one frame of the orb's waves (what runs 30 times a second
+// while the main window is on screen) and one full paint of the home page at 1280 x 880 (what a
+// new size, a first showing or an uncovered window costs).
+#include "core/AppUsageTracker.h"
+#include "core/ImmersionTimer.h"
+#include "core/InMemoryAppUsageStore.h"
+#include "core/InMemoryHistoryStore.h"
+#include "core/SanCoordinator.h"
+#include "dashboard/HomePage.h"
+#include "dashboard/MainWindowVisibility.h"
+#include "dashboard/OrbGeometry.h"
+#include "dashboard/SanCardView.h"
+#include "dashboard/V3SanOrbView.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeSensors.h"
+#include "platform/fake/InMemoryKeyValueStore.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPixmapCache>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+constexpr double kNow = 1741341600.0; // 2025-03-07 10:00 UTC
+
+// A home page on a coordinator with in-memory stores and fake sensors.
+struct PageRig
+{
+    PageRig()
+    {
+        qputenv("SAN_IDLE_DIAG", "0");
+        coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
+            clock, defaults, idle, media, screen, frontmost, nullptr, std::make_unique<InMemoryHistoryStore>(),
+            nullptr, std::make_shared<InMemoryAppUsageStore>()});
+        coordinator->immersionTimer()->stop();
+        if (coordinator->appUsageTracker())
+            coordinator->appUsageTracker()->stop();
+        coordinator->debugSetSan(72);
+        coordinator->setTodayImmersionSeconds(12307);
+        page = std::make_unique<HomePage>(*coordinator, visibility, clock);
+        page->resize(1280, 880);
+        QCoreApplication::processEvents();
+    }
+
+    FakeClock clock{kNow};
+    InMemoryKeyValueStore defaults;
+    FakeIdleDetector idle;
+    FakeMediaActivityDetector media;
+    FakeScreenEventSource screen;
+    FakeFrontmostAppSource frontmost;
+    MainWindowVisibility visibility;
+    std::unique_ptr<SanCoordinator> coordinator;
+    std::unique_ptr<HomePage> page;
+};
+
+// One frame: the band of the flask that the waves sweep, repainted at a new phase (cached disc,
+// ring and readout; the two liquid surfaces drawn afresh). Argument: device pixel ratio.
+void BM_OrbFrame(benchmark::State& state)
+{
+    const qreal dpr = qreal(state.range(0));
+    double now = 0;
+    V3SanOrbView orb;
+    orb.setTimeSource([&] { return now; });
+    orb.setOrbSize(150);
+    const int view = int(V3SanOrbView::viewSizeFor(150));
+    orb.resize(view, view);
+    orb.setSan(72);
+    const QRectF square = orb.orbRect();
+    const OrbGeometry g = OrbGeometry::forSize(square.size());
+    const QRect flask = g.motionBand(g.level(72)).translated(square.topLeft()).toAlignedRect();
+    QImage image(int(view * dpr), int(view * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    orb.render(&image, QPoint(), QRegion(flask)); // fills the caches
+    for (auto _ : state) {
+        now += 1.0 / 30;
+        orb.render(&image, QPoint(), QRegion(flask), QWidget::DrawChildren);
+    }
+}
+BENCHMARK(BM_OrbFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The whole page painted at 1280 x 880 once its layers are cached (an uncovered window).
+void BM_HomePageFullPaintCached(benchmark::State& state)
+{
+    PageRig rig;
+    QImage image(1280, 880, QImage::Format_ARGB32_Premultiplied);
+    rig.page->render(&image);
+    for (auto _ : state)
+        rig.page->render(&image);
+}
+BENCHMARK(BM_HomePageFullPaintCached)->Unit(benchmark::kMillisecond);
+
+// The whole page painted at 1280 x 880 with every layer drawn afresh (a first showing).
+void BM_HomePageFullPaintCold(benchmark::State& state)
+{
+    PageRig rig;
+    QImage image(1280, 880, QImage::Format_ARGB32_Premultiplied);
+    int width = 1280;
+    for (auto _ : state) {
+        // A new size invalidates every layer of the page and its cards.
+        width = width == 1280 ? 1279 : 1280;
+        rig.page->resize(width, 880);
+        QPixmapCache::clear();
+        rig.page->render(&image);
+    }
+}
+BENCHMARK(BM_HomePageFullPaintCold)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "dashboard/HomePage.h"
+
+#include "core/AppEvents.h"
+#include "core/SanCoordinator.h"
+#include "dashboard/MainWindowVisibility.h"
+#include "dashboard/PollutionRadarCard.h"
+#include "dashboard/RomanDate.h"
+#include "dashboard/SanCardView.h"
+#include "dashboard/V3PlaqueHeader.h"
+#include "dashboard/VesselsCard.h"
+#include "platform/Clock.h"
+#include "ui_kit/V3Backdrop.h"
+#include "ui_kit/V3Card.h"
+
+#include <QLayoutItem>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+struct CardFrame
+{
+    HomeCard card;
+    const char16_t* icon;
+    double padding;
+    double extraLeading;
+    double extraTop;
+};
+
+constexpr std::array<CardFrame, 5> kFrames = {{
+    {HomeCard::sanity, u"sanity", 16, 0, 0},
+    {HomeCard::curve, u"sanity_curve", 22, 0, -10},
+    {HomeCard::pollution, u"pollution_web", 22, 0, 0},
+    {HomeCard::vessels, u"vessel", 22, 0, -10},
+    {HomeCard::quests, u"daily_quests", 22, -10, -15},
+}};
+
+std::size_t index(HomeCard card)
+{
+    return static_cast<std::size_t>(card);
+}
+
+// A card's rectangle in whole pixels, its edges rounded, so that neighbours keep their gutter.
+QRect snapped(const QRectF& r)
+{
+    const int left = static_cast<int>(std::lround(r.left()));
+    const int top = static_cast<int>(std::lround(r.top()));
+    return {left, top, static_cast<int>(std::lround(r.right())) - left, static_cast<int>(std::lround(r.bottom())) - top};
+}
+
+QDateTime localTime(double unixSeconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(unixSeconds * 1000.0));
+}
+
+} // namespace
+
+HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility, const Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , m_coordinator(coordinator)
+    , m_visibility(visibility)
+    , m_clock(clock)
+    , m_ritualBook(clock, RitualBook::Actions{
+                              [this](double points) { m_coordinator.relieveImmersion(points); },
+                              [this] { m_coordinator.usePotion(); },
+                          })
+    , m_plaque(new V3PlaqueHeader(RomanDate::romanDateText(localTime(clock.now())), [this] { postOpenSettings(); }, this))
+{
+    for (const CardFrame& f : kFrames) {
+        V3CardStyle style;
+        style.padding = f.padding;
+        style.withCorners = true;
+        style.backgroundIcon = QString::fromUtf16(f.icon);
+        style.backgroundIconSize = 180;
+        style.backgroundIconExtraLeading = f.extraLeading;
+        style.backgroundIconExtraTop = f.extraTop;
+        m_cards[index(f.card)] = new V3Card(style, this);
+    }
+    m_sanCard = new SanCardView;
+    m_sanCard->setImmersionSource([this] { return m_coordinator.todayImmersionSeconds(); });
+    setCardContent(HomeCard::sanity, m_sanCard);
+    // Where today's screen time went: both cards read the coordinator's list of the day.
+    auto* pollution = new PollutionRadarCard;
+    auto* vessels = new VesselsCard;
+    setCardContent(HomeCard::pollution, pollution);
+    setCardContent(HomeCard::vessels, vessels);
+    const auto showTodayList = [this, pollution = QPointer(pollution), vessels = QPointer(vessels)] {
+        const QList<AppUsageEntry> entries = m_coordinator.todayAppList();
+        if (pollution)
+            pollution->setEntries(entries);
+        if (vessels)
+            vessels->setEntries(entries);
+    };
+    connect(&m_coordinator, &SanCoordinator::todayAppListChanged, this, showTodayList);
+    showTodayList();
+
+    // Widgets persist across changes (hover state survives); only their values are replaced.
+    m_coordinator.connectPublishedChanges(this, [this] { refresh(); });
+    connect(&m_visibility, &MainWindowVisibility::isAnimatingChanged, this,
+            [this](bool animating) {
+                if (m_sanCard)
+                    m_sanCard->setPaused(!animating);
+            });
+    m_sanCard->setPaused(!m_visibility.isAnimating());
+    refresh();
+    applyLayout();
+}
+
+HomePage::~HomePage() = default;
+
+void HomePage::setCardContent(HomeCard which, QWidget* content)
+{
+    V3Card* frame = card(which);
+    QVBoxLayout* layout = frame->contentLayout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget(); old && old != content)
+            old->deleteLater();
+        delete item;
+    }
+    if (which == HomeCard::sanity && content != m_sanCard)
+        m_sanCard = nullptr;
+    if (content)
+        frame->addContent(content);
+}
+
+V3Card* HomePage::card(HomeCard which) const
+{
+    return m_cards[index(which)];
+}
+
+AwayCounters HomePage::awayCounters() const
+{
+    return {m_coordinator.todayIdleAwaySeconds(), m_coordinator.todayLockedSeconds(),
+            m_coordinator.todayDisplaySleepSeconds()};
+}
+
+QString HomePage::dateText() const
+{
+    return m_plaque->dateText();
+}
+
+void HomePage::postOpenSettings()
+{
+    Q_EMIT AppEvents::shared().openSettings();
+}
+
+QSize HomePage::sizeHint() const
+{
+    return {1280, 880};
+}
+
+void HomePage::refresh()
+{
+    if (!m_sanCard)
+        return;
+    m_sanCard->setSan(m_coordinator.currentSan());
+    m_sanCard->setState(m_coordinator.currentState());
+}
+
+void HomePage::appear()
+{
+    m_plaque->setDateText(RomanDate::romanDateText(localTime(m_clock.now())));
+    m_ritualBook.captureBaselines(awayCounters());
+    if (m_sanCard)
+        m_sanCard->refreshClock();
+}
+
+void HomePage::applyLayout()
+{
+    m_layout = HomeLayout::compute(width(), height());
+    m_plaque->setGeometry(V3PlaqueHeader::geometryFor(m_layout.plaque));
+    const std::array<QRectF, 5> rects = {m_layout.sanCard, m_layout.curveCard, m_layout.pollutionCard,
+                                         m_layout.vesselsCard, m_layout.questsCard};
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        m_cards[i]->setGeometry(snapped(rects[i]));
+    if (m_sanCard)
+        m_sanCard->setOrbSize(m_layout.orbSize);
+    m_background.invalidate();
+    update();
+}
+
+void HomePage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void HomePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Each appearance: the plaque's date again; the away baselines only the first time.
+    appear();
+}
+
+void HomePage::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    // The backdrop with everything the cards and the plaque cast outside their own rectangles.
+    const QPixmap& layer = m_background.layer(size(), devicePixelRatioF(), QString(), [this](QPainter& lp) {
+        V3Backdrop::paint(lp, QRectF(rect()));
+        V3PlaqueHeader::paintOutside(lp, m_layout.plaque);
+        V3Card::paintOutsideOfChildCards(lp, this);
+    });
+    p.drawPixmap(0, 0, layer);
+}
+
+} // namespace velmora

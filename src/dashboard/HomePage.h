@@ -1,0 +1,77 @@
+#pragma once
+
+#include "dashboard/HomeLayout.h"
+#include "dashboard/RitualBook.h"
+#include "ui_kit/LayerCache.h"
+
+#include <QWidget>
+
+#include <array>
+
+namespace velmora {
+
+class Clock;
+class MainWindowVisibility;
+class SanCardView;
+class SanCoordinator;
+class V3Card;
+class V3PlaqueHeader;
+
+// The five cards of the home page, in the order the page lays them out.
+enum class HomeCard { sanity, curve, pollution, vessels, quests };
+
+// The dossier dashboard that fills the main window: the backdrop, the title plaque and five
+// cards in two rows, laid out by HomeLayout for the page's size. It owns the frame; each card's
+// content is given to it (the SAN card's is its own). The page keeps the view state the cards
+// share (rituals, away baselines) and persists nothing. Main thread only.
+class HomePage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The references must outlive the page.
+    HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility, const Clock& clock,
+             QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    // Puts `content` (the page takes ownership) into a card, in place of what it held. Cards
+    // given nothing stay empty frames.
+    void setCardContent(HomeCard card, QWidget* content);
+    V3Card* card(HomeCard card) const;
+    V3PlaqueHeader* plaque() const { return m_plaque; }
+    SanCardView* sanCard() const { return m_sanCard; }
+    const HomeLayout& currentLayout() const { return m_layout; }
+
+    RitualBook& ritualBook() { return m_ritualBook; }
+    const RitualBook& ritualBook() const { return m_ritualBook; }
+    // Today's away counters of the core, as the back-to-reality estimate reads them.
+    AwayCounters awayCounters() const;
+
+    QString dateText() const;
+    // The gear's action: asks for the settings drawer.
+    void postOpenSettings();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyLayout();
+    void refresh();
+    void appear();
+
+    SanCoordinator& m_coordinator;
+    MainWindowVisibility& m_visibility;
+    const Clock& m_clock;
+    RitualBook m_ritualBook;
+    HomeLayout m_layout;
+    V3PlaqueHeader* m_plaque;
+    std::array<V3Card*, 5> m_cards{};
+    SanCardView* m_sanCard;
+    LayerCache m_background;
+};
+
+} // namespace velmora

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/SanState.h"
+#include "ui_kit/LayerCache.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace velmora {
+
+class OnScreenTimer;
+class V3CardHead;
+class V3SanOrbView;
+
+// The SAN card's content: the header with the state label, the two-line headline, the orb
+// (with room behind it for the centre eye) and the immersion clock with its caption. Laid out
+// by hand because its pieces overlap (the headline is lifted 10 points, the clock lowered 10).
+// The clock is read again once a second while the card is on screen and not paused.
+class SanCardView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kClockIntervalMs = 1000;
+
+    explicit SanCardView(QWidget* parent = nullptr);
+
+    void setSan(double san);
+    void setState(SanState state);
+    void setOrbSize(double size);
+    // Pauses the orb's waves and the clock's one-second redraw.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
+    // Where the clock reads today's active seconds.
+    void setImmersionSource(std::function<qint64()> source);
+
+    V3SanOrbView* orb() const { return m_orb; }
+    QLabel* stateLabel() const { return m_stateLabel; }
+    QString clockText() const { return m_clockText; }
+    bool isClockTicking() const;
+    // Reads the clock now (the timer's step).
+    void refreshClock();
+
+    QRectF headlineRect() const { return m_headlineRect; }
+    QRectF clockRect() const { return m_clockRect; }
+    QRectF orbSquare() const { return m_orbSquare; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void relayout();
+    void paintHeadline(QPainter& p) const;
+    void paintClock(QPainter& p) const;
+
+    double m_san = 100;
+    SanState m_state = SanState::stable;
+    double m_orbSize = 150;
+    bool m_paused = false;
+    QString m_clockText;
+    std::function<qint64()> m_immersionSource;
+
+    V3CardHead* m_head;
+    QLabel* m_stateLabel;
+    V3SanOrbView* m_orb;
+    QRectF m_headlineRect;
+    QRectF m_orbSquare;
+    QRectF m_clockRect;
+    OnScreenTimer* m_clockTimer;
+    LayerCache m_headlineLayer;
+    LayerCache m_clockLayer;
+};
+
+} // namespace velmora

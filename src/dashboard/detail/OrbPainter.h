@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dashboard/OrbGeometry.h"
+#include "dashboard/SanColorScheme.h"
+
+class QPainter;
+
+namespace velmora::OrbPainter {
+
+// The parts of the orb, each drawn in the orb square's coordinates (origin at its top-left).
+// What lies behind the liquid: the dark disc and the ring picture with its glow.
+void paintBack(QPainter& painter, const OrbGeometry& g);
+// The two liquid surfaces at their phases, cut to the flask's circle.
+void paintLiquid(QPainter& painter, const OrbGeometry& g, const SanColorScheme& layerColors, double san,
+                 double backPhase, double frontPhase);
+// What lies over the liquid: the rounded SAN number, "SANITY", the notch and the tick.
+void paintFront(QPainter& painter, const OrbGeometry& g, const SanColorScheme& scheme, int roundedSan);
+
+// How far the ring and the glows reach past the orb square on each side.
+double overhang(double orbSize);
+
+} // namespace velmora::OrbPainter

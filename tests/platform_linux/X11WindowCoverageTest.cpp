@@ -1,0 +1,48 @@
+// Full coverage of a window on a real (virtual) X server without a compositor.
+#include "platform/linux/X11WindowCoverage.h"
+#include "support/EventLoopWait.h"
+#include "support/XServerFixture.h"
+#include "support/XTestClient.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+// Another window over the whole of the watched one covers it; a window over part of it, or
+// taking the cover away, does not.
+TEST(X11WindowCoverageTest, FollowsWindowsAboveIt)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    XTestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    X11WindowCoverage coverage(x.display());
+    ASSERT_TRUE(coverage.isConnected());
+
+    const xcb_window_t watched = client.createWindow(100, 100, 300, 200);
+    client.map(watched);
+    client.sync();
+    coverage.watch(watched);
+    EXPECT_FALSE(coverage.isFullyCovered());
+
+    QSignalSpy spy(&coverage, &WindowCoverageSource::coverageChanged);
+    const xcb_window_t partial = client.createWindow(50, 50, 200, 100);
+    client.map(partial);
+    client.sync();
+    const xcb_window_t cover = client.createWindow(80, 80, 400, 300);
+    client.map(cover);
+    client.sync();
+    ASSERT_TRUE(waitUntil([&] { return coverage.isFullyCovered(); }, 10000));
+    // Events come in order: had the partial cover counted, it would have been reported first.
+    EXPECT_EQ(spy.count(), 1) << "a partial cover is no cover";
+
+    const RunResult unmap = x.run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QString::number(cover)});
+    ASSERT_TRUE(unmap.succeeded()) << unmap.errors.constData();
+    ASSERT_TRUE(waitUntil([&] { return !coverage.isFullyCovered(); }, 10000));
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,13 +1,53 @@
 #include "effects/GlitchRenderer.h"
 
+#include "effects/AlignedRectFill.h"
 #include "effects/EffectColor.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
 namespace velmora::GlitchRenderer {
+
+namespace {
+
+// A ghost outline: the rounded rectangle stroked with the ghost's line width. The straight sides
+// are filled as strips centred on the edges and only the corners are stroked, since the raster
+// engine strokes wide lines, and fills tall antialiased shapes, slowly.
+void paintOutline(QPainter& painter, const GlitchFrame::Ghost& ghost)
+{
+    const QRectF& r = ghost.rect;
+    const double h = ghost.lineWidth / 2;
+    const double radius = std::clamp(ghost.cornerRadius, 0.0, std::min(r.width(), r.height()) / 2);
+    // Square corners: the horizontal strips run over the corners and the vertical ones between.
+    const double inset = radius > 0 ? radius : -h;
+    const double side = radius > 0 ? radius : h;
+    for (const QRectF& strip : {QRectF(r.left() + inset, r.top() - h, r.width() - 2 * inset, 2 * h),
+                                QRectF(r.left() + inset, r.bottom() - h, r.width() - 2 * inset, 2 * h),
+                                QRectF(r.left() - h, r.top() + side, 2 * h, r.height() - 2 * side),
+                                QRectF(r.right() - h, r.top() + side, 2 * h, r.height() - 2 * side)})
+        AlignedRectFill::fill(painter, strip, ghost.color);
+    if (radius <= 0)
+        return;
+    QPainterPath corners;
+    const double d = 2 * radius;
+    corners.arcMoveTo(r.left(), r.top(), d, d, 180);
+    corners.arcTo(r.left(), r.top(), d, d, 180, -90);
+    corners.arcMoveTo(r.right() - d, r.top(), d, d, 90);
+    corners.arcTo(r.right() - d, r.top(), d, d, 90, -90);
+    corners.arcMoveTo(r.right() - d, r.bottom() - d, d, d, 0);
+    corners.arcTo(r.right() - d, r.bottom() - d, d, d, 0, -90);
+    corners.arcMoveTo(r.left(), r.bottom() - d, d, d, 270);
+    corners.arcTo(r.left(), r.bottom() - d, d, d, 270, -90);
+    QPen pen(ghost.color);
+    pen.setWidthF(ghost.lineWidth);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.strokePath(corners, pen);
+}
+
+} // namespace
 
 int colorBucket(double r, double g, double b)
 {
@@ -44,9 +84,6 @@ bool blinkShown(const GlitchElement& element, double t)
 GlitchFrame buildFrame(const std::vector<GlitchElement>& elements, double t)
 {
     GlitchFrame frame;
-    for (auto* buckets : {&frame.blocks, &frame.bands})
-        for (GlitchFrame::Bucket& bucket : *buckets)
-            bucket.path.setFillRule(Qt::WindingFill);
     for (const GlitchElement& e : elements) {
         if (!(e.t0 <= t && t <= e.t1) || !blinkShown(e, t))
             continue;
@@ -58,7 +95,7 @@ GlitchFrame buildFrame(const std::vector<GlitchElement>& elements, double t)
         }
         auto& buckets = e.kind == GlitchElement::Kind::block ? frame.blocks : frame.bands;
         GlitchFrame::Bucket& bucket = buckets[static_cast<std::size_t>(colorBucket(e.r, e.g, e.b))];
-        bucket.path.addRect(moved);
+        bucket.rects.push_back(moved);
         bucket.r += e.r;
         bucket.g += e.g;
         bucket.b += e.b;
@@ -73,19 +110,16 @@ void paint(QPainter& painter, const GlitchFrame& frame)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    for (const GlitchFrame::Ghost& ghost : frame.ghosts) {
-        QPen pen(ghost.color);
-        pen.setWidthF(ghost.lineWidth);
-        painter.setPen(pen);
-        painter.drawRoundedRect(ghost.rect, ghost.cornerRadius, ghost.cornerRadius);
-    }
+    for (const GlitchFrame::Ghost& ghost : frame.ghosts)
+        paintOutline(painter, ghost);
     painter.setPen(Qt::NoPen);
     for (const auto* buckets : {&frame.blocks, &frame.bands}) {
         for (const GlitchFrame::Bucket& bucket : *buckets) {
             if (bucket.count == 0)
                 continue;
             const double n = bucket.count;
-            painter.fillPath(bucket.path, EffectColor::fromRgb(bucket.r / n, bucket.g / n, bucket.b / n, bucket.opacity / n));
+            painter.setBrush(EffectColor::fromRgb(bucket.r / n, bucket.g / n, bucket.b / n, bucket.opacity / n));
+            painter.drawRects(bucket.rects.data(), static_cast<int>(bucket.rects.size()));
         }
     }
     painter.restore();

@@ -3,7 +3,7 @@
 #include "effects/GlitchElement.h"
 
 #include <QColor>
-#include <QPainterPath>
+#include <QRectF>
 
 #include <array>
 #include <vector>
@@ -25,7 +25,7 @@ struct GlitchFrame
     };
     struct Bucket
     {
-        QPainterPath path;
+        std::vector<QRectF> rects;
         double r = 0;
         double g = 0;
         double b = 0;
@@ -47,7 +47,8 @@ double edgeFade(const GlitchElement& element, double t);
 bool blinkShown(const GlitchElement& element, double t);
 // The frame at loop time t.
 GlitchFrame buildFrame(const std::vector<GlitchElement>& elements, double t);
-// Ghost outlines, then the block buckets, then the band buckets.
+// Ghost outlines, then the block buckets, then the band buckets, each rectangle filled once with
+// its bucket's colour. A square-cornered outline is filled as four strips.
 void paint(QPainter& painter, const GlitchFrame& frame);
 // Both steps.
 void drawElements(QPainter& painter, const std::vector<GlitchElement>& elements, double t);

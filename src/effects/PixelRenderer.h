@@ -3,7 +3,7 @@
 #include "core/SanSettings.h"
 #include "effects/PixelParticle.h"
 
-#include <QPainterPath>
+#include <QRectF>
 
 #include <array>
 #include <vector>
@@ -17,13 +17,14 @@ struct PixelFrame
 {
     struct Bucket
     {
-        QPainterPath path;
+        std::vector<QRectF> squares;
         double alphaSum = 0;
         double satSum = 0;
         int count = 0;
     };
     std::array<Bucket, 6> buckets;
-    QPainterPath glowPath;
+    // Squares grown by 1 pt on every side.
+    std::vector<QRectF> glowSquares;
     int drawn = 0;
     bool glowDrawn = false;
 };
@@ -39,7 +40,8 @@ int hueBucket(double hueShift);
 bool blinkShown(const PixelParticle& particle, double time);
 // The frame at growth progress `progress` and time `time` (seconds).
 PixelFrame buildFrame(const std::vector<PixelParticle>& pixels, bool glow, double progress, double time);
-// The blurred glow beneath, then the six buckets.
+// The blurred glow beneath, then the six buckets, each square filled once with its bucket's
+// colour. The glow of a square is a blurred sprite made once per size and colour.
 void paint(QPainter& painter, const PixelFrame& frame, SanSettings::ThemeColor color);
 // Both steps.
 void drawPixels(QPainter& painter, const std::vector<PixelParticle>& pixels, bool glow, SanSettings::ThemeColor color,

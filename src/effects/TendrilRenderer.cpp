@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -13,7 +14,8 @@ namespace velmora::TendrilRenderer {
 
 namespace {
 
-constexpr int kCurveSteps = 4;
+// Strokes step 3 pt or less between their points; two pieces per curve keep them smooth.
+constexpr int kCurveSteps = 2;
 
 double frac(double v) { return v - std::floor(v); }
 
@@ -41,28 +43,74 @@ void flatten(const std::vector<QPointF>& p, TendrilStyle style, std::vector<QPoi
     out.push_back(p[n - 1]);
 }
 
-// Appends the polyline from its start up to `target` of its length.
-void appendTrimmed(QPainterPath& path, const std::vector<QPointF>& poly, const std::vector<double>& along, double target)
+// The polyline from its start up to `target` of its length.
+std::vector<QPointF> trimmed(const std::vector<QPointF>& poly, const std::vector<double>& along, double target)
 {
+    std::vector<QPointF> out;
     if (poly.size() < 2 || !(target > 0))
-        return;
-    path.moveTo(poly[0]);
+        return out;
+    out.push_back(poly[0]);
     for (std::size_t i = 1; i < poly.size(); ++i) {
         if (along[i] <= target) {
-            path.lineTo(poly[i]);
+            out.push_back(poly[i]);
             continue;
         }
         const double piece = along[i] - along[i - 1];
         const double t = piece > 0 ? (target - along[i - 1]) / piece : 0;
-        path.lineTo(poly[i - 1] + (poly[i] - poly[i - 1]) * t);
-        return;
+        out.push_back(poly[i - 1] + (poly[i] - poly[i - 1]) * t);
+        break;
     }
+    return out;
+}
+
+void addPolyline(QPainterPath& path, const std::vector<QPointF>& line, QPointF shift = {})
+{
+    if (line.size() < 2)
+        return;
+    path.moveTo(line[0] + shift);
+    for (std::size_t i = 1; i < line.size(); ++i)
+        path.lineTo(line[i] + shift);
+}
+
+// The polyline moved sideways by `distance` along its normal at every vertex.
+void addOffsetPolyline(QPainterPath& path, const std::vector<QPointF>& line, double distance)
+{
+    const std::size_t n = line.size();
+    if (n < 2)
+        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF t = line[std::min(i + 1, n - 1)] - line[i > 0 ? i - 1 : 0];
+        const double len = std::hypot(t.x(), t.y());
+        const QPointF normal = len > 0 ? QPointF(-t.y() / len, t.x() / len) : QPointF();
+        const QPointF p = line[i] + distance * normal;
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+}
+
+// A spore: a circle 1.6 pt across, as a regular 12-gon (no curve to flatten at this size).
+void drawDot(QPainter& painter, QPointF centre)
+{
+    static const std::array<QPointF, 12> unit = [] {
+        std::array<QPointF, 12> corners{};
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const double a = 2 * std::numbers::pi * static_cast<double>(i) / 12;
+            corners[i] = QPointF(0.8 * std::cos(a), 0.8 * std::sin(a));
+        }
+        return corners;
+    }();
+    std::array<QPointF, 12> corners{};
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        corners[i] = centre + unit[i];
+    painter.drawConvexPolygon(corners.data(), static_cast<int>(corners.size()));
 }
 
 struct Visible
 {
-    QPainterPath full;
-    QPainterPath root;
+    std::vector<QPointF> full;
+    std::vector<QPointF> root;
     double width = 0;
 };
 
@@ -80,8 +128,6 @@ int widthBucket(double width, double minW, double maxW)
 TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style, double progress, double time)
 {
     TendrilFrame frame;
-    frame.lightDots.setFillRule(Qt::WindingFill);
-    frame.darkDots.setFillRule(Qt::WindingFill);
     std::vector<Visible> visible;
     std::vector<QPointF> swayed;
     std::vector<QPointF> poly;
@@ -109,13 +155,13 @@ TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style,
         along.assign(poly.size(), 0.0);
         for (std::size_t i = 1; i < poly.size(); ++i) {
             const QPointF d = poly[i] - poly[i - 1];
-            along[i] = along[i - 1] + std::hypot(d.x(), d.y());
+            along[i] = along[i - 1] + std::sqrt(d.x() * d.x() + d.y() * d.y());
         }
         Visible v;
         v.width = branch.width;
-        appendTrimmed(v.full, poly, along, g * along.back());
+        v.full = trimmed(poly, along, g * along.back());
         if (g > 0.05)
-            appendTrimmed(v.root, poly, along, 0.45 * g * along.back());
+            v.root = trimmed(poly, along, 0.45 * g * along.back());
 
         const double phi = std::abs(branch.swayPhase);
         const int dots = static_cast<int>(std::floor(std::fmod(17 * phi, 4))) + 2;
@@ -128,7 +174,7 @@ TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style,
             if (k % 2 == 1)
                 o = -o;
             const QPointF centre = swayed[i] + o * dir;
-            (k % 2 == 0 ? frame.lightDots : frame.darkDots).addEllipse(centre, 0.8, 0.8);
+            (k % 2 == 0 ? frame.lightDots : frame.darkDots).push_back(centre);
         }
 
         minW = std::min(minW, branch.width);
@@ -138,9 +184,9 @@ TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style,
 
     for (Visible& v : visible) {
         TendrilFrame::Bucket& bucket = frame.buckets[static_cast<std::size_t>(widthBucket(v.width, minW, maxW))];
-        bucket.full.addPath(v.full);
-        if (!v.root.isEmpty())
-            bucket.root.addPath(v.root);
+        addPolyline(bucket.full, v.full);
+        if (v.root.size() >= 2)
+            bucket.roots.push_back(std::move(v.root));
         bucket.widthSum += v.width;
         bucket.opacitySum += 0.8;
         ++bucket.count;
@@ -165,16 +211,30 @@ void paint(QPainter& painter, const TendrilFrame& frame, SanSettings::ThemeColor
         pen.setMiterLimit(10);
         pen.setWidthF(std::max(0.4, 0.3 * average));
         painter.strokePath(bucket.full, pen);
-        if (!bucket.root.isEmpty()) {
+        if (bucket.roots.empty())
+            continue;
+        if (average <= 1) {
             pen.setWidthF(average);
-            painter.strokePath(bucket.root, pen);
+            painter.strokePath(bucket.rootPath(), pen);
+            continue;
         }
+        QPainterPath sides;
+        for (const std::vector<QPointF>& line : bucket.roots) {
+            addOffsetPolyline(sides, line, (average - 1) / 2);
+            addOffsetPolyline(sides, line, -(average - 1) / 2);
+        }
+        pen.setWidthF(1);
+        painter.strokePath(sides, pen);
     }
+    // Opaque dots look the same drawn one by one as filled as one shape, and small fills are
+    // far cheaper for the raster engine than one shape spread over the screen.
     painter.setPen(Qt::NoPen);
-    painter.fillPath(frame.lightDots, EffectColor::fromHsb(hsb.hue, std::max(hsb.saturation - 0.3, 0.0),
-                                                            std::min(hsb.brightness + 0.2, 1.0), 1));
-    painter.fillPath(frame.darkDots, EffectColor::fromHsb(hsb.hue, std::min(hsb.saturation + 0.1, 1.0),
-                                                           std::max(hsb.brightness - 0.35, 0.0), 1));
+    painter.setBrush(EffectColor::fromHsb(hsb.hue, std::max(hsb.saturation - 0.3, 0.0), std::min(hsb.brightness + 0.2, 1.0), 1));
+    for (const QPointF& centre : frame.lightDots)
+        drawDot(painter, centre);
+    painter.setBrush(EffectColor::fromHsb(hsb.hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.35, 0.0), 1));
+    for (const QPointF& centre : frame.darkDots)
+        drawDot(painter, centre);
     painter.restore();
 }
 
@@ -185,3 +245,15 @@ void drawBranches(QPainter& painter, const std::vector<Branch>& branches, Tendri
 }
 
 } // namespace velmora::TendrilRenderer
+
+namespace velmora {
+
+QPainterPath TendrilFrame::Bucket::rootPath() const
+{
+    QPainterPath path;
+    for (const std::vector<QPointF>& line : roots)
+        TendrilRenderer::addPolyline(path, line);
+    return path;
+}
+
+} // namespace velmora

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -151,7 +152,7 @@ TEST(EffectFieldTest, GlitchOutlinesTheEdges)
         bool busy = frame.ghosts.empty();
         for (const auto* buckets : {&frame.blocks, &frame.bands})
             for (const GlitchFrame::Bucket& b : *buckets)
-                busy = busy || (b.count > 0 && b.path.boundingRect().intersects(QRectF(middle)));
+                busy = busy || (b.count > 0 && std::any_of(b.rects.begin(), b.rects.end(), [&](const QRectF& r) { return r.intersects(QRectF(middle)); }));
         if (!busy)
             quiet = t;
     }

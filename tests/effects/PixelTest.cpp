@@ -149,13 +149,13 @@ TEST(PixelRendererTest, ProgressAndGlowLimit)
     const PixelFrame early = PixelRenderer::buildFrame(pixels, true, 0.5, 1);
     EXPECT_EQ(early.drawn, 160);
     EXPECT_TRUE(early.glowDrawn);
-    EXPECT_FALSE(early.glowPath.isEmpty());
+    EXPECT_EQ(early.glowSquares.size(), 160u);
     const PixelFrame late = PixelRenderer::buildFrame(pixels, true, 0.9, 1);
     EXPECT_EQ(late.drawn, 161);
     EXPECT_FALSE(late.glowDrawn);
     const PixelFrame noGlow = PixelRenderer::buildFrame(pixels, false, 0.5, 1);
     EXPECT_FALSE(noGlow.glowDrawn);
-    EXPECT_TRUE(noGlow.glowPath.isEmpty());
+    EXPECT_TRUE(noGlow.glowSquares.empty());
     EXPECT_EQ(PixelRenderer::buildFrame(pixels, true, 0.09, 1).drawn, 0);
     EXPECT_EQ(early.buckets[3].count, 160);
     EXPECT_NEAR(early.buckets[3].alphaSum, 160 * 0.8, 1e-9);

@@ -230,7 +230,7 @@ TEST(TendrilRendererTest, GrowthWindowTrimsTheStroke)
     const TendrilFrame half = TendrilRenderer::buildFrame(one, TendrilStyle::straight, 0.4, 0);
     ASSERT_EQ(half.visible, 1);
     EXPECT_NEAR(half.buckets[0].full.length(), 50, 1e-6);
-    EXPECT_NEAR(half.buckets[0].root.length(), 0.45 * 50, 1e-6);
+    EXPECT_NEAR(half.buckets[0].rootPath().length(), 0.45 * 50, 1e-6);
     const TendrilFrame full = TendrilRenderer::buildFrame(one, TendrilStyle::straight, 3, 0);
     EXPECT_NEAR(full.buckets[0].full.length(), 100, 1e-6);
 
@@ -238,7 +238,7 @@ TEST(TendrilRendererTest, GrowthWindowTrimsTheStroke)
     const std::vector<Branch> instant{straightBranch(0.5, 0.5, 1)};
     EXPECT_NEAR(TendrilRenderer::buildFrame(instant, TendrilStyle::straight, 0.5005, 0).buckets[0].full.length(), 50, 1e-6);
     // A stroke that has just begun has no thick root part.
-    EXPECT_TRUE(TendrilRenderer::buildFrame(one, TendrilStyle::straight, 0.21, 0).buckets[0].root.isEmpty());
+    EXPECT_TRUE(TendrilRenderer::buildFrame(one, TendrilStyle::straight, 0.21, 0).buckets[0].roots.empty());
 }
 
 // Widths go into five buckets between the smallest and largest visible width.

@@ -213,30 +213,28 @@ void noise(Context& c, std::size_t count)
     }
 }
 
-void sliceBands(Context& c, std::size_t count)
+// A kind of full-width band: whether it may take the target's vertical range (55 %), its
+// height, sideways shift, life and opacity.
+struct BandKind
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const QRectF& range = c.random.uniformClosed(0, 1) < 0.55 ? c.target : c.bounds;
-        const double y = c.random.uniform(range.top(), range.bottom());
-        const double height = c.random.uniformClosed(2, 12);
-        const double offset = c.random.uniformClosed(-45, 45);
-        GlitchElement& e = c.add(GlitchElement::Kind::sliceBand, QRectF(c.bounds.left(), y, c.bounds.width(), height),
-                                 c.randomColor());
-        e.offset = QSizeF(offset, 0);
-        timed(c, e, 0.04, 0.18, 0.35 + 0.4 * c.s);
-    }
-}
+    bool targetRange;
+    double heightLo, heightHi;
+    double shift;
+    double lifeLo, lifeHi;
+    double alpha;
+};
 
-void thinBands(Context& c, std::size_t count)
+void bands(Context& c, std::size_t count, const BandKind& kind)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        const double y = c.random.uniform(c.bounds.top(), c.bounds.bottom());
-        const double height = c.random.uniformClosed(0.5, 1.6);
-        const double offset = c.random.uniformClosed(-3, 3);
+        const QRectF& range = kind.targetRange && c.random.uniformClosed(0, 1) < 0.55 ? c.target : c.bounds;
+        const double y = c.random.uniform(range.top(), range.bottom());
+        const double height = c.random.uniformClosed(kind.heightLo, kind.heightHi);
+        const double offset = c.random.uniformClosed(-kind.shift, kind.shift);
         GlitchElement& e = c.add(GlitchElement::Kind::sliceBand, QRectF(c.bounds.left(), y, c.bounds.width(), height),
                                  c.randomColor());
         e.offset = QSizeF(offset, 0);
-        timed(c, e, 0.02, 0.1, 0.45 + 0.3 * c.s);
+        timed(c, e, kind.lifeLo, kind.lifeHi, kind.alpha);
     }
 }
 
@@ -287,8 +285,8 @@ std::vector<GlitchElement> generateElements(RandomSource& random, const EdgeEffe
     clusters(c, f);
     const double n = std::min(3.0, timeScale * (f * areaScale));
     noise(c, EffectInput::count(std::floor(120 * s) * n, 1000));
-    sliceBands(c, EffectInput::count(std::floor(14 * s) * n, 1000));
-    thinBands(c, EffectInput::count(std::floor(18 * s) * n, 1000));
+    bands(c, EffectInput::count(std::floor(14 * s) * n, 1000), {true, 2, 12, 45, 0.04, 0.18, 0.35 + 0.4 * s});
+    bands(c, EffectInput::count(std::floor(18 * s) * n, 1000), {false, 0.5, 1.6, 3, 0.02, 0.1, 0.45 + 0.3 * s});
     return out;
 }
 

@@ -1,7 +1,11 @@
+#include "effects/AlignedRectFill.h"
 #include "effects/GlitchGenerator.h"
 #include "effects/GlitchRenderer.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/SystemRandomSource.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +260,46 @@ TEST(GlitchRendererTest, FrameHoldsLiveElements)
     ASSERT_EQ(on.ghosts.size(), 1u);
     EXPECT_EQ(on.ghosts[0].rect, QRectF(13, 8, 2, 2));
     EXPECT_TRUE(GlitchRenderer::buildFrame(ghosts, 10.75).ghosts.empty());
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The hand-made antialiased rectangle matches the painter's own antialiased fill pixel for pixel
+// (within rounding), for fractional edges, a tall shape split into bands and a scaled painter.
+TEST(AlignedRectFillTest, MatchesThePaintersAntialiasedFill)
+{
+    struct Case
+    {
+        QRectF rect;
+        double scale;
+    };
+    const QColor color(200, 40, 90, 170);
+    for (const Case& c : {Case{QRectF(10.25, 20.5, 3.5, 300.75), 1}, Case{QRectF(4.6, 7.3, 0.4, 0.5), 1},
+                          Case{QRectF(30, 40, 20, 10), 1}, Case{QRectF(3.3, 2.2, 5.25, 70.1), 2}}) {
+        QImage expected(120, 400, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QImage actual = expected;
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(c.scale, c.scale);
+            p.fillRect(c.rect, color);
+        }
+        {
+            QPainter p(&actual);
+            p.scale(c.scale, c.scale);
+            AlignedRectFill::fill(p, c.rect, color);
+        }
+        int worst = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(expected.pixel(x, y)) - qAlpha(actual.pixel(x, y))));
+        EXPECT_LE(worst, 3) << c.rect.x() << "," << c.rect.y();
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@ void EffectField::setResetToken(const QUuid& token)
         return;
     m_resetToken = token;
     resetStartDate();
+    resetTokenChanged();
 }
 
 void EffectField::resetStartDate()

@@ -41,6 +41,9 @@ public:
 
 protected:
     virtual void paintFrame(QPainter& painter, double now) = 0;
+    // Called after the reset token changed and the start time moved to now.
+    virtual void resetTokenChanged() {}
+    void setFrameIntervalMs(int ms) { m_timer.setInterval(ms); }
     MonotonicClock& clock() const { return m_clock; }
 
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "effects/TendrilRenderer.h"
 
+#include "effects/Disc.h"
 #include "effects/EffectColor.h"
 
 #include <QPainter>
@@ -88,23 +89,6 @@ void addOffsetPolyline(QPainterPath& path, const std::vector<QPointF>& line, dou
         else
             path.lineTo(p);
     }
-}
-
-// A spore: a circle 1.6 pt across, as a regular 12-gon (no curve to flatten at this size).
-void drawDot(QPainter& painter, QPointF centre)
-{
-    static const std::array<QPointF, 12> unit = [] {
-        std::array<QPointF, 12> corners{};
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            const double a = 2 * std::numbers::pi * static_cast<double>(i) / 12;
-            corners[i] = QPointF(0.8 * std::cos(a), 0.8 * std::sin(a));
-        }
-        return corners;
-    }();
-    std::array<QPointF, 12> corners{};
-    for (std::size_t i = 0; i < corners.size(); ++i)
-        corners[i] = centre + unit[i];
-    painter.drawConvexPolygon(corners.data(), static_cast<int>(corners.size()));
 }
 
 struct Visible
@@ -231,10 +215,10 @@ void paint(QPainter& painter, const TendrilFrame& frame, SanSettings::ThemeColor
     painter.setPen(Qt::NoPen);
     painter.setBrush(EffectColor::fromHsb(hsb.hue, std::max(hsb.saturation - 0.3, 0.0), std::min(hsb.brightness + 0.2, 1.0), 1));
     for (const QPointF& centre : frame.lightDots)
-        drawDot(painter, centre);
+        Disc{centre, 0.8}.draw(painter);
     painter.setBrush(EffectColor::fromHsb(hsb.hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.35, 0.0), 1));
     for (const QPointF& centre : frame.darkDots)
-        drawDot(painter, centre);
+        Disc{centre, 0.8}.draw(painter);
     painter.restore();
 }
 

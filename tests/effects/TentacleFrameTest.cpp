@@ -62,7 +62,7 @@ TEST(TentacleFrameTest, SegmentsAndSuckersOfGrownChains)
     for (const Case& c : {Case{15, 15, 4}, Case{40, 40, 9}, Case{5, 5, 3}, Case{2, 2, 3}}) {
         FrameFixture f;
         f.install({c.joints});
-        const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, false, 1);
+        const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
         EXPECT_EQ(frame.chains, 1) << c.joints;
         EXPECT_EQ(frame.segments, c.segments) << c.joints;
         EXPECT_EQ(f.suckers(frame), c.suckers) << c.joints;
@@ -81,7 +81,7 @@ TEST(TentacleFrameTest, GrowthWindowsAndShortChains)
         int segments;
     };
     for (const Case& c : {Case{0.25, 0, 0}, Case{0.46, 1, 8}, Case{0.67, 1, 15}, Case{5, 1, 15}}) {
-        const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, false, c.clock);
+        const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, c.clock);
         EXPECT_EQ(frame.chains, c.chains) << c.clock;
         EXPECT_EQ(frame.segments, c.segments) << c.clock;
         if (c.chains == 0) {
@@ -95,16 +95,16 @@ TEST(TentacleFrameTest, RetreatFactorShrinks)
 {
     FrameFixture f;
     f.install({40});
-    const TentacleRenderFrame half = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, 0.5, false, 1);
+    const TentacleRenderFrame half = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, 0.5, 1);
     EXPECT_EQ(half.segments, 20); // ⌊0.5 × 39⌋ + 1 joints
     EXPECT_EQ(f.suckers(half), 3); // 39 / 3 × 0.5^2.2 = 2.83, rounded
-    const TentacleRenderFrame none = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, 0.0, false, 1);
+    const TentacleRenderFrame none = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, 0.0, 1);
     EXPECT_EQ(none.chains, 0);
     EXPECT_EQ(f.suckers(none), 0);
 
     TentacleFrameStyle override;
     override.lengthOverride = 0.5;
-    EXPECT_EQ(TentacleFrameBuilder::makeRenderFrame(*f.sim, override, std::nullopt, false, 0).segments, 20);
+    EXPECT_EQ(TentacleFrameBuilder::makeRenderFrame(*f.sim, override, std::nullopt, 0).segments, 20);
 }
 
 // Sucker buckets by hue offset; bodies by the tentacle's place in the frame, the eleventh in 0.
@@ -120,7 +120,7 @@ TEST(TentacleFrameTest, Buckets)
 
     FrameFixture f;
     f.install(std::vector<int>(11, 6));
-    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, true, 1);
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
     ASSERT_EQ(frame.chainFrames.size(), 11u);
     EXPECT_EQ(frame.chainFrames[9].bodyBucket, 9);
     EXPECT_EQ(frame.chainFrames[10].bodyBucket, 0);
@@ -129,7 +129,7 @@ TEST(TentacleFrameTest, Buckets)
 
     TentacleFrameStyle bare;
     bare.drawSuckers = false;
-    const TentacleRenderFrame bodies = TentacleFrameBuilder::makeRenderFrame(*f.sim, bare, std::nullopt, true, 1);
+    const TentacleRenderFrame bodies = TentacleFrameBuilder::makeRenderFrame(*f.sim, bare, std::nullopt, 1);
     EXPECT_EQ(f.suckers(bodies), 0);
     EXPECT_EQ(bodies.chainFrames.size(), 11u);
 }
@@ -139,11 +139,12 @@ TEST(TentacleFrameTest, DrawsTheBodies)
 {
     FrameFixture f;
     f.install({15});
-    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, false, 1);
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
     QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    TentacleFrameBuilder::drawFrame(p, frame, SanSettings::ThemeColor::darkRed);
+    QImage layer;
+    TentacleFrameBuilder::drawFrame(p, frame, SanSettings::ThemeColor::darkRed, layer);
     p.end();
     const QColor root = image.pixelColor(52, 42);
     EXPECT_GT(root.alpha(), 150);

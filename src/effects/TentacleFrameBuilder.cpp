@@ -27,6 +27,11 @@ namespace TentacleFrameBuilder {
 
 namespace {
 
+// Side of the tiles the body layer is cleared and composited in, in device pixels.
+constexpr int kTile = 64;
+// Bends gentler than this (radians) leave a joint's disc inside the body outline.
+constexpr double kSmoothBend = 0.12;
+
 double length(QPointF v) { return std::sqrt(v.x() * v.x() + v.y() * v.y()); }
 
 double unitOrZero(double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0); }
@@ -65,9 +70,22 @@ void buildBody(TentacleSim& sim, const std::vector<QPointF>& joints, std::size_t
     part.outline.push_back(a[0]);
     part.outline.insert(part.outline.end(), b.begin(), b.end());
     part.outline.insert(part.outline.end(), a.rbegin(), a.rend() - 1);
-    for (std::size_t k = 0; k <= n; ++k)
-        if (const double h = halfWidth(k); h >= 0.35)
-            part.joints.push_back({joints[k], h});
+    // A joint disc only shows where the outline turns a corner or ends (the root); along a
+    // gentle curve it lies inside the outline, so it is left out there to save a fill.
+    for (std::size_t k = 0; k <= n; ++k) {
+        const double h = halfWidth(k);
+        if (h < 0.35)
+            continue;
+        if (k > 0 && k < n) {
+            const QPointF in = joints[k] - joints[k - 1];
+            const QPointF out = joints[k + 1] - joints[k];
+            const double cross = in.x() * out.y() - in.y() * out.x();
+            const double dot = in.x() * out.x() + in.y() * out.y();
+            if (std::abs(std::atan2(cross, dot)) < kSmoothBend)
+                continue;
+        }
+        part.joints.push_back({joints[k], h});
+    }
 }
 
 void addSuckers(const TChain& chain, const TentacleFrameStyle& style, std::optional<double> factor, double growth,
@@ -163,19 +181,50 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
     const QSize pixels = device ? QSize(device->width(), device->height()) * dpr : QSize();
 
     // Bodies: opaque into the layer, so overlaps are one surface, then shown at 0.85. Only the
-    // area they cover is cleared and composited.
-    QRectF covered;
-    for (const TentacleRenderChain& part : frame.chainFrames)
-        for (const QPointF& p : part.outline)
-            covered = covered.united(QRectF(p, QSizeF(0.001, 0.001)));
+    // tiles the bodies cover are cleared and composited: edge tentacles leave most of a screen
+    // empty.
     const QTransform toPixels = painter.transform() * QTransform::fromScale(dpr, dpr);
-    const QRect area = toPixels.mapRect(covered).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(0, 0), pixels));
-    if (!area.isEmpty()) {
+    const QRect bounds(QPoint(0, 0), pixels);
+    const int columns = (pixels.width() + kTile - 1) / kTile;
+    const int rows = (pixels.height() + kTile - 1) / kTile;
+    if (columns <= 0 || rows <= 0)
+        return;
+    std::vector<char> covered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    bool any = false;
+    for (const TentacleRenderChain& part : frame.chainFrames) {
+        QRectF box;
+        for (const QPointF& p : part.outline)
+            box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
+        const QRect r = toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(bounds);
+        if (r.isEmpty())
+            continue;
+        any = true;
+        for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
+            for (int tx = r.left() / kTile; tx <= r.right() / kTile; ++tx)
+                covered[static_cast<std::size_t>(ty * columns + tx)] = 1;
+    }
+    if (any) {
         if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
             layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memset(layer.scanLine(y) + area.left() * 4, 0, static_cast<std::size_t>(area.width()) * 4);
         layer.setDevicePixelRatio(1);
+        // Runs of covered tiles along each tile row.
+        std::vector<QRect> runs;
+        for (int ty = 0; ty < rows; ++ty) {
+            for (int tx = 0; tx < columns;) {
+                if (!covered[static_cast<std::size_t>(ty * columns + tx)]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < columns && covered[static_cast<std::size_t>(ty * columns + end)])
+                    ++end;
+                runs.push_back(QRect(tx * kTile, ty * kTile, (end - tx) * kTile, kTile).intersected(bounds));
+                tx = end;
+            }
+        }
+        for (const QRect& run : runs)
+            for (int y = run.top(); y <= run.bottom(); ++y)
+                std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);
         {
             QPainter lp(&layer);
             lp.setRenderHint(QPainter::Antialiasing);
@@ -191,7 +240,8 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         painter.save();
         painter.resetTransform();
         painter.setOpacity(painter.opacity() * 0.85);
-        painter.drawImage(QRectF(QPointF(area.topLeft()) / dpr, QSizeF(area.size()) / dpr), layer, area);
+        for (const QRect& run : runs)
+            painter.drawImage(QRectF(QPointF(run.topLeft()) / dpr, QSizeF(run.size()) / dpr), layer, run);
         painter.restore();
     }
 

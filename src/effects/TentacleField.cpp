@@ -4,6 +4,7 @@
 #include "effects/EffectsLog.h"
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
+#include "effects/TentacleEnhance.h"
 #include "effects/TentacleFrameBuilder.h"
 #include "platform/MonotonicClock.h"
 
@@ -215,6 +216,10 @@ void TentacleField::paintFrame(QPainter& painter, double now)
 void TentacleField::draw(QPainter& painter, const TentacleRenderFrame& frame)
 {
     TentacleFrameBuilder::drawFrame(painter, frame, m_params.themeColor, m_layer);
+    // The sheen's clock is the field's own: seconds since it was made.
+    if (m_params.useShaderEnhancement)
+        TentacleEnhance::apply(painter, frame, clock().seconds() - m_sim->startDate(), 0.9,
+                               SanSettings::themeColorHSB(m_params.themeColor));
     m_lastChains = frame.chains;
     m_lastSegments = frame.segments;
 }

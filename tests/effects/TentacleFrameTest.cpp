@@ -153,3 +153,36 @@ TEST(TentacleFrameTest, DrawsTheBodies)
 
 } // namespace
 } // namespace velmora
+
+#include "effects/TentacleEnhance.h"
+
+namespace velmora {
+namespace {
+
+// The sheen breathes with the field's own seconds (not a coarse wall-clock float) and lies on
+// the tentacles only.
+TEST(TentacleEnhanceTest, RimFollowsTheFieldClockOnTheBodiesOnly)
+{
+    EXPECT_NEAR(TentacleEnhance::rimOpacity(0, 0.9), 0.27, 1e-12);
+    EXPECT_NE(TentacleEnhance::rimOpacity(0.5, 0.9), TentacleEnhance::rimOpacity(0.6, 0.9));
+    EXPECT_EQ(TentacleEnhance::rimOpacity(std::nan(""), 0.9), TentacleEnhance::rimOpacity(0, 0.9));
+    EXPECT_EQ(TentacleEnhance::rimOpacity(3, 0), 0);
+
+    FrameFixture f;
+    f.install({15});
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    TentacleEnhance::apply(p, frame, 1, 0.9, SanSettings::themeColorHSB(SanSettings::ThemeColor::blue));
+    p.end();
+    int painted = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(painted, 20);
+    EXPECT_EQ(qAlpha(image.pixel(150, 90)), 0);
+}
+
+} // namespace
+} // namespace velmora

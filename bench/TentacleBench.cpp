@@ -9,7 +9,7 @@
 #include "effects/TentacleGenerator.h"
 #include "effects/TentacleSim.h"
 
-#include "platform/ProcessCpuUsage.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
 
 #include <QApplication>
@@ -27,12 +27,6 @@ using namespace velmora;
 
 const QRectF kScreen(0, 0, 1920, 1080);
 
-class NoCpu final : public ProcessCpuUsage
-{
-public:
-    double percent() override { return 0; }
-};
-
 struct Rig
 {
     Rig()
@@ -46,7 +40,7 @@ struct Rig
     }
     SplitMix64Generator random{1};
     FakeMonotonicClock clock{100};
-    NoCpu cpu;
+    FakeProcessCpuUsage cpu;
     SanPerfLog perfLog{false, clock, cpu, [](const QString&) {}};
     SanRenderDiagnostics diagnostics{false, [](const QString&) {}};
     TentacleField::Services services;

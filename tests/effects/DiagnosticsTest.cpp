@@ -2,7 +2,7 @@
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 
-#include "platform/ProcessCpuUsage.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "support/ScopedEnv.h"
 
@@ -13,21 +13,15 @@
 namespace velmora {
 namespace {
 
-class FakeCpu final : public ProcessCpuUsage
-{
-public:
-    double percent() override { return value; }
-    double value = 5;
-};
-
 struct PerfFixture
 {
     explicit PerfFixture(bool enabled = true)
         : log(enabled, clock, cpu, [this](const QString& line) { lines << line; })
     {
+        cpu.value = 5;
     }
     FakeMonotonicClock clock{1000};
-    FakeCpu cpu;
+    FakeProcessCpuUsage cpu;
     QStringList lines;
     SanPerfLog log;
 };

@@ -4,7 +4,7 @@
 #include "effects/TentacleField.h"
 #include "effects/TentacleGenerator.h"
 
-#include "platform/ProcessCpuUsage.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
 
 #include <QCoreApplication>
@@ -21,12 +21,6 @@ namespace velmora {
 namespace {
 
 const QSize kSize(1280, 800);
-
-class NoCpu final : public ProcessCpuUsage
-{
-public:
-    double percent() override { return 0; }
-};
 
 // Runs the event loop until `done` holds or a generous deadline passes.
 bool waitFor(const std::function<bool()>& done, int deadlineMs = 10000)
@@ -75,7 +69,7 @@ struct FieldFixture
 
     SplitMix64Generator random{21};
     FakeMonotonicClock clock{500};
-    NoCpu cpu;
+    FakeProcessCpuUsage cpu;
     QStringList lines;
     SanPerfLog perfLog{false, clock, cpu, [](const QString&) {}};
     SanRenderDiagnostics diagnostics{true, [](const QString&) {}};

@@ -4,7 +4,7 @@
 #include "effects/TentacleGenerator.h"
 #include "effects/TentacleSim.h"
 
-#include "platform/ProcessCpuUsage.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
 
 #include <QStringList>
@@ -35,12 +35,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace velmora {
 namespace {
 
-class NoCpu final : public ProcessCpuUsage
-{
-public:
-    double percent() override { return 0; }
-};
-
 // A simulation with a seeded source, a fake clock and captured log lines.
 struct SimFixture
 {
@@ -57,7 +51,7 @@ struct SimFixture
 
     SplitMix64Generator random{99};
     FakeMonotonicClock clock{1000};
-    NoCpu cpu;
+    FakeProcessCpuUsage cpu;
     QStringList lines;
     QStringList perfLines;
     SanPerfLog perfLog{true, clock, cpu, [this](const QString& l) { perfLines << l; }};

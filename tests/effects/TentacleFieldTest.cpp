@@ -183,6 +183,15 @@ TEST(TentacleFieldTest, CapturesAndPlaysTheLoop)
     EXPECT_GE(f.diagnostics.fields()[QStringLiteral("screen-edge")].loopComposes, 1);
     EXPECT_EQ(field.lastChains(), int(field.sim().chains.size()));
     EXPECT_GT(field.recordingBytes(), 0u);
+
+    // A retreat that starts on the tick just played finds the simulation where playback put it.
+    field.hide();
+    field.setRetreat({true, f.clock.seconds(), 1.0});
+    f.render(field);
+    const QStringList begins = f.lines.filter(QStringLiteral("retreat begin"));
+    ASSERT_EQ(begins.size(), 1);
+    EXPECT_TRUE(begins[0].contains(QStringLiteral(" isLoopActive=Y "))) << begins[0].toStdString();
+    EXPECT_TRUE(begins[0].endsWith(QStringLiteral(" Δ=(0.0,0.0)"))) << begins[0].toStdString();
 }
 
 // A capture scheduled for an older token does nothing; destroying a field with a capture

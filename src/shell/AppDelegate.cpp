@@ -4,6 +4,8 @@
 #include "core/BrowserURLDetector.h"
 #include "core/SanHistoryStoring.h"
 #include "dashboard/HomePage.h"
+#include "effects/EffectsLog.h"
+#include "effects/SanRenderDiagnostics.h"
 #include "dashboard/MainWindowVisibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/AutostartBackend.h"
@@ -38,8 +40,6 @@
 namespace velmora {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSanRender, "velmora.san.render")
 
 const QString kAppIconResource = QStringLiteral(":/velmora/images/velmora.svg");
 
@@ -99,9 +99,11 @@ void AppDelegate::applicationDidFinishLaunching()
     setAppIcon();
     m_menuBarController = std::make_unique<MenuBarController>(*m_coordinator);
     connect(m_menuBarController.get(), &MenuBarController::quitRequested, this, &AppDelegate::quit);
-    // Seam: the render diagnostics start their 15 s flush timer here.
-    if (qgetenv("SAN_RENDER_DIAG") == "1")
-        qCInfo(lcSanRender).noquote() << QStringLiteral("[SAN-RENDER] diagnostics enabled");
+    // The render diagnostics flush their counters every 15 s, when switched on.
+    if (SanRenderDiagnostics::enabledByEnvironment()) {
+        qCInfo(lcEffectsRender).noquote() << QStringLiteral("[SAN-RENDER] diagnostics enabled");
+        SanRenderDiagnostics::shared().ensureTimer();
+    }
     // Seam: a first run (settings().hasCompletedOnboarding false) shows the onboarding window
     // here; until it exists the main window opens at once instead (below).
 

@@ -1,0 +1,169 @@
+// Costs of the tentacle theme: one chain tick per joint, one simulation step for a whole
+// 1920 × 1080 edge, the loop capture burst (and what the recording holds), and full frames,
+// live and played back, into a 1920 × 1080 image.
+#include "effects/Branch.h"
+#include "effects/SanPerfLog.h"
+#include "effects/SanRenderDiagnostics.h"
+#include "effects/SplitMix64Generator.h"
+#include "effects/TentacleField.h"
+#include "effects/TentacleGenerator.h"
+#include "effects/TentacleSim.h"
+
+#include "platform/fake/FakeProcessCpuUsage.h"
+#include "platform/fake/FakeMonotonicClock.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace velmora;
+
+const QRectF kScreen(0, 0, 1920, 1080);
+
+struct Rig
+{
+    Rig()
+    {
+        services.sim.random = &random;
+        services.sim.clock = &clock;
+        services.sim.perfLog = &perfLog;
+        services.perfLog = &perfLog;
+        services.renderDiagnostics = &diagnostics;
+        services.log = [](const QString&) {};
+    }
+    SplitMix64Generator random{1};
+    FakeMonotonicClock clock{100};
+    FakeProcessCpuUsage cpu;
+    SanPerfLog perfLog{false, clock, cpu, [](const QString&) {}};
+    SanRenderDiagnostics diagnostics{false, [](const QString&) {}};
+    TentacleField::Services services;
+};
+
+// One chain tick; the time per joint is the figure to read.
+void BM_ChainTick(benchmark::State& state)
+{
+    Rig rig;
+    TentacleSim sim(0, rig.services.sim);
+    sim.constraintIterations = static_cast<int>(state.range(1));
+    Branch b;
+    for (int i = 0; i < state.range(0); ++i)
+        b.points.emplace_back(100.0 + 6 * i, 100);
+    b.swayAmp = 3;
+    b.swayDirY = 1;
+    sim.install({b}, 0);
+    double t = 0;
+    for (auto _ : state) {
+        t += 1.0 / 60;
+        sim.chains[0].step(t, sim);
+    }
+    state.counters["per_joint"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainTick)->ArgsProduct({{11, 15, 40, 98}, {1, 3}});
+
+std::vector<Branch> edge(double level)
+{
+    SplitMix64Generator layout(7);
+    return TentacleGenerator::makeEdgeTentacleBranches(layout, {level, level, true}, kScreen);
+}
+
+// One frame's simulation step (two ticks at 24 fps) for a whole screen edge.
+void BM_SimStep(benchmark::State& state)
+{
+    Rig rig;
+    TentacleSim sim(0, rig.services.sim);
+    sim.install(edge(static_cast<double>(state.range(0)) / 100), 0);
+    double now = 0;
+    for (auto _ : state) {
+        now += 1.0 / 24;
+        sim.step(now);
+    }
+    state.counters["joints"] = sim.jointCount();
+}
+BENCHMARK(BM_SimStep)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+TentacleFieldParams screenEdge(double level)
+{
+    TentacleFieldParams p;
+    p.branches = edge(level);
+    p.duration = 4;
+    p.debugTag = QStringLiteral("screen-edge");
+    p.fps = 24;
+    p.impulseScale = 0.35;
+    p.loopPlaybackAfter = 3.2;
+    p.loopFrameCount = 48;
+    return p;
+}
+
+// The capture burst: 48 steps and frames recorded at once.
+void BM_LoopCapture(benchmark::State& state)
+{
+    Rig rig;
+    TentacleField field(rig.clock, rig.services);
+    field.resize(kScreen.size().toSize());
+    field.setParams(screenEdge(0.6));
+    const QUuid token = QUuid::createUuid();
+    field.setResetToken(token);
+    QImage image(kScreen.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&image);
+        field.renderFrame(p);
+    }
+    for (auto _ : state)
+        field.captureLoop(token);
+    state.counters["bytes_held"] = static_cast<double>(field.recordingBytes());
+    state.counters["chains"] = static_cast<double>(field.sim().chains.size());
+}
+BENCHMARK(BM_LoopCapture)->Unit(benchmark::kMillisecond);
+
+// A full frame at 24 fps: live (step, geometry, drawing) or played back.
+void BM_TentacleFrame(benchmark::State& state)
+{
+    Rig rig;
+    TentacleField field(rig.clock, rig.services);
+    field.resize(kScreen.size().toSize());
+    TentacleFieldParams params = screenEdge(static_cast<double>(state.range(0)) / 100);
+    field.setParams(params);
+    const QUuid token = QUuid::createUuid();
+    field.setResetToken(token);
+    QImage image(kScreen.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
+    // Grown in full before timing.
+    for (int i = 0; i < 24 * 5; ++i) {
+        rig.clock.advance(1.0 / 24);
+        QPainter p(&image);
+        field.renderFrame(p);
+    }
+    if (state.range(1) == 1)
+        field.captureLoop(token);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
+        rig.clock.advance(1.0 / 24);
+        state.ResumeTiming();
+        QPainter p(&image);
+        field.renderFrame(p);
+    }
+    state.counters["chains"] = field.lastChains();
+    state.counters["joints"] = field.lastSegments();
+}
+BENCHMARK(BM_TentacleFrame)->Args({60, 0})->Args({60, 1})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,243 @@
+#include "effects/TendrilRenderer.h"
+
+#include "effects/Disc.h"
+#include "effects/EffectColor.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace velmora::TendrilRenderer {
+
+namespace {
+
+// Strokes step 3 pt or less between their points; two pieces per curve keep them smooth.
+constexpr int kCurveSteps = 2;
+
+double frac(double v) { return v - std::floor(v); }
+
+// The stroke's path as a polyline: quadratic pieces through the segment midpoints are flattened
+// so that the path can be trimmed by length.
+void flatten(const std::vector<QPointF>& p, TendrilStyle style, std::vector<QPointF>& out)
+{
+    out.clear();
+    const std::size_t n = p.size();
+    out.push_back(p[0]);
+    if (style == TendrilStyle::straight || n == 2) {
+        out.insert(out.end(), p.begin() + 1, p.end());
+        return;
+    }
+    for (std::size_t k = 2; k < n; ++k) {
+        const QPointF from = out.back();
+        const QPointF control = p[k - 1];
+        const QPointF to = (p[k - 1] + p[k]) / 2;
+        for (int s = 1; s <= kCurveSteps; ++s) {
+            const double t = static_cast<double>(s) / kCurveSteps;
+            const double u = 1 - t;
+            out.push_back(u * u * from + 2 * u * t * control + t * t * to);
+        }
+    }
+    out.push_back(p[n - 1]);
+}
+
+// The polyline from its start up to `target` of its length.
+std::vector<QPointF> trimmed(const std::vector<QPointF>& poly, const std::vector<double>& along, double target)
+{
+    std::vector<QPointF> out;
+    if (poly.size() < 2 || !(target > 0))
+        return out;
+    out.push_back(poly[0]);
+    for (std::size_t i = 1; i < poly.size(); ++i) {
+        if (along[i] <= target) {
+            out.push_back(poly[i]);
+            continue;
+        }
+        const double piece = along[i] - along[i - 1];
+        const double t = piece > 0 ? (target - along[i - 1]) / piece : 0;
+        out.push_back(poly[i - 1] + (poly[i] - poly[i - 1]) * t);
+        break;
+    }
+    return out;
+}
+
+void addPolyline(QPainterPath& path, const std::vector<QPointF>& line, QPointF shift = {})
+{
+    if (line.size() < 2)
+        return;
+    path.moveTo(line[0] + shift);
+    for (std::size_t i = 1; i < line.size(); ++i)
+        path.lineTo(line[i] + shift);
+}
+
+// The polyline moved sideways by `distance` along its normal at every vertex.
+void addOffsetPolyline(QPainterPath& path, const std::vector<QPointF>& line, double distance)
+{
+    const std::size_t n = line.size();
+    if (n < 2)
+        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF t = line[std::min(i + 1, n - 1)] - line[i > 0 ? i - 1 : 0];
+        const double len = std::hypot(t.x(), t.y());
+        const QPointF normal = len > 0 ? QPointF(-t.y() / len, t.x() / len) : QPointF();
+        const QPointF p = line[i] + distance * normal;
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+}
+
+struct Visible
+{
+    std::vector<QPointF> full;
+    std::vector<QPointF> root;
+    double width = 0;
+};
+
+} // namespace
+
+int widthBucket(double width, double minW, double maxW)
+{
+    const double range = std::max(maxW - minW, 0.01);
+    const double b = std::floor((width - minW) / range * 5);
+    if (!(b > 0))
+        return 0;
+    return b >= 4 ? 4 : static_cast<int>(b);
+}
+
+TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style, double progress, double time)
+{
+    TendrilFrame frame;
+    std::vector<Visible> visible;
+    std::vector<QPointF> swayed;
+    std::vector<QPointF> poly;
+    std::vector<double> along;
+    double minW = std::numeric_limits<double>::infinity();
+    double maxW = 0;
+
+    for (const Branch& branch : branches) {
+        const std::size_t n = branch.points.size();
+        double window = branch.t1 - branch.t0;
+        if (window <= 0.001)
+            window = 0.001;
+        const double b = (progress - branch.t0) / window;
+        if (!(b > 0) || n < 2)
+            continue;
+        const double g = std::min(b, 1.0);
+
+        const double a = branch.swayAmp * std::sin(branch.swayFreq * time * 2 * std::numbers::pi + branch.swayPhase);
+        const QPointF dir(branch.swayDirX, branch.swayDirY);
+        swayed.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            swayed[k] = branch.points[k] + (static_cast<double>(k) / static_cast<double>(n - 1)) * a * dir;
+
+        flatten(swayed, style, poly);
+        along.assign(poly.size(), 0.0);
+        for (std::size_t i = 1; i < poly.size(); ++i) {
+            const QPointF d = poly[i] - poly[i - 1];
+            along[i] = along[i - 1] + std::sqrt(d.x() * d.x() + d.y() * d.y());
+        }
+        Visible v;
+        v.width = branch.width;
+        v.full = trimmed(poly, along, g * along.back());
+        if (g > 0.05)
+            v.root = trimmed(poly, along, 0.45 * g * along.back());
+
+        const double phi = std::abs(branch.swayPhase);
+        const int dots = static_cast<int>(std::floor(std::fmod(17 * phi, 4))) + 2;
+        for (int k = 0; k < dots && std::isfinite(phi); ++k) {
+            const double f = std::min(0.4 * std::pow(frac(2.71 * k + 7.13 * phi), 5), 0.35);
+            if (f > g)
+                continue;
+            const std::size_t i = std::min(n - 1, static_cast<std::size_t>(std::floor(f * static_cast<double>(n - 1))));
+            double o = frac(1.91 * k + 3.71 * phi) * 1.5;
+            if (k % 2 == 1)
+                o = -o;
+            const QPointF centre = swayed[i] + o * dir;
+            (k % 2 == 0 ? frame.lightDots : frame.darkDots).push_back(centre);
+        }
+
+        minW = std::min(minW, branch.width);
+        maxW = std::max(maxW, branch.width);
+        visible.push_back(std::move(v));
+    }
+
+    for (Visible& v : visible) {
+        TendrilFrame::Bucket& bucket = frame.buckets[static_cast<std::size_t>(widthBucket(v.width, minW, maxW))];
+        addPolyline(bucket.full, v.full);
+        if (v.root.size() >= 2)
+            bucket.roots.push_back(std::move(v.root));
+        bucket.widthSum += v.width;
+        bucket.opacitySum += 0.8;
+        ++bucket.count;
+    }
+    frame.visible = static_cast<int>(visible.size());
+    return frame;
+}
+
+void paint(QPainter& painter, const TendrilFrame& frame, SanSettings::ThemeColor color)
+{
+    const ColorHSB hsb = SanSettings::themeColorHSB(color);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    for (const TendrilFrame::Bucket& bucket : frame.buckets) {
+        if (bucket.count == 0)
+            continue;
+        const double average = bucket.widthSum / bucket.count;
+        QPen pen(EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, bucket.opacitySum / bucket.count));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        pen.setMiterLimit(10);
+        pen.setWidthF(std::max(0.4, 0.3 * average));
+        painter.strokePath(bucket.full, pen);
+        if (bucket.roots.empty())
+            continue;
+        if (average <= 1) {
+            pen.setWidthF(average);
+            painter.strokePath(bucket.rootPath(), pen);
+            continue;
+        }
+        QPainterPath sides;
+        for (const std::vector<QPointF>& line : bucket.roots) {
+            addOffsetPolyline(sides, line, (average - 1) / 2);
+            addOffsetPolyline(sides, line, -(average - 1) / 2);
+        }
+        pen.setWidthF(1);
+        painter.strokePath(sides, pen);
+    }
+    // Opaque dots look the same drawn one by one as filled as one shape, and small fills are
+    // far cheaper for the raster engine than one shape spread over the screen.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(EffectColor::fromHsb(hsb.hue, std::max(hsb.saturation - 0.3, 0.0), std::min(hsb.brightness + 0.2, 1.0), 1));
+    for (const QPointF& centre : frame.lightDots)
+        Disc{centre, 0.8}.draw(painter);
+    painter.setBrush(EffectColor::fromHsb(hsb.hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.35, 0.0), 1));
+    for (const QPointF& centre : frame.darkDots)
+        Disc{centre, 0.8}.draw(painter);
+    painter.restore();
+}
+
+void drawBranches(QPainter& painter, const std::vector<Branch>& branches, TendrilStyle style,
+                  SanSettings::ThemeColor color, double progress, double time)
+{
+    paint(painter, buildFrame(branches, style, progress, time), color);
+}
+
+} // namespace velmora::TendrilRenderer
+
+namespace velmora {
+
+QPainterPath TendrilFrame::Bucket::rootPath() const
+{
+    QPainterPath path;
+    for (const std::vector<QPointF>& line : roots)
+        TendrilRenderer::addPolyline(path, line);
+    return path;
+}
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/SanSettings.h"
+#include "effects/Branch.h"
+#include "effects/TendrilStyle.h"
+
+#include <QPainterPath>
+
+#include <array>
+#include <vector>
+
+class QPainter;
+
+namespace velmora {
+
+// One frame of tendrils: every visible stroke trimmed to its grown share and swayed, batched
+// into five width buckets, and the spores in a light and a dark path.
+struct TendrilFrame
+{
+    struct Bucket
+    {
+        QPainterPath full;
+        // The thick first 45 % of each stroke, as polylines: wide lines are drawn by hand.
+        std::vector<std::vector<QPointF>> roots;
+        double widthSum = 0;
+        double opacitySum = 0;
+        int count = 0;
+
+        QPainterPath rootPath() const;
+    };
+    std::array<Bucket, 5> buckets;
+    // Spore centres; every spore is an opaque dot 1.6 pt across.
+    std::vector<QPointF> lightDots;
+    std::vector<QPointF> darkDots;
+    int visible = 0;
+};
+
+namespace TendrilRenderer {
+
+// The bucket of a width among visible widths from minW to maxW.
+int widthBucket(double width, double minW, double maxW);
+// The frame at growth progress `progress` and sway time `time` (seconds).
+TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style, double progress, double time);
+// Strokes the buckets (a hairline, and its first 45 % thicker), then fills the spores. Lines
+// wider than 1 pt are drawn as two 1 pt lines side by side: the raster engine draws lines up to
+// 1 pt wide many times faster than wider ones.
+void paint(QPainter& painter, const TendrilFrame& frame, SanSettings::ThemeColor color);
+// Both steps.
+void drawBranches(QPainter& painter, const std::vector<Branch>& branches, TendrilStyle style,
+                  SanSettings::ThemeColor color, double progress, double time);
+
+} // namespace TendrilRenderer
+} // namespace velmora

@@ -1,0 +1,37 @@
+#include "effects/TentacleEnhance.h"
+
+#include "effects/EffectColor.h"
+#include "effects/TentacleRenderFrame.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::TentacleEnhance {
+
+double rimOpacity(double seconds, double strength)
+{
+    const double t = std::isfinite(seconds) ? seconds : 0.0;
+    const double s = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
+    return s * (0.3 + 0.1 * std::sin(t * 1.3));
+}
+
+void apply(QPainter& painter, const TentacleRenderFrame& frame, double seconds, double strength, const ColorHSB& color)
+{
+    const double opacity = rimOpacity(seconds, strength);
+    if (!(opacity > 0) || frame.chainFrames.empty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    // A hairline: the raster engine draws lines up to 1 pt wide on its fast path.
+    QPen rim(EffectColor::fromHsb(color.hue, std::max(color.saturation - 0.4, 0.0), std::min(color.brightness + 0.25, 1.0), opacity));
+    rim.setWidthF(1);
+    painter.setPen(rim);
+    for (const TentacleRenderChain& part : frame.chainFrames)
+        painter.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()));
+    painter.restore();
+}
+
+} // namespace velmora::TentacleEnhance

@@ -1,0 +1,271 @@
+#include "effects/TentacleFrameBuilder.h"
+
+#include "effects/EffectColor.h"
+#include "effects/TentacleSim.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace velmora {
+
+void TentacleRenderFrame::add(const TentacleRenderChain& part)
+{
+    chainFrames.push_back(part);
+    for (std::size_t b = 0; b < 4; ++b) {
+        shAlphaAccum[b] += part.shAlphaAccum[b];
+        hiAlphaAccum[b] += part.hiAlphaAccum[b];
+        suckerCounts[b] += part.suckerCounts[b];
+    }
+    chains += 1;
+    segments += part.segments;
+}
+
+namespace TentacleFrameBuilder {
+
+namespace {
+
+// Side of the tiles the body layer is cleared and composited in, in device pixels.
+constexpr int kTile = 64;
+// Bends gentler than this (radians) leave a joint's disc inside the body outline.
+constexpr double kSmoothBend = 0.12;
+
+double length(QPointF v) { return std::sqrt(v.x() * v.x() + v.y() * v.y()); }
+
+double unitOrZero(double v) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0); }
+
+// The growth share of a chain at growth clock g: 0 before its window, 1 after it.
+double growthShare(const TChain& chain, const TentacleFrameStyle& style, double g)
+{
+    if (style.lengthOverride)
+        return unitOrZero(*style.lengthOverride);
+    double window = chain.t1 - chain.t0;
+    if (window <= 0.001)
+        window = 0.001;
+    const double c = (g - chain.t0) / window;
+    return c > 0 ? std::min(c, 1.0) : 0.0;
+}
+
+// The tapering body of joints 0 … n: one closed outline (side A out, side B back) and a disc
+// on every joint wide enough to need rounding.
+void buildBody(TentacleSim& sim, const std::vector<QPointF>& joints, std::size_t n, double baseWidth, TentacleRenderChain& part)
+{
+    std::vector<QPointF>& a = sim.leftPtsBuf;
+    std::vector<QPointF>& b = sim.rightPtsBuf;
+    a.clear();
+    b.clear();
+    const auto halfWidth = [n, baseWidth](std::size_t i) {
+        return (1 - std::pow(static_cast<double>(i) / static_cast<double>(n), 1.4)) * baseWidth * 0.5;
+    };
+    for (std::size_t i = 0; i <= n; ++i) {
+        const QPointF u = joints[std::min(i + 1, n)] - joints[i > 0 ? i - 1 : 0];
+        const double l = std::max(length(u), 0.001);
+        const QPointF v = QPointF(-u.y(), u.x()) / l * halfWidth(i);
+        a.push_back(joints[i] + v);
+        b.push_back(joints[i] - v);
+    }
+    part.outline.reserve(2 * (n + 1));
+    part.outline.push_back(a[0]);
+    part.outline.insert(part.outline.end(), b.begin(), b.end());
+    part.outline.insert(part.outline.end(), a.rbegin(), a.rend() - 1);
+    // A joint disc only shows where the outline turns a corner or ends (the root); along a
+    // gentle curve it lies inside the outline, so it is left out there to save a fill.
+    for (std::size_t k = 0; k <= n; ++k) {
+        const double h = halfWidth(k);
+        if (h < 0.35)
+            continue;
+        if (k > 0 && k < n) {
+            const QPointF in = joints[k] - joints[k - 1];
+            const QPointF out = joints[k + 1] - joints[k];
+            const double cross = in.x() * out.y() - in.y() * out.x();
+            const double dot = in.x() * out.x() + in.y() * out.y();
+            if (std::abs(std::atan2(cross, dot)) < kSmoothBend)
+                continue;
+        }
+        part.joints.push_back({joints[k], h});
+    }
+}
+
+void addSuckers(const TChain& chain, const TentacleFrameStyle& style, std::optional<double> factor, double growth,
+                TentacleRenderChain& part)
+{
+    const std::size_t k = chain.pos.size();
+    const double e = growthShare(chain, style, growth);
+    if (e <= 0.001)
+        return;
+    const std::size_t a = static_cast<std::size_t>(std::floor(static_cast<double>(k - 1) * e));
+    const std::size_t n = std::max<std::size_t>(a, 1);
+    const auto bucket = static_cast<std::size_t>(suckerBucket(chain.hueShift));
+
+    double sizeFactor = 1;
+    long count = 0;
+    if (!factor) {
+        count = a < 9 ? 3 : a > 29 ? 10 : static_cast<long>(n / 3);
+    } else {
+        sizeFactor = std::pow(unitOrZero(*factor), 2.2);
+        count = std::lround(static_cast<double>(n) / 3 * sizeFactor);
+        if (count > 9)
+            count = 10;
+    }
+    for (long j = 1; j <= count; ++j) {
+        const double q = static_cast<double>(j) / static_cast<double>(count + 1);
+        if (q > 0.85)
+            continue;
+        const std::size_t m =
+            std::clamp<std::size_t>(static_cast<std::size_t>(std::floor(q * static_cast<double>(n))), 1, std::max<std::size_t>(n - 1, 1));
+        QPointF u = chain.pos[std::min(m + 1, n)] - chain.pos[m - 1];
+        u /= std::max(length(u), 0.001);
+        const QPointF side = chain.curlSign >= 0 ? QPointF(-u.y(), u.x()) : QPointF(u.y(), -u.x());
+        const QPointF centre = chain.pos[m] + side * 0.32 * chain.width;
+        double r = (0.42 - 0.3 * q) * chain.width * style.widthMultiplier * sizeFactor;
+        if (!factor)
+            r = std::max(r, 1.0);
+        else if (r <= 0.05)
+            continue;
+        part.shSuckers[bucket].push_back({centre, r});
+        part.hiSuckers[bucket].push_back({centre - QPointF(0.2 * r, 0.2 * r), 0.45 * r});
+        part.shAlphaAccum[bucket] += chain.alpha;
+        part.hiAlphaAccum[bucket] += 0.9 * chain.alpha;
+        part.suckerCounts[bucket] += 1;
+    }
+}
+
+} // namespace
+
+int suckerBucket(double hueShift)
+{
+    const double j = std::floor((hueShift + 0.05) / 0.1 * 4);
+    if (!(j > 0))
+        return 0;
+    return j >= 3 ? 3 : static_cast<int>(j);
+}
+
+TentacleRenderFrame makeRenderFrame(TentacleSim& sim, const TentacleFrameStyle& style, std::optional<double> factor, double growth)
+{
+    TentacleRenderFrame frame;
+    frame.chainFrames.reserve(sim.chains.size());
+    for (std::size_t ci = 0; ci < sim.chains.size(); ++ci) {
+        const TChain& chain = sim.chains[ci];
+        const std::size_t k = chain.pos.size();
+        if (k < 2)
+            continue;
+        double gamma = growthShare(chain, style, growth);
+        if (gamma <= 0)
+            continue;
+        if (factor)
+            gamma *= unitOrZero(*factor);
+        if (gamma <= 0.001)
+            continue;
+        const std::size_t n = std::max<std::size_t>(static_cast<std::size_t>(std::floor(gamma * static_cast<double>(k - 1))), 1);
+        TentacleRenderChain part;
+        part.sourceChain = ci;
+        part.bodyBucket = frame.chains % 10;
+        part.segments = static_cast<int>(n + 1);
+        buildBody(sim, chain.pos, n, std::max(1.4 * chain.width, 1.2) * style.widthMultiplier, part);
+        if (style.drawSuckers)
+            addSuckers(chain, style, factor, growth, part);
+        frame.add(part);
+    }
+    return frame;
+}
+
+void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer)
+{
+    if (frame.chainFrames.empty())
+        return;
+    const ColorHSB hsb = SanSettings::themeColorHSB(color);
+    const QPaintDevice* device = painter.device();
+    const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
+    const QSize pixels = device ? QSize(device->width(), device->height()) * dpr : QSize();
+
+    // Bodies: opaque into the layer, so overlaps are one surface, then shown at 0.85. Only the
+    // tiles the bodies cover are cleared and composited: edge tentacles leave most of a screen
+    // empty.
+    const QTransform toPixels = painter.transform() * QTransform::fromScale(dpr, dpr);
+    const QRect bounds(QPoint(0, 0), pixels);
+    const int columns = (pixels.width() + kTile - 1) / kTile;
+    const int rows = (pixels.height() + kTile - 1) / kTile;
+    if (columns <= 0 || rows <= 0)
+        return;
+    std::vector<char> covered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    bool any = false;
+    for (const TentacleRenderChain& part : frame.chainFrames) {
+        QRectF box;
+        for (const QPointF& p : part.outline)
+            box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
+        const QRect r = toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(bounds);
+        if (r.isEmpty())
+            continue;
+        any = true;
+        for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
+            for (int tx = r.left() / kTile; tx <= r.right() / kTile; ++tx)
+                covered[static_cast<std::size_t>(ty * columns + tx)] = 1;
+    }
+    if (any) {
+        if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
+            layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(1);
+        // Runs of covered tiles along each tile row.
+        std::vector<QRect> runs;
+        for (int ty = 0; ty < rows; ++ty) {
+            for (int tx = 0; tx < columns;) {
+                if (!covered[static_cast<std::size_t>(ty * columns + tx)]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < columns && covered[static_cast<std::size_t>(ty * columns + end)])
+                    ++end;
+                runs.push_back(QRect(tx * kTile, ty * kTile, (end - tx) * kTile, kTile).intersected(bounds));
+                tx = end;
+            }
+        }
+        for (const QRect& run : runs)
+            for (int y = run.top(); y <= run.bottom(); ++y)
+                std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);
+        {
+            QPainter lp(&layer);
+            lp.setRenderHint(QPainter::Antialiasing);
+            lp.setTransform(toPixels);
+            lp.setPen(Qt::NoPen);
+            lp.setBrush(EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, 1));
+            for (const TentacleRenderChain& part : frame.chainFrames) {
+                lp.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+                for (const Disc& d : part.joints)
+                    d.draw(lp);
+            }
+        }
+        painter.save();
+        painter.resetTransform();
+        painter.setOpacity(painter.opacity() * 0.85);
+        for (const QRect& run : runs)
+            painter.drawImage(QRectF(QPointF(run.topLeft()) / dpr, QSizeF(run.size()) / dpr), layer, run);
+        painter.restore();
+    }
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int m = frame.suckerCounts[i];
+        if (m <= 0)
+            continue;
+        const double hue = hsb.hue + (static_cast<double>(i) + 0.5) / 4 * 0.1 - 0.05;
+        painter.setBrush(EffectColor::fromHsb(hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.4, 0.0),
+                                              frame.shAlphaAccum[i] / m));
+        for (const TentacleRenderChain& part : frame.chainFrames)
+            for (const Disc& d : part.shSuckers[i])
+                d.draw(painter);
+        painter.setBrush(EffectColor::fromHsb(hue, std::max(hsb.saturation - 0.35, 0.0), std::min(hsb.brightness + 0.2, 1.0),
+                                              frame.hiAlphaAccum[i] / m));
+        for (const TentacleRenderChain& part : frame.chainFrames)
+            for (const Disc& d : part.hiSuckers[i])
+                d.draw(painter);
+    }
+    painter.restore();
+}
+
+} // namespace TentacleFrameBuilder
+} // namespace velmora

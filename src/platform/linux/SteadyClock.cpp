@@ -1,0 +1,20 @@
+#include "platform/linux/SteadyClock.h"
+
+#include <ctime>
+
+namespace velmora {
+
+double SteadyClock::seconds() const
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+SteadyClock& SteadyClock::shared()
+{
+    static SteadyClock clock;
+    return clock;
+}
+
+} // namespace velmora

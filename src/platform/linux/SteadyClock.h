@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/MonotonicClock.h"
+
+namespace velmora {
+
+// The kernel's monotonic clock.
+class SteadyClock final : public MonotonicClock
+{
+public:
+    double seconds() const override;
+    // One instance for the whole process.
+    static SteadyClock& shared();
+};
+
+} // namespace velmora

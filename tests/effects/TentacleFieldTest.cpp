@@ -1,0 +1,269 @@
+#include "effects/SanPerfLog.h"
+#include "effects/SanRenderDiagnostics.h"
+#include "effects/SplitMix64Generator.h"
+#include "effects/TentacleField.h"
+#include "effects/TentacleGenerator.h"
+
+#include "platform/fake/FakeProcessCpuUsage.h"
+#include "platform/fake/FakeMonotonicClock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+const QSize kSize(1280, 800);
+
+// Runs the event loop until `done` holds or a generous deadline passes.
+bool waitFor(const std::function<bool()>& done, int deadlineMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > deadlineMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+struct FieldFixture
+{
+    FieldFixture()
+    {
+        services.sim.random = &random;
+        services.sim.clock = &clock;
+        services.sim.perfLog = &perfLog;
+        services.perfLog = &perfLog;
+        services.renderDiagnostics = &diagnostics;
+        services.log = [this](const QString& line) { lines << line; };
+    }
+    TentacleFieldParams edgeParams(std::optional<double> loopAfter = std::nullopt)
+    {
+        SplitMix64Generator layout(12);
+        TentacleFieldParams p;
+        p.branches = TentacleGenerator::makeEdgeTentacleBranches(layout, {0.6, 0.6, true}, QRectF(QPointF(0, 0), kSize));
+        p.duration = 4;
+        p.debugTag = QStringLiteral("screen-edge");
+        p.fps = 24;
+        p.impulseScale = 0.35;
+        p.loopPlaybackAfter = loopAfter;
+        return p;
+    }
+    QImage render(TentacleField& field)
+    {
+        QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        field.renderFrame(p);
+        return image;
+    }
+
+    SplitMix64Generator random{21};
+    FakeMonotonicClock clock{500};
+    FakeProcessCpuUsage cpu;
+    QStringList lines;
+    SanPerfLog perfLog{false, clock, cpu, [](const QString&) {}};
+    SanRenderDiagnostics diagnostics{true, [](const QString&) {}};
+    TentacleField::Services services;
+};
+
+// Playback runs through the recording forward and back, one frame per tick.
+TEST(TentacleFieldTest, PingPongOrder)
+{
+    std::vector<int> seen;
+    for (qint64 tick = 0; tick < 12; ++tick)
+        seen.push_back(TentacleField::pingPongFrame(tick, 5, 5));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3}));
+    // A longer loop than the recording stretches it; a tick past 2^31 still works.
+    EXPECT_EQ(TentacleField::pingPongFrame(3, 9, 5), 2);
+    EXPECT_EQ(TentacleField::pingPongFrame(qint64(1) << 40, 8, 8), TentacleField::pingPongFrame((qint64(1) << 40) % 14, 8, 8));
+}
+
+// Growth runs from the install: with duration 4, a tentacle whose window starts at 0.25 appears
+// 1 s after the install and is complete 1.68 s later.
+TEST(TentacleFieldTest, GrowthClock)
+{
+    FieldFixture f;
+    TentacleField field(f.clock, f.services);
+    TentacleFieldParams p;
+    Branch b;
+    for (int i = 0; i < 15; ++i)
+        b.points.emplace_back(100.0 + 5 * i, 100);
+    b.width = 8;
+    b.swayDirY = 1;
+    b.t0 = 0.25;
+    b.t1 = 0.67;
+    p.branches = {b};
+    p.duration = 4;
+    p.impulseScale = 0;
+    field.setParams(p);
+    field.setResetToken(QUuid::createUuid());
+    f.render(field); // installs
+    struct Step
+    {
+        double at;
+        int segments;
+    };
+    for (const Step& s : {Step{1.0, 0}, Step{1.85, 8}, Step{2.68, 15}, Step{6.0, 15}}) {
+        f.clock.set(500 + s.at);
+        f.render(field);
+        EXPECT_EQ(field.lastSegments(), s.segments) << s.at;
+    }
+}
+
+// After its growth time a field paints tentacle colour along the edges and none in the middle.
+TEST(TentacleFieldTest, PaintsTheEdges)
+{
+    FieldFixture f;
+    TentacleField field(f.clock, f.services);
+    field.resize(kSize);
+    field.setParams(f.edgeParams());
+    field.setResetToken(QUuid::createUuid());
+    f.render(field);
+    for (int i = 1; i <= 24 * 5; ++i) {
+        f.clock.advance(1.0 / 24);
+        f.render(field);
+    }
+    const QImage image = f.render(field);
+    {
+        QImage sheet(image.size(), QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(QColor(18, 16, 22));
+        QPainter p(&sheet);
+        p.drawImage(0, 0, image);
+        p.end();
+        sheet.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-tentacle.png"));
+    }
+    int edge = 0;
+    for (int x = 0; x < kSize.width(); x += 2)
+        edge += qAlpha(image.pixel(x, 3)) > 0 || qAlpha(image.pixel(x, kSize.height() - 4)) > 0;
+    EXPECT_GT(edge, 20);
+    for (int y = 320; y < 480; y += 2)
+        for (int x = 340; x < 940; x += 2)
+            ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
+    QColor strongest(0, 0, 0, 0);
+    for (int x = 0; x < kSize.width(); ++x)
+        if (image.pixelColor(x, 3).alpha() > strongest.alpha())
+            strongest = image.pixelColor(x, 3);
+    const double hue = SanSettings::themeColorHSB(SanSettings::ThemeColor::purple).hue;
+    EXPECT_LT(std::min(std::abs(strongest.hsvHueF() - hue), 1 - std::abs(strongest.hsvHueF() - hue)), 0.06) << strongest.name(QColor::HexArgb).toStdString();
+}
+
+// The delayed capture records at least 8 frames and logs once; playback then needs no physics.
+TEST(TentacleFieldTest, CapturesAndPlaysTheLoop)
+{
+    FieldFixture f;
+    TentacleField field(f.clock, f.services);
+    field.resize(kSize);
+    TentacleFieldParams p = f.edgeParams(0.01);
+    p.loopFrameCount = 4;
+    field.setParams(p);
+    field.setResetToken(QUuid::createUuid());
+    f.render(field);
+    field.show();
+    ASSERT_TRUE(waitFor([&] { return field.isLoopPlaybackActive(); }));
+    EXPECT_EQ(field.recordedFrames(), 8u);
+    const QStringList built = f.lines.filter(QStringLiteral("buildLoopFrames"));
+    ASSERT_EQ(built.size(), 1);
+    EXPECT_TRUE(built[0].startsWith(QStringLiteral("[SAN-JUMP] TentacleField[screen-edge] buildLoopFrames: count=8 fps=24.0 ")));
+    EXPECT_EQ(field.loopTimings().size(), std::size_t(field.sim().chains.size()));
+    EXPECT_EQ(f.diagnostics.fields()[QStringLiteral("screen-edge")].loopBuilds, 1);
+
+    f.clock.advance(0.5);
+    f.render(field);
+    // The shown field's own timer may have drawn playback frames too.
+    EXPECT_GE(f.diagnostics.fields()[QStringLiteral("screen-edge")].loopComposes, 1);
+    EXPECT_EQ(field.lastChains(), int(field.sim().chains.size()));
+    EXPECT_GT(field.recordingBytes(), 0u);
+
+    // A retreat that starts on the tick just played finds the simulation where playback put it.
+    field.hide();
+    field.setRetreat({true, f.clock.seconds(), 1.0});
+    f.render(field);
+    const QStringList begins = f.lines.filter(QStringLiteral("retreat begin"));
+    ASSERT_EQ(begins.size(), 1);
+    EXPECT_TRUE(begins[0].contains(QStringLiteral(" isLoopActive=Y "))) << begins[0].toStdString();
+    EXPECT_TRUE(begins[0].endsWith(QStringLiteral(" Δ=(0.0,0.0)"))) << begins[0].toStdString();
+}
+
+// A capture scheduled for an older token does nothing; destroying a field with a capture
+// pending neither crashes nor logs.
+TEST(TentacleFieldTest, StaleAndOrphanedCaptures)
+{
+    FieldFixture f;
+    auto field = std::make_unique<TentacleField>(f.clock, f.services);
+    field->setParams(f.edgeParams(0.05));
+    field->setResetToken(QUuid::createUuid());
+    field->show();
+    field.reset();
+    bool fired = false;
+    QTimer::singleShot(300, [&fired] { fired = true; });
+    ASSERT_TRUE(waitFor([&] { return fired; }));
+    EXPECT_TRUE(f.lines.isEmpty());
+
+    TentacleField stale(f.clock, f.services);
+    stale.setParams(f.edgeParams(3600));
+    const QUuid old = QUuid::createUuid();
+    stale.setResetToken(old);
+    stale.setResetToken(QUuid::createUuid());
+    stale.captureLoop(old);
+    EXPECT_FALSE(stale.isLoopPlaybackActive());
+    EXPECT_TRUE(f.lines.isEmpty());
+}
+
+// Each distinct retreat start logs one line; the retreat shrinks the tentacles to nothing.
+TEST(TentacleFieldTest, RetreatLogsOncePerStart)
+{
+    FieldFixture f;
+    TentacleField field(f.clock, f.services);
+    field.setParams(f.edgeParams());
+    field.setResetToken(QUuid::createUuid());
+    f.render(field);
+    f.clock.advance(5);
+    f.render(field);
+    const int grown = field.lastSegments();
+    field.setRetreat({true, f.clock.seconds(), 1.0});
+    f.render(field);
+    f.clock.advance(0.5);
+    f.render(field);
+    EXPECT_LT(field.lastSegments(), grown);
+    EXPECT_GT(field.lastSegments(), 0);
+    f.clock.advance(0.6);
+    f.render(field);
+    EXPECT_EQ(field.lastSegments(), 0);
+    field.setRetreat({true, f.clock.seconds(), 1.0});
+    f.render(field);
+    const QStringList begins = f.lines.filter(QStringLiteral("retreat begin"));
+    ASSERT_EQ(begins.size(), 2);
+    EXPECT_TRUE(begins[0].contains(QStringLiteral(" isLoopActive=N simHead=(")));
+}
+
+// The field reports itself to the render diagnostics when shown, hidden and destroyed.
+TEST(TentacleFieldTest, ReportsAppearanceAndDisappearance)
+{
+    FieldFixture f;
+    const QString tag = QStringLiteral("screen-edge");
+    {
+        TentacleField field(f.clock, f.services);
+        field.setParams(f.edgeParams());
+        field.show();
+        EXPECT_EQ(f.diagnostics.fields()[tag].activeIDs.size(), 1);
+        field.hide();
+        EXPECT_EQ(f.diagnostics.fields()[tag].activeIDs.size(), 0);
+        field.show();
+    }
+    EXPECT_EQ(f.diagnostics.fields()[tag].activeIDs.size(), 0);
+    EXPECT_EQ(f.diagnostics.fields()[tag].appears, 2);
+    EXPECT_EQ(f.diagnostics.fields()[tag].disappears, 2);
+}
+
+} // namespace
+} // namespace velmora

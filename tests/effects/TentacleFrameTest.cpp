@@ -1,0 +1,188 @@
+#include "effects/Branch.h"
+#include "effects/SplitMix64Generator.h"
+#include "effects/TentacleFrameBuilder.h"
+#include "effects/TentacleSim.h"
+
+#include "platform/fake/FakeMonotonicClock.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct FrameFixture
+{
+    FrameFixture()
+    {
+        services.random = &random;
+        services.clock = &clock;
+        sim = std::make_unique<TentacleSim>(0, services);
+    }
+    // Installs straight tentacles of the given joint counts, each growing over [t0, t0 + 0.42].
+    void install(const std::vector<int>& joints, double t0 = 0, double hueShift = 0)
+    {
+        std::vector<Branch> branches;
+        for (std::size_t c = 0; c < joints.size(); ++c) {
+            Branch b;
+            for (int i = 0; i < joints[c]; ++i)
+                b.points.emplace_back(50.0 + 4 * i, 40.0 + 30 * double(c));
+            b.width = 8;
+            b.alpha = 0.8;
+            b.hueShift = hueShift;
+            b.swayDirY = 1;
+            b.t0 = t0;
+            b.t1 = t0 + 0.42;
+            branches.push_back(b);
+        }
+        sim->install(branches, 0);
+    }
+    int suckers(const TentacleRenderFrame& f) const
+    {
+        return f.suckerCounts[0] + f.suckerCounts[1] + f.suckerCounts[2] + f.suckerCounts[3];
+    }
+
+    SplitMix64Generator random{1};
+    FakeMonotonicClock clock;
+    TentacleSim::Services services;
+    std::unique_ptr<TentacleSim> sim;
+};
+
+// Fully grown: 14 segments and 4 suckers for 15 joints, 9 suckers for 40 (the tenth lies past 0.85).
+TEST(TentacleFrameTest, SegmentsAndSuckersOfGrownChains)
+{
+    struct Case
+    {
+        int joints;
+        int segments;
+        int suckers;
+    };
+    for (const Case& c : {Case{15, 15, 4}, Case{40, 40, 9}, Case{5, 5, 3}, Case{2, 2, 3}}) {
+        FrameFixture f;
+        f.install({c.joints});
+        const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
+        EXPECT_EQ(frame.chains, 1) << c.joints;
+        EXPECT_EQ(frame.segments, c.segments) << c.joints;
+        EXPECT_EQ(f.suckers(frame), c.suckers) << c.joints;
+    }
+}
+
+// Growth windows: nothing before t0, full length at t1; a single joint draws nothing.
+TEST(TentacleFrameTest, GrowthWindowsAndShortChains)
+{
+    FrameFixture f;
+    f.install({15, 1}, 0.25);
+    struct Case
+    {
+        double clock;
+        int chains;
+        int segments;
+    };
+    for (const Case& c : {Case{0.25, 0, 0}, Case{0.46, 1, 8}, Case{0.67, 1, 15}, Case{5, 1, 15}}) {
+        const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, c.clock);
+        EXPECT_EQ(frame.chains, c.chains) << c.clock;
+        EXPECT_EQ(frame.segments, c.segments) << c.clock;
+        if (c.chains == 0) {
+            EXPECT_EQ(f.suckers(frame), 0);
+        }
+    }
+}
+
+// Half-way through a retreat bodies are half as long and suckers fewer and smaller; at 0 nothing.
+TEST(TentacleFrameTest, RetreatFactorShrinks)
+{
+    FrameFixture f;
+    f.install({40});
+    const TentacleRenderFrame half = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, 0.5, 1);
+    EXPECT_EQ(half.segments, 20); // ⌊0.5 × 39⌋ + 1 joints
+    EXPECT_EQ(f.suckers(half), 3); // 39 / 3 × 0.5^2.2 = 2.83, rounded
+    const TentacleRenderFrame none = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, 0.0, 1);
+    EXPECT_EQ(none.chains, 0);
+    EXPECT_EQ(f.suckers(none), 0);
+
+    TentacleFrameStyle override;
+    override.lengthOverride = 0.5;
+    EXPECT_EQ(TentacleFrameBuilder::makeRenderFrame(*f.sim, override, std::nullopt, 0).segments, 20);
+}
+
+// Sucker buckets by hue offset; bodies by the tentacle's place in the frame, the eleventh in 0.
+TEST(TentacleFrameTest, Buckets)
+{
+    struct Case
+    {
+        double shift;
+        int bucket;
+    };
+    for (const Case& c : {Case{-0.05, 0}, Case{-0.026, 0}, Case{-0.024, 1}, Case{0.0, 2}, Case{0.05, 3}, Case{0.3, 3}})
+        EXPECT_EQ(TentacleFrameBuilder::suckerBucket(c.shift), c.bucket) << c.shift;
+
+    FrameFixture f;
+    f.install(std::vector<int>(11, 6));
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
+    ASSERT_EQ(frame.chainFrames.size(), 11u);
+    EXPECT_EQ(frame.chainFrames[9].bodyBucket, 9);
+    EXPECT_EQ(frame.chainFrames[10].bodyBucket, 0);
+    EXPECT_EQ(frame.chainFrames[10].segments, 6);
+    EXPECT_EQ(frame.chainFrames[10].suckerCounts[2], 3);
+
+    TentacleFrameStyle bare;
+    bare.drawSuckers = false;
+    const TentacleRenderFrame bodies = TentacleFrameBuilder::makeRenderFrame(*f.sim, bare, std::nullopt, 1);
+    EXPECT_EQ(f.suckers(bodies), 0);
+    EXPECT_EQ(bodies.chainFrames.size(), 11u);
+}
+
+// A drawn frame paints the theme colour over the tentacle and nothing elsewhere.
+TEST(TentacleFrameTest, DrawsTheBodies)
+{
+    FrameFixture f;
+    f.install({15});
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QImage layer;
+    TentacleFrameBuilder::drawFrame(p, frame, SanSettings::ThemeColor::darkRed, layer);
+    p.end();
+    const QColor root = image.pixelColor(52, 42);
+    EXPECT_GT(root.alpha(), 150);
+    EXPECT_EQ(qAlpha(image.pixel(150, 90)), 0);
+}
+
+} // namespace
+} // namespace velmora
+
+#include "effects/TentacleEnhance.h"
+
+namespace velmora {
+namespace {
+
+// The sheen breathes with the field's own seconds (not a coarse wall-clock float) and lies on
+// the tentacles only.
+TEST(TentacleEnhanceTest, RimFollowsTheFieldClockOnTheBodiesOnly)
+{
+    EXPECT_NEAR(TentacleEnhance::rimOpacity(0, 0.9), 0.27, 1e-12);
+    EXPECT_NE(TentacleEnhance::rimOpacity(0.5, 0.9), TentacleEnhance::rimOpacity(0.6, 0.9));
+    EXPECT_EQ(TentacleEnhance::rimOpacity(std::nan(""), 0.9), TentacleEnhance::rimOpacity(0, 0.9));
+    EXPECT_EQ(TentacleEnhance::rimOpacity(3, 0), 0);
+
+    FrameFixture f;
+    f.install({15});
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    TentacleEnhance::apply(p, frame, 1, 0.9, SanSettings::themeColorHSB(SanSettings::ThemeColor::blue));
+    p.end();
+    int painted = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(painted, 20);
+    EXPECT_EQ(qAlpha(image.pixel(150, 90)), 0);
+}
+
+} // namespace
+} // namespace velmora

@@ -7,6 +7,7 @@
 #include "shell/TrayTitle.h"
 #include "ui_kit/SanPalette.h"
 
+#include <QDir>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,37 @@ TEST(TrayIconPainterTest, NumberReadsOnLightAndDarkPanels)
                     EXPECT_GE(ratio, 3.0) << "SAN " << qPrintable(title.number) << " on " << qPrintable(panel.name())
                                           << (appearance == Appearance::Dark ? " dark" : " light") << " at " << shown;
                 }
+}
+
+// The icons of every band on both panels in both preferences, at 22 and 32 pixels as a panel
+// shows them: <build>/gallery/tray-icons.png.
+TEST(TrayIconPainterTest, GallerySheet)
+{
+    const QColor panels[] = {QColor(0xE0, 0xE0, 0xE0), QColor(0x20, 0x20, 0x20)};
+    const TrayTitle titles[] = {TrayTitle::make(100, SanState::stable), TrayTitle::make(55, SanState::caution),
+                                TrayTitle::make(30, SanState::low), TrayTitle::make(8, SanState::critical)};
+    QImage sheet(4 * 2 * 40 + 8, 2 * 2 * 40 + 8, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    int row = 0;
+    for (const QColor& panel : panels)
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            int column = 0;
+            for (const TrayTitle& title : titles)
+                for (const int shown : {22, 32}) {
+                    const QRect cell(4 + column * 40, 4 + row * 40, 40, 40);
+                    p.fillRect(cell, panel);
+                    const QImage icon = TrayIconPainter::render(title, appearance)
+                                            .scaled(shown, shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    p.drawImage(cell.center() - QPoint(shown / 2, shown / 2), icon);
+                    ++column;
+                }
+            ++row;
+        }
+    p.end();
+    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(sheet.save(dir + QStringLiteral("/tray-icons.png")));
 }
 
 // A bold critical number covers more ink than the same number at normal weight.

@@ -292,9 +292,8 @@ TEST(LinuxScreenEventSourceTest, MutterPowerSaveModeIsDisplaySleep)
     setMode(0);
     ASSERT_TRUE(log.waitForCount(2));
     setMode(-1); // unknown reads as awake
-    setMode(3);  // the change after it shows that it changed nothing
-    ASSERT_TRUE(log.waitForCount(3));
-    EXPECT_EQ(log.events(), (std::vector<std::string>{"slept", "woke", "slept"}));
+    processEventsFor(100); // time for a wrong event to show
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"slept", "woke"}));
 }
 
 // A server without the DPMS extension has its display awake: polling it gives no events.

@@ -47,13 +47,15 @@ TEST(ColorSchemePortalTest, ReadsAndFollowsThePortal)
                                           QVariant::fromValue(wrapped)});
         ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
     };
-    // Signals arrive in order: once the scheme change is seen, the accent change before it has
-    // been handled, and it changed nothing.
+    // Signals arrive in order: once the scheme change after it is seen, the accent change has
+    // been handled, and it changed nothing (read as a scheme, its 2 would have meant light).
     QSignalSpy changes(&scheme, &DesktopColorScheme::colorSchemeChanged);
     emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 2);
+    emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return scheme.colorScheme() == ColorScheme::NoPreference; }));
+    EXPECT_EQ(changes.count(), 1);
     emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
     EXPECT_TRUE(test::waitUntil([&] { return scheme.colorScheme() == ColorScheme::PreferLight; }));
-    EXPECT_EQ(changes.count(), 1);
 }
 
 // With no portal on the bus, the preference stays "none" and nothing waits.

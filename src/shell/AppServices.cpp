@@ -18,8 +18,10 @@
 #include "platform/linux/SqliteKeyValueStore.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/XdgAutostartBackend.h"
+#include "ui_kit/UiKitResources.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace velmora {
 
@@ -27,6 +29,18 @@ AppServices::AppServices() = default;
 AppServices::AppServices(AppServices&&) noexcept = default;
 AppServices& AppServices::operator=(AppServices&&) noexcept = default;
 AppServices::~AppServices() = default;
+
+std::unique_ptr<DesktopAppCatalog> AppServices::makeDesktopCatalog()
+{
+    initUiKitResources();
+    DesktopAppCatalog::Environment environment = DesktopAppCatalog::Environment::fromProcess();
+    QFile own(QStringLiteral(":/velmora/velmora.desktop"));
+    if (own.open(QIODevice::ReadOnly)) {
+        environment.ownId = QStringLiteral("velmora");
+        environment.ownEntry = own.readAll();
+    }
+    return std::make_unique<DesktopAppCatalog>(std::move(environment));
+}
 
 AppServices AppServices::makeLinux()
 {
@@ -36,7 +50,7 @@ AppServices AppServices::makeLinux()
     s.idle = LinuxSensors::makeIdleDetector();
     s.media = LinuxSensors::makeMediaActivityDetector();
     s.screenEvents = LinuxSensors::makeScreenEventSource();
-    auto catalog = std::make_unique<DesktopAppCatalog>();
+    auto catalog = makeDesktopCatalog();
     s.frontmost = std::make_unique<ActiveWindowWatcher>(*catalog);
     s.catalog = std::move(catalog);
     const QString home = qEnvironmentVariable("HOME");

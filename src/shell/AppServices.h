@@ -8,6 +8,7 @@ class AppCatalog;
 class AutostartBackend;
 class BrowserTabSource;
 class Clock;
+class DesktopAppCatalog;
 class FrontmostAppSource;
 class IdleDetector;
 class KeyValueStore;
@@ -39,6 +40,10 @@ struct AppServices
     // home folder), the X11/D-Bus sensors, the desktop-entry catalog, the active-window watcher,
     // the browsers' session files, the XDG autostart folder and the system clock.
     static AppServices makeLinux();
+
+    // The installed applications, with Velmora's own entry known also when no data folder
+    // holds it (a run from the build folder), so its windows are named "Velmora".
+    static std::unique_ptr<DesktopAppCatalog> makeDesktopCatalog();
 };
 
 } // namespace velmora

@@ -54,7 +54,7 @@ StrongAlertView::StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coor
 
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(SanType::systemFont(22, QFont::Bold));
+    m_title->setFont(V3Font::withChineseFace(SanType::systemFont(22, QFont::Bold)));
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWordWrap(true);
     m_title->setContentsMargins(kSideInset, 0, kSideInset, 0);

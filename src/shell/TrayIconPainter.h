@@ -9,8 +9,9 @@
 namespace velmora {
 
 // Draws the tray title's number into a square icon image. A tray icon holds no text, so the
-// number itself is the picture: in its band colour, bold when critical, with a thin outline of
-// the opposite lightness so it reads on light and dark panels alike.
+// number itself is the picture: in its band colour, bold when critical, inside a broad opaque
+// halo of the contrasting colour, so it reads on any panel, light or dark, even once the panel
+// has shrunk the icon to 16-24 pixels.
 namespace TrayIconPainter {
 
 inline constexpr int kDefaultSize = 64;
@@ -19,8 +20,11 @@ inline constexpr int kDefaultSize = 64;
 // of the appearance for the others.
 QColor toneColor(TrayTitle::Tone tone, Appearance appearance);
 
-// White-ish behind dark text, black-ish behind light text.
-QColor outlineColor(const QColor& textColor);
+// Black or white, whichever contrasts more with the text.
+QColor haloColor(const QColor& textColor);
+
+// The halo's width beyond the glyph edges, in pixels of a `size` icon.
+double haloWidth(int size);
 
 // The icon for a title, `size` x `size` pixels, transparent around the number.
 QImage render(const TrayTitle& title, Appearance appearance, int size = kDefaultSize);

@@ -1,8 +1,10 @@
 #include "ui_kit/AppIconCache.h"
 
 #include "platform/AppCatalog.h"
+#include "ui_kit/UiKitResources.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -47,9 +49,15 @@ std::optional<QIcon> AppIconCache::iconFromEntry(const QString& iconValue)
     if (iconValue.contains(u'/') || iconValue.startsWith(u'.'))
         return std::nullopt;
     QIcon icon = QIcon::fromTheme(iconValue);
-    if (icon.isNull())
-        return std::nullopt;
-    return icon;
+    if (!icon.isNull())
+        return icon;
+    // The program's own icon, for its own entry when no icon theme holds it (a run from the
+    // build folder).
+    initUiKitResources();
+    const QString bundled = QStringLiteral(":/velmora/icons/") + iconValue + QStringLiteral(".svg");
+    if (QFile::exists(bundled))
+        return QIcon(bundled);
+    return std::nullopt;
 }
 
 std::optional<QIcon> AppIconCache::icon(const QString& appId)

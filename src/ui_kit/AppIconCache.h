@@ -31,8 +31,8 @@ public:
 
     // Whether an id may be looked up at all.
     static bool isSafeAppId(const QString& appId);
-    // The icon an Icon= value names: a theme name or an absolute file path; none when it names
-    // nothing loadable.
+    // The icon an Icon= value names: a theme name (the theme's icon, else the program's own
+    // icon of that name) or an absolute file path; none when it names nothing loadable.
     static std::optional<QIcon> iconFromEntry(const QString& iconValue);
 
     bool contains(const QString& appId) const { return m_cache.contains(appId); }

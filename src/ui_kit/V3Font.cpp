@@ -3,6 +3,11 @@
 #include "ui_kit/SanType.h"
 #include "ui_kit/V3FontResolver.h"
 
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QTextLayout>
+
 #include <cmath>
 
 namespace velmora::V3Font {
@@ -89,9 +94,34 @@ QFont cjk(double size, QFont::Weight weight)
 {
     std::optional<QFont> font = resolve(cjkNames(), size);
     if (!font)
-        return SanType::systemFont(V3FontResolver::sanitizedSize(size), weight);
+        return withChineseFace(SanType::systemFont(V3FontResolver::sanitizedSize(size), weight));
     font->setWeight(weight);
     return *font;
+}
+
+QFont withChineseFace(QFont font)
+{
+    // One layout per distinct font: the answer depends only on the font and the installed faces.
+    static QHash<QString, QString> faceByKey;
+    const QString key = font.key();
+    auto it = faceByKey.constFind(key);
+    if (it == faceByKey.constEnd()) {
+        QTextLayout layout(QStringLiteral("中文"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        it = faceByKey.insert(key, runs.isEmpty() ? QString() : runs.first().rawFont().familyName());
+    }
+    const QString& face = *it;
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    if (face.isEmpty() || families.first().compare(face, Qt::CaseInsensitive) == 0)
+        return font;
+    families.prepend(face);
+    font.setFamilies(families);
+    return font;
 }
 
 QFont tracked(QFont font, double tracking)

@@ -25,8 +25,13 @@ std::optional<QFont> resolve(const QStringList& candidates, double size);
 QFont display(bool italic, double size);
 // Engraved capitals. Fallback: the desktop's serif face with that weight.
 QFont engraved(double size, QFont::Weight weight = QFont::Normal);
-// Chinese text. Fallback: the desktop's general font with that weight.
+// Chinese text. Fallback: the desktop's general font with that weight, led by the face that
+// draws its Chinese.
 QFont cjk(double size, QFont::Weight weight = QFont::Normal);
+
+// `font` for Chinese text: the face that draws its Chinese is put first, so the digits and Latin
+// letters among the Chinese come from that face too instead of the font's own Latin face.
+QFont withChineseFace(QFont font);
 
 // A font with absolute letter spacing (tracking) in points.
 QFont tracked(QFont font, double tracking);

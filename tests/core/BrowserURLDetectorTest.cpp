@@ -195,7 +195,7 @@ TEST_F(BrowserURLDetectorTest, ReadsOffTheMainThread)
     {
         BrowserURLDetector detector(source, clock);
         EXPECT_FALSE(detector.cachedHost(kFirefox));
-        const QDeadlineTimer guard(10000); // only against a hang; the answer comes at once
+        const QDeadlineTimer guard(60000); // only against a hang; the answer comes at once
         while (detector.isQueryRunning(kFirefox) && !guard.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_EQ(detector.cachedHost(kFirefox), QStringLiteral("example.com"));

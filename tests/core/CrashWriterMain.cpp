@@ -1,6 +1,8 @@
 // Writes without end until killed, for the crash test. Each round commits a run of key-value
 // batches (every batch stores one increasing counter under all keys), then appends a reading
-// stamped with the last counter and saves that counter as the last SAN.
+// stamped with the last counter and saves that counter as the last SAN. After each committed
+// batch it prints "batch <n>" and after each saved reading "reading <n>" on standard output, so
+// the test can place its kill by the writer's progress rather than by the clock.
 // Usage: crash_writer <folder>
 #include "core/FileHistoryStore.h"
 #include "platform/fake/FakeClock.h"
@@ -12,6 +14,17 @@
 #include <cstdio>
 
 using namespace velmora;
+
+namespace {
+
+// One line per committed step, flushed at once so the reader sees it before the next step.
+void report(const char* what, qint64 n)
+{
+    std::printf("%s %lld\n", what, static_cast<long long>(n));
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,12 +51,16 @@ int main(int argc, char** argv)
     for (;;) {
         for (int i = 0; i < kBatchesPerReading; ++i) {
             ++n;
-            KeyValueBatch batch(kv);
-            for (const QString& key : keys)
-                kv.setInteger(key, n);
+            {
+                KeyValueBatch batch(kv);
+                for (const QString& key : keys)
+                    kv.setInteger(key, n);
+            }
+            report("batch", n);
         }
         clock.set(kBaseTime + static_cast<double>(n));
         history.appendReading(SanReading{clock.now(), static_cast<double>(n % 101), {}, {}});
         history.saveCurrentValue(static_cast<double>(n));
+        report("reading", n);
     }
 }

@@ -5,11 +5,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/linux/SqliteKeyValueStore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,27 @@ namespace {
 // Must match the writer's keys and time base.
 const QString kKeys[] = {u"crash.a"_s, u"crash.b"_s, u"crash.c"_s, u"crash.d"_s, u"crash.e"_s, u"crash.f"_s};
 constexpr double kBaseTime = 1765890000.0;
+// The writer reports each committed batch and each saved reading; one reading follows 40 batches.
+constexpr int kReportsPerReading = 41;
+// A busy machine may take long to start the writer; the deadline only ends a hung run.
+constexpr int kReportDeadlineMs = 120000;
+
+// Reads `count` progress lines from the writer; false when it stopped or the deadline passed.
+bool awaitReports(QProcess& writer, int count, const QDeadlineTimer& deadline)
+{
+    while (count > 0) {
+        while (count > 0 && writer.canReadLine()) {
+            writer.readLine();
+            --count;
+        }
+        if (count == 0)
+            break;
+        if (writer.state() == QProcess::NotRunning || deadline.hasExpired())
+            return false;
+        writer.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    return true;
+}
 
 struct Seen
 {
@@ -77,7 +98,9 @@ void inspect(const QString& folder, const Seen& before, Seen& now)
 }
 
 // However often the writer is killed mid-work, every batch is whole, both files decode, and
-// values only move forward.
+// values only move forward. Each kill waits for the writer's first committed batch and then lands
+// at a random point within the next batches and file writes, so every round kills a busy writer
+// however slow the machine is.
 TEST(CrashSafety, KilledWriterLeavesOnlyWholeValues)
 {
     QTemporaryDir dir;
@@ -90,11 +113,13 @@ TEST(CrashSafety, KilledWriterLeavesOnlyWholeValues)
         SCOPED_TRACE(round);
         QProcess writer;
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QStringLiteral(VELMORA_CRASH_WRITER), {dir.path()});
-        ASSERT_TRUE(writer.waitForStarted(5000));
-        QThread::msleep(rng.bounded(10, 90));
+        writer.start(QStringLiteral(VELMORA_CRASH_WRITER), {dir.path()}, QIODevice::ReadOnly);
+        ASSERT_TRUE(writer.waitForStarted(kReportDeadlineMs));
+        const int further = static_cast<int>(rng.bounded(2 * kReportsPerReading));
+        const bool busy = awaitReports(writer, 1 + further, QDeadlineTimer(kReportDeadlineMs));
         writer.kill(); // SIGKILL: no handler, no clean-up
-        ASSERT_TRUE(writer.waitForFinished(5000));
+        ASSERT_TRUE(writer.waitForFinished(kReportDeadlineMs));
+        ASSERT_TRUE(busy) << "the writer reported no progress";
         ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer stopped on its own";
 
         Seen after;
@@ -105,8 +130,8 @@ TEST(CrashSafety, KilledWriterLeavesOnlyWholeValues)
             ++roundsWithProgress;
         seen = after;
     }
-    // Most kills must land while the writer is busy, or the test proves nothing.
-    EXPECT_GE(roundsWithProgress, kRounds / 2);
+    // Every round committed at least one batch before its kill.
+    EXPECT_EQ(roundsWithProgress, kRounds);
     EXPECT_GT(seen.readings, 0);
 }
 

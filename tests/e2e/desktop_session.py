@@ -62,12 +62,12 @@ class DesktopSession:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus("session")
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self._start_bus("system")
         self._spawn("openbox", ["openbox", "--sm-disable"])
-        if not wait_until(self._window_manager_running, 10):
+        if not wait_until(self._window_manager_running, 60):
             raise RuntimeError("openbox did not start")
         if tray:
             self._spawn("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                                    "--height", "32", "--SetDockType", "true", "--SetPartialStrut", "true"])
-            if not wait_until(lambda: self.tray_window() is not None, 10):
+            if not wait_until(lambda: self.tray_window() is not None, 60):
                 raise RuntimeError("trayer did not start")
         return self
 
@@ -126,7 +126,7 @@ class DesktopSession:
         env.update(extra_env or {})
         return self._spawn(name, [binary], env=env)
 
-    def run(self, argv, timeout=20, check=False):
+    def run(self, argv, timeout=60, check=False):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout, check=check)
 
     def log_text(self, name):

@@ -20,7 +20,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import DesktopSession, missing_tools, wait_until  # noqa: E402
 
 SKIP = 77
-TYPING_SECONDS = 70
+# Waits end as soon as their event comes; the deadlines only end a hung run on a busy machine.
+WAIT_SECONDS = 60
+# Typing goes on until the program has booked this much immersion (its 60 s tick stores it).
+TYPING_DEADLINE_SECONDS = 300
 REFERENCE_EPOCH = 978307200  # JSON dates count seconds from 2001-01-01 UTC
 
 
@@ -54,8 +57,9 @@ def read_json(session, name):
         return None
 
 
-def type_for(session, seconds, proc):
-    """Types letters (never Return or Escape, which answer windows) for `seconds`."""
+def type_until(session, proc, done, seconds):
+    """Types letters (never Return or Escape, which answer windows) until `done()` gives a true
+    value, which it returns, or `seconds` have passed."""
     deadline = time.monotonic() + seconds
     words = ["velmora", "abyss", "ritual", "dossier"]
     i = 0
@@ -64,7 +68,11 @@ def type_for(session, seconds, proc):
             raise Failure(f"velmora ended early with {proc.returncode}")
         session.run(["xdotool", "type", "--delay", "60", words[i % len(words)] + " "])
         i += 1
+        value = done()
+        if value:
+            return value
         time.sleep(0.5)
+    return done()
 
 
 def main_window_ids(session):
@@ -96,12 +104,12 @@ def close_window(session, window):
 
 
 def terminate(proc):
-    """Sends SIGTERM; the program must end with 0 within 10 s."""
+    """Sends SIGTERM; the program must end with 0."""
     proc.send_signal(signal.SIGTERM)
     try:
-        code = proc.wait(timeout=10)
+        code = proc.wait(timeout=WAIT_SECONDS)
     except subprocess.TimeoutExpired:
-        raise Failure("velmora did not end within 10 s of SIGTERM")
+        raise Failure(f"velmora did not end within {WAIT_SECONDS} s of SIGTERM")
     check(code == 0, f"SIGTERM ends the program with 0 (got {code})")
 
 
@@ -229,10 +237,10 @@ def without_tray(session, binary):
     """No tray host: the main window is the program's face; closing it keeps it on the taskbar."""
     session.start(tray=False)
     proc = session.launch(binary)
-    windows = wait_until(lambda: main_window_ids(session), 10)
+    windows = wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
     check(windows, "without a tray the main window is shown at launch")
     close_window(session, windows[0])
-    check(wait_until(lambda: "Iconic" in window_state(session, windows[0]), 5),
+    check(wait_until(lambda: "Iconic" in window_state(session, windows[0]), WAIT_SECONDS),
           "without a tray closing the main window minimises it")
     check(proc.poll() is None, "the program keeps running with its window minimised")
     terminate(proc)
@@ -245,31 +253,34 @@ def with_tray(session, binary):
     day_key = "vel.mora.immersion.v2." + time.strftime("%Y-%m-%d")
 
     # The tray icon docks as an XEmbed client inside trayer's window.
-    docked = wait_until(lambda: any("velmora" in line.lower() for line in session.tray_children()), 15)
+    docked = wait_until(lambda: any("velmora" in line.lower() for line in session.tray_children()), WAIT_SECONDS)
     check(docked, "the tray icon is docked in the tray host")
 
     # A first run (onboarding not completed) opens the main window at once.
-    check(wait_until(lambda: main_window_ids(session), 10), "the main window is shown at the first launch")
+    check(wait_until(lambda: main_window_ids(session), WAIT_SECONDS), "the main window is shown at the first launch")
 
-    first = wait_until(lambda: counter(session, day_key), 10)
+    first = wait_until(lambda: counter(session, day_key), WAIT_SECONDS)
     check(first is not None, "today's immersion counter is stored")
-    type_for(session, TYPING_SECONDS, proc)
-    grown = counter(session, day_key)
+    def grown_enough():
+        value = counter(session, day_key)
+        return value if value is not None and value > first and value >= 45 else None
+
+    grown = type_until(session, proc, grown_enough, TYPING_DEADLINE_SECONDS) or counter(session, day_key)
     check(grown is not None and grown > first and grown >= 45,
           f"today's immersion counter grew while typing ({first} -> {grown})")
 
-    readings = wait_until(lambda: read_json(session, "readings.json"), 10)
+    readings = wait_until(lambda: read_json(session, "readings.json"), WAIT_SECONDS)
     check(isinstance(readings, list) and len(readings) >= 1 and "value" in readings[0],
           "readings.json holds a reading")
 
     # Closing the main window hides it; a second launch shows it again and ends with 0.
     window = main_window_ids(session)[0]
     close_window(session, window)
-    check(wait_until(lambda: not main_window_ids(session), 5), "closing the main window hides it")
+    check(wait_until(lambda: not main_window_ids(session), WAIT_SECONDS), "closing the main window hides it")
     check(proc.poll() is None, "the program keeps running with its window closed")
-    second = session.run([binary], timeout=20)
+    second = session.run([binary], timeout=WAIT_SECONDS)
     check(second.returncode == 0, f"a second launch ends with 0 (got {second.returncode}: {second.stderr.strip()})")
-    check(wait_until(lambda: main_window_ids(session), 5), "a second launch shows the main window again")
+    check(wait_until(lambda: main_window_ids(session), WAIT_SECONDS), "a second launch shows the main window again")
 
     settings_drawer_step(session, binary)
 

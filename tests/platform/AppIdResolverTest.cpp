@@ -112,7 +112,7 @@ protected:
         write("foo.desktop", "Exec=foo\n");
         write("bar.desktop", "Exec=bar\nStartupWMClass=foo\n");
         m_catalog = std::make_unique<DesktopAppCatalog>(
-            DesktopAppCatalog::Environment{{m_dir.filePath(QStringLiteral("share"))}, {}, {}, {}});
+            DesktopAppCatalog::Environment{{m_dir.filePath(QStringLiteral("share"))}, {}, {}, {}, {}, {}});
     }
 
     QTemporaryDir m_dir;

@@ -1,5 +1,7 @@
 #include "platform/linux/DesktopAppCatalog.h"
 
+#include "platform/linux/AppIdResolver.h"
+
 #include "support/ScopedEnv.h"
 
 #include <QDir>
@@ -44,7 +46,7 @@ protected:
     }
     DesktopAppCatalog::Environment environment(QStringList desktops = {}, QString locale = {}) const
     {
-        return {{dataDir(0), dataDir(1), dataDir(2)}, locale, desktops, {QStringLiteral("relative/bin"), binDir()}};
+        return {{dataDir(0), dataDir(1), dataDir(2)}, locale, desktops, {QStringLiteral("relative/bin"), binDir()}, {}, {}};
     }
     static QStringList ids(const QList<DesktopApp>& apps)
     {
@@ -163,6 +165,38 @@ TEST_F(DesktopAppCatalogTest, RescanFollowsTheFolders)
 }
 
 // The folders follow the XDG defaults; relative entries are ignored.
+// The program's own entry names its id when no folder holds one, and yields to an installed
+// entry of that id; a window of the program (Qt sets the desktop file name and WM_CLASS from the
+// application's names) resolves to it.
+TEST_F(DesktopAppCatalogTest, OwnEntryKnownWithoutAnInstalledOne)
+{
+    DesktopAppCatalog::Environment env = environment();
+    env.ownId = QStringLiteral("velmora");
+    env.ownEntry = "[Desktop Entry]\nType=Application\nName=Velmora\nExec=velmora\nIcon=velmora\n";
+    const WindowFacts ownWindow{{}, QStringLiteral("velmora"), {}, QStringLiteral("velmora"), QStringLiteral("velmora"),
+                                QStringLiteral("velmora")};
+    {
+        const DesktopAppCatalog catalog(env);
+        const std::optional<DesktopApp> own = catalog.app(QStringLiteral("velmora"));
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->name, QStringLiteral("Velmora"));
+        EXPECT_EQ(own->icon, QStringLiteral("velmora"));
+        EXPECT_EQ(AppIdResolver(catalog).resolve(ownWindow), QStringLiteral("velmora"));
+        EXPECT_EQ(AppIdResolver(catalog).resolve(WindowFacts{{}, {}, {}, {}, {}, QStringLiteral("velmora")}),
+                  QStringLiteral("velmora"));
+    }
+    write(2, QStringLiteral("velmora.desktop"), "[Desktop Entry]\nType=Application\nName=Velmora (installed)\n");
+    {
+        const DesktopAppCatalog catalog(env);
+        EXPECT_EQ(catalog.app(QStringLiteral("velmora"))->name, QStringLiteral("Velmora (installed)"));
+        EXPECT_EQ(catalog.apps().size(), 1);
+    }
+    env.ownEntry = "not an entry";
+    EXPECT_EQ(DesktopAppCatalog(env).app(QStringLiteral("velmora"))->name, QStringLiteral("Velmora (installed)"));
+    QFile::remove(dataDir(2) + QStringLiteral("/applications/velmora.desktop"));
+    EXPECT_FALSE(DesktopAppCatalog(env).app(QStringLiteral("velmora")));
+}
+
 TEST(DesktopAppCatalogEnvironment, XdgFolders)
 {
     ScopedEnv home("HOME", QByteArray("/home/tester"));

@@ -3,6 +3,7 @@
 #include "platform/linux/ActiveWindowWatcher.h"
 #include "platform/linux/DesktopAppCatalog.h"
 
+#include "support/EventLoopWait.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
 
@@ -35,7 +36,7 @@ public:
         write(apps + QStringLiteral("/org.example.Editor.desktop"),
               "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
         catalog = std::make_unique<DesktopAppCatalog>(DesktopAppCatalog::Environment{
-            {m_dir.filePath(QStringLiteral("share"))}, QStringLiteral("zh_CN.UTF-8"), {}, {}});
+            {m_dir.filePath(QStringLiteral("share"))}, QStringLiteral("zh_CN.UTF-8"), {}, {}, {}, {}});
     }
 
     std::unique_ptr<DesktopAppCatalog> catalog;
@@ -182,12 +183,12 @@ TEST(ActiveWindowWatcher, SurvivesTheLossOfTheServer)
         client.setWmClass(w, "viewer", "ViewerClass");
         client.setActive(w);
         client.sync();
-        ASSERT_TRUE(changes.wait(5000));
+        ASSERT_TRUE(changes.wait(kGenerousWaitMs));
         ASSERT_TRUE(watcher.frontmostApplication());
     }
     changes.clear();
     x.stop();
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(kGenerousWaitMs));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(changes.size(), 1);
@@ -218,20 +219,20 @@ TEST(ActiveWindowWatcher, SignalsWhenAnotherApplicationComesToTheFront)
 
     client.setActive(viewer);
     client.sync();
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(kGenerousWaitMs));
     EXPECT_EQ(watcher.frontmostApplication()->id, QStringLiteral("org.example.Viewer"));
 
     client.setActive(viewer2);
     client.setActive(editor);
     client.sync();
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(kGenerousWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(changes.size(), 2);
     EXPECT_EQ(watcher.frontmostApplication()->id, QStringLiteral("org.example.Editor"));
 
     client.setActive(XCB_WINDOW_NONE);
     client.sync();
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(kGenerousWaitMs));
     EXPECT_FALSE(watcher.frontmostApplication());
 }
 
@@ -255,7 +256,7 @@ TEST(ActiveWindowWatcher, FollowsTheWindowManager)
     const RunResult activate = x.activateWindow(editor);
     ASSERT_TRUE(activate.succeeded()) << activate.errors.constData();
     if (changes.isEmpty()) {
-        ASSERT_TRUE(changes.wait(5000));
+        ASSERT_TRUE(changes.wait(kGenerousWaitMs));
     }
 
     const std::optional<FrontmostApp> app = watcher.frontmostApplication();

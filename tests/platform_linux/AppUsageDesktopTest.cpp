@@ -348,7 +348,7 @@ TEST_F(AppUsageDesktop, SnapFirefoxBooksTheHostOfItsFrontTab)
     writeFile(dir.filePath(QStringLiteral("data/applications/firefox_firefox.desktop")),
               "[Desktop Entry]\nType=Application\nName=Firefox Web Browser\nExec=/snap/bin/firefox %u\n"
               "StartupWMClass=firefox\n");
-    const DesktopAppCatalog catalog(DesktopAppCatalog::Environment{{dir.filePath(QStringLiteral("data"))}, {}, {}, {}});
+    const DesktopAppCatalog catalog(DesktopAppCatalog::Environment{{dir.filePath(QStringLiteral("data"))}, {}, {}, {}, {}, {}});
     const QString home = dir.filePath(QStringLiteral("home"));
     const QString root = home + QStringLiteral("/snap/firefox/common/.mozilla/firefox/");
     writeFile(root + QStringLiteral("profiles.ini"),

@@ -62,7 +62,7 @@ bool freshAnswer(LinuxMediaActivityDetector& detector)
 {
     QSignalSpy refreshed(&detector, &LinuxMediaActivityDetector::refreshed);
     detector.isMediaPlaying(); // starts a refresh (the cache is always stale at 0 s)
-    EXPECT_TRUE(refreshed.count() > 0 || refreshed.wait(3000));
+    EXPECT_TRUE(refreshed.count() > 0 || refreshed.wait(kGenerousWaitMs));
     return detector.isMediaPlaying();
 }
 
@@ -98,10 +98,10 @@ TEST_F(LogindMediaTest, IdleBlockerIsMediaUntilReleased)
 
     auto fd = inhibit(QStringLiteral("idle"), QStringLiteral("block"));
     ASSERT_TRUE(fd && fd->isValid());
-    EXPECT_TRUE(waitUntil([&] { return detector.isMediaPlaying(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return detector.isMediaPlaying(); }));
 
     fd.reset();
-    EXPECT_TRUE(waitUntil([&] { return !detector.isMediaPlaying(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !detector.isMediaPlaying(); }));
 }
 
 // Inhibitors of other operations, or that only delay, are not media.
@@ -119,7 +119,7 @@ TEST_F(LogindMediaTest, AnswersFromCacheWithinRefreshInterval)
 {
     LinuxMediaActivityDetector detector(dbus.connection(Bus::System), dbus.connection(Bus::Session), 3600.0);
     QSignalSpy refreshed(&detector, &LinuxMediaActivityDetector::refreshed);
-    ASSERT_TRUE(refreshed.wait(3000));
+    ASSERT_TRUE(refreshed.wait(kGenerousWaitMs));
     auto fd = inhibit(QStringLiteral("idle"), QStringLiteral("block"));
     processEventsFor(200);
     EXPECT_FALSE(detector.isMediaPlaying());
@@ -132,7 +132,7 @@ TEST_F(LogindMediaTest, BlockInhibitedChangeRefreshesAtOnce)
 {
     LinuxMediaActivityDetector detector(dbus.connection(Bus::System), dbus.connection(Bus::Session), 3600.0);
     QSignalSpy refreshed(&detector, &LinuxMediaActivityDetector::refreshed);
-    ASSERT_TRUE(refreshed.wait(3000));
+    ASSERT_TRUE(refreshed.wait(kGenerousWaitMs));
     EXPECT_FALSE(detector.isMediaPlaying());
 
     auto fd = inhibit(QStringLiteral("idle"), QStringLiteral("block"));
@@ -144,7 +144,7 @@ TEST_F(LogindMediaTest, BlockInhibitedChangeRefreshesAtOnce)
          QVariantList{kManager, QVariantMap{{QStringLiteral("BlockInhibited"), QStringLiteral("idle")}},
                       QStringList()}});
     ASSERT_EQ(emitted.type(), QDBusMessage::ReplyMessage) << qPrintable(emitted.errorMessage());
-    EXPECT_TRUE(waitUntil([&] { return detector.isMediaPlaying(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return detector.isMediaPlaying(); }));
 }
 
 // A hung bus daemon holds up neither construction nor the answer (from the cache); once the
@@ -166,7 +166,7 @@ TEST_F(LogindMediaTest, HungBusHoldsNothingUp)
         EXPECT_FALSE(waited);
         EXPECT_FALSE(media); // nothing answered yet
     }
-    EXPECT_TRUE(waitUntil([&] { return detector->isMediaPlaying(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return detector->isMediaPlaying(); }));
 }
 
 struct GnomeCase
@@ -230,7 +230,7 @@ TEST(KdeMediaTest, ScreenInhibitionIsMediaAndChangeSignalRefreshes)
     answer(false);
     LinuxMediaActivityDetector detector(dbus.connection(Bus::System), dbus.connection(Bus::Session), 3600.0);
     QSignalSpy refreshed(&detector, &LinuxMediaActivityDetector::refreshed);
-    ASSERT_TRUE(refreshed.wait(3000));
+    ASSERT_TRUE(refreshed.wait(kGenerousWaitMs));
     EXPECT_FALSE(detector.isMediaPlaying());
 
     answer(true);
@@ -239,7 +239,7 @@ TEST(KdeMediaTest, ScreenInhibitionIsMediaAndChangeSignalRefreshes)
                   {interface, QStringLiteral("InhibitionsChanged"), QStringLiteral("a(ss)as"),
                    QVariantList{QVariant::fromValue(QVariantList()), QVariant::fromValue(QStringList())}});
     ASSERT_EQ(emitted.type(), QDBusMessage::ReplyMessage) << qPrintable(emitted.errorMessage());
-    EXPECT_TRUE(waitUntil([&] { return detector.isMediaPlaying(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return detector.isMediaPlaying(); }));
 }
 
 // With no inhibitor service anywhere, the answer is no media, and it comes at once.

@@ -36,7 +36,7 @@ public:
         QObject::connect(&source, &ScreenEventSource::displayWoke, &source, [this] { m_events.push_back("woke"); });
     }
     const std::vector<std::string>& events() const { return m_events; }
-    bool waitForCount(std::size_t count, int timeoutMs = 3000)
+    bool waitForCount(std::size_t count, int timeoutMs = kGenerousWaitMs)
     {
         return waitUntil([&] { return m_events.size() >= count; }, timeoutMs);
     }
@@ -88,7 +88,7 @@ protected:
     {
         auto source = std::make_unique<LinuxScreenEventSource>(dbus.connection(Bus::System),
                                                                dbus.connection(Bus::Session), QByteArray());
-        EXPECT_TRUE(waitUntil([&] { return source->isFollowingSession(); }, 3000));
+        EXPECT_TRUE(waitUntil([&] { return source->isFollowingSession(); }));
         return source;
     }
 
@@ -108,8 +108,10 @@ TEST_F(LogindTest, LockedHintChangesBecomeEvents)
     setLockedHint(QStringLiteral("c1"), true); // no change, no event
     setLockedHint(QStringLiteral("c1"), false);
     ASSERT_TRUE(log.waitForCount(2));
-    processEventsFor(100);
-    EXPECT_EQ(log.events(), (std::vector<std::string>{"locked", "unlocked"}));
+    // A later change shows that nothing came between: the signals arrive in order.
+    setLockedHint(QStringLiteral("c1"), true);
+    ASSERT_TRUE(log.waitForCount(3));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"locked", "unlocked", "locked"}));
 }
 
 // Another session locking is not our screen locking.
@@ -120,10 +122,14 @@ TEST_F(LogindTest, OtherSessionsAreIgnored)
     auto source = makeSource();
     EventLog log(*source);
     setLockedHint(QStringLiteral("c2"), true);
-    setLockedHint(QStringLiteral("c1"), true);
+    // logind's signals arrive in order: once the sleep after it is seen, the other session's
+    // change has been handled.
+    emitPrepareForSleep(true);
     ASSERT_TRUE(log.waitForCount(1));
-    processEventsFor(100);
-    EXPECT_EQ(log.events(), (std::vector<std::string>{"locked"}));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"slept"}));
+    setLockedHint(QStringLiteral("c1"), true);
+    ASSERT_TRUE(log.waitForCount(2));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"slept", "locked"}));
 }
 
 // A session already locked at start is the starting point: no lock event, but its unlock counts.
@@ -133,7 +139,7 @@ TEST_F(LogindTest, AlreadyLockedAtStartGivesNoLockEvent)
     ScopedEnv session("XDG_SESSION_ID", QByteArray("c1"));
     auto source = makeSource();
     EventLog log(*source);
-    processEventsFor(100);
+    ASSERT_TRUE(waitUntil([&] { return source->isFollowingSession(); }));
     EXPECT_TRUE(log.events().empty());
     setLockedHint(QStringLiteral("c1"), false);
     ASSERT_TRUE(log.waitForCount(1));
@@ -183,7 +189,7 @@ TEST_F(LogindTest, HungBusDoesNotHoldUpConstruction)
         const bool waited = systemStall.resumed() || sessionStall.resumed();
         EXPECT_FALSE(waited);
     }
-    ASSERT_TRUE(waitUntil([&] { return source->isFollowingSession(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return source->isFollowingSession(); }));
     EventLog log(*source);
     setLockedHint(QStringLiteral("c1"), true);
     emitPrepareForSleep(true);
@@ -231,7 +237,7 @@ TEST(LinuxScreenEventSourceTest, ScreenSaverAndLogindCombine)
               QDBusMessage::ReplyMessage);
     ScopedEnv session("XDG_SESSION_ID", QByteArray("c1"));
     LinuxScreenEventSource source(dbus.connection(Bus::System), dbus.connection(Bus::Session), QByteArray());
-    ASSERT_TRUE(waitUntil([&] { return source.isFollowingSession(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return source.isFollowingSession(); }));
     EventLog log(source);
 
     const auto saver = [&](bool active) {
@@ -286,7 +292,7 @@ TEST(LinuxScreenEventSourceTest, MutterPowerSaveModeIsDisplaySleep)
     setMode(0);
     ASSERT_TRUE(log.waitForCount(2));
     setMode(-1); // unknown reads as awake
-    processEventsFor(100);
+    processEventsFor(100); // time for a wrong event to show
     EXPECT_EQ(log.events(), (std::vector<std::string>{"slept", "woke"}));
 }
 

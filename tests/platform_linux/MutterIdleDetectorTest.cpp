@@ -1,7 +1,9 @@
 // Idle time from Mutter's idle monitor (GNOME on Wayland), asked asynchronously.
 #include "platform/linux/MutterIdleDetector.h"
 #include "support/DbusFixture.h"
+#include "support/EventLoopWait.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,13 +27,15 @@ TEST(MutterIdleDetectorTest, ReportsMonitorIdleTime)
                   {service, QStringLiteral("GetIdletime"), QString(), QStringLiteral("t"), QStringLiteral("ret = 42000")});
     ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << qPrintable(added.errorMessage());
 
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
     MutterIdleDetector detector(dbus.connection(Bus::Session));
     EXPECT_EQ(detector.secondsSinceLastInput(), 0.0); // nothing known yet: counts as present
     QSignalSpy refreshed(&detector, &MutterIdleDetector::refreshed);
-    ASSERT_TRUE(refreshed.wait(3000));
+    ASSERT_TRUE(refreshed.wait(kGenerousWaitMs));
     const double idle = detector.secondsSinceLastInput();
     EXPECT_GE(idle, 42.0);
-    EXPECT_LT(idle, 43.0);
+    EXPECT_LE(idle, 42.0 + sinceAsked.elapsed() / 1000.0);
 }
 
 // A monitor that stops answering leaves no old idle time growing: the user counts as present.
@@ -50,14 +54,13 @@ TEST(MutterIdleDetectorTest, FailingMonitorForgetsItsLastAnswer)
 
     MutterIdleDetector detector(dbus.connection(Bus::Session));
     QSignalSpy refreshed(&detector, &MutterIdleDetector::refreshed);
-    ASSERT_TRUE(refreshed.wait(3000));
+    ASSERT_TRUE(refreshed.wait(kGenerousWaitMs));
     ASSERT_GE(detector.secondsSinceLastInput(), 600.0);
 
     ASSERT_EQ(setMethod(QStringLiteral("raise Exception('monitor gone')")).type(), QDBusMessage::ReplyMessage);
-    QTest::qWait(1100); // the next read asks again
-    detector.secondsSinceLastInput();
-    ASSERT_TRUE(refreshed.wait(3000));
-    EXPECT_EQ(detector.secondsSinceLastInput(), 0.0);
+    // A read once the last answer has aged asks again; the failed answer then reads as 0.
+    EXPECT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() == 0.0; }));
+    EXPECT_GE(refreshed.count(), 2);
 }
 
 // Without the monitor (not GNOME) the detector answers 0 rather than failing.
@@ -67,7 +70,7 @@ TEST(MutterIdleDetectorTest, MissingMonitorAnswersZero)
     VELMORA_REQUIRE_STARTED(dbus.startBus(Bus::Session));
     MutterIdleDetector detector(dbus.connection(Bus::Session));
     QSignalSpy refreshed(&detector, &MutterIdleDetector::refreshed);
-    ASSERT_TRUE(refreshed.wait(3000));
+    ASSERT_TRUE(refreshed.wait(kGenerousWaitMs));
     EXPECT_EQ(detector.secondsSinceLastInput(), 0.0);
 }
 

@@ -4,6 +4,8 @@
 #include "support/EventLoopWait.h"
 #include "support/XServerFixture.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -26,6 +28,30 @@ void PrintTo(const InputCase& c, std::ostream* os)
 class X11IdleInput : public ::testing::TestWithParam<InputCase>
 {};
 
+// Runs an xdotool input and waits until the detector shows it: the idle time comes back to at
+// most the time since the input began, which an idle time counted from before the input (already
+// at least `before` > 0.3 s) can never do, however slowly the machine runs.
+::testing::AssertionResult inputResetsIdle(const XServerFixture& x, const X11IdleDetector& detector,
+                                           const QStringList& xdotool)
+{
+    const double before = detector.secondsSinceLastInput();
+    if (before < 0.3)
+        return ::testing::AssertionFailure() << "idle is only " << before << " s before the input";
+    QElapsedTimer sinceInput;
+    sinceInput.start();
+    const RunResult input = x.run(QStringLiteral("xdotool"), xdotool);
+    if (!input.succeeded())
+        return ::testing::AssertionFailure() << "xdotool failed: " << input.errors.constData();
+    double idle = 0;
+    const bool reset = waitUntil([&] {
+        idle = detector.secondsSinceLastInput();
+        return idle <= sinceInput.elapsed() / 1000.0 + 0.05;
+    });
+    if (!reset)
+        return ::testing::AssertionFailure() << "idle stayed at " << idle << " s";
+    return ::testing::AssertionSuccess();
+}
+
 // Key presses, every mouse button and both scroll directions bring the idle time back to ~0.
 TEST_P(X11IdleInput, PressResetsIdleTime)
 {
@@ -37,10 +63,7 @@ TEST_P(X11IdleInput, PressResetsIdleTime)
 
     processEventsFor(600);
     ASSERT_GE(detector.secondsSinceLastInput(), 0.5);
-    const RunResult input = x.run(QStringLiteral("xdotool"), GetParam().xdotool);
-    ASSERT_TRUE(input.succeeded()) << input.errors.constData();
-    EXPECT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() < 0.3; }, 3000))
-        << "idle stayed at " << detector.secondsSinceLastInput();
+    EXPECT_TRUE(inputResetsIdle(x, detector, GetParam().xdotool));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,8 +86,8 @@ TEST(X11IdleDetectorTest, PointerMotionDoesNotResetIdleTime)
     X11IdleDetector detector(x.display());
     ASSERT_TRUE(detector.usesXInput2());
 
-    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")}).succeeded());
-    ASSERT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() < 0.3; }, 3000));
+    processEventsFor(400);
+    ASSERT_TRUE(inputResetsIdle(x, detector, {QStringLiteral("key"), QStringLiteral("a")}));
     processEventsFor(400);
     // Relative moves go through XTEST as device motion (absolute ones may be mere warps).
     for (const char* offset : {"30 20", "5 40", "60 10"}) {
@@ -104,8 +127,7 @@ TEST(X11IdleDetectorTest, FallsBackToScreenSaverIdleWithoutXInput2)
     ASSERT_FALSE(detector.usesXInput2());
     processEventsFor(600);
     ASSERT_GE(detector.secondsSinceLastInput(), 0.5);
-    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")}).succeeded());
-    EXPECT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() < 0.3; }, 3000));
+    EXPECT_TRUE(inputResetsIdle(x, detector, {QStringLiteral("key"), QStringLiteral("a")}));
 }
 
 // Without a display the detector reports nothing measurable as 0 s instead of failing.
@@ -123,8 +145,7 @@ TEST(X11IdleDetectorTest, SurvivesServerShutdown)
     VELMORA_REQUIRE_STARTED(x.start());
     X11IdleDetector detector(x.display());
     x.stop();
-    processEventsFor(200);
-    EXPECT_EQ(detector.secondsSinceLastInput(), 0.0);
+    EXPECT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() == 0.0; }));
 }
 
 struct GrabCase

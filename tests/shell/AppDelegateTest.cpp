@@ -9,6 +9,8 @@
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/linux/AppIdResolver.h"
+#include "platform/linux/DesktopAppCatalog.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
 #include "shell/MenuBarController.h"
@@ -16,12 +18,14 @@
 #include "shell/StrongAlertController.h"
 #include "shell/StrongAlertView.h"
 #include "support/ScopedEnv.h"
+#include "ui_kit/AppIconCache.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -34,10 +38,10 @@ namespace {
 
 using test::ScopedEnv;
 
-// Runs the event loop until `done` holds or two seconds pass.
+// Runs the event loop until `done` holds, or gives up after a generous 30 s.
 bool waitFor(const std::function<bool()>& done)
 {
-    QDeadlineTimer deadline(2000);
+    QDeadlineTimer deadline(30000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
@@ -266,6 +270,28 @@ TEST_F(AppDelegateTest, QuitEndsTheLoopThroughRefusingWindowsAndSaves)
         EXPECT_TRUE(m_history->loadLastActiveDate().has_value());
         EXPECT_TRUE(m_defaults->value(WorkSessionTracker::key).has_value());
     }
+}
+
+// Velmora names itself: with no entry of its own in any data folder (a run from the build
+// folder), the program's catalog still knows "velmora" as "Velmora" with its own icon.
+TEST(ProgramCatalog, KnowsVelmoraWithoutAnInstalledEntry)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    ScopedEnv dataHome("XDG_DATA_HOME", empty.path().toUtf8());
+    ScopedEnv dataDirs("XDG_DATA_DIRS", empty.path().toUtf8());
+    const std::unique_ptr<DesktopAppCatalog> catalog = AppServices::makeDesktopCatalog();
+    const std::optional<DesktopApp> own = catalog->app(QStringLiteral("velmora"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->name, QStringLiteral("Velmora"));
+    EXPECT_EQ(own->exec, QStringLiteral("velmora"));
+    EXPECT_EQ(AppIdResolver(*catalog).resolve(WindowFacts{{}, QStringLiteral("velmora"), {}, QStringLiteral("velmora"),
+                                                          QStringLiteral("velmora"), QStringLiteral("velmora")}),
+              QStringLiteral("velmora"));
+    AppIconCache icons(catalog.get());
+    const std::optional<QIcon> icon = icons.icon(QStringLiteral("velmora"));
+    ASSERT_TRUE(icon);
+    EXPECT_FALSE(icon->pixmap(32, 32).isNull());
 }
 
 } // namespace

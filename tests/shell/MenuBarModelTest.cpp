@@ -7,7 +7,12 @@
 #include "shell/TrayTitle.h"
 #include "ui_kit/SanPalette.h"
 
+#include <QDir>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace velmora {
 namespace {
@@ -56,9 +61,9 @@ int pixelsNear(const QImage& image, const QColor& color, int tolerance = 8)
     return n;
 }
 
-// The icon carries the number in the band colour with an outline of the opposite lightness, so
-// it stays legible on light and dark panels; the corners stay transparent.
-TEST(TrayIconPainterTest, NumberIsDrawnInTheToneWithAContrastingOutline)
+// The icon carries the number in the band colour with a halo of the opposite lightness; the
+// corners stay transparent.
+TEST(TrayIconPainterTest, NumberIsDrawnInTheToneWithAContrastingHalo)
 {
     for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
         for (const TrayTitle::Tone tone : {TrayTitle::Tone::label, TrayTitle::Tone::orange, TrayTitle::Tone::red}) {
@@ -68,12 +73,122 @@ TEST(TrayIconPainterTest, NumberIsDrawnInTheToneWithAContrastingOutline)
             const QColor fill = TrayIconPainter::toneColor(tone, appearance);
             EXPECT_GT(pixelsNear(image, fill), 20) << int(tone);
             EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
-            const QColor outline = TrayIconPainter::outlineColor(fill);
-            EXPECT_GT(std::abs(outline.lightnessF() - fill.lightnessF()), 0.3);
+            const QColor halo = TrayIconPainter::haloColor(fill);
+            EXPECT_GT(std::abs(halo.lightnessF() - fill.lightnessF()), 0.3);
         }
     }
     EXPECT_EQ(TrayIconPainter::toneColor(TrayTitle::Tone::label, Appearance::Dark),
               SanPalette::textPrimary().resolve(Appearance::Dark));
+}
+
+double relativeLuminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrastRatio(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// How well the number stands out once a panel of that colour shows the icon at `shown` pixels:
+// the contrast between the number's strokes and the ring of pixels right around them. The
+// strokes are found in the full-size icon as the pixels painted in the number's own colour.
+double shownContrast(const TrayTitle& title, Appearance appearance, const QColor& panel, int shown)
+{
+    const QImage icon = TrayIconPainter::render(title, appearance, 64);
+    const QColor fill = TrayIconPainter::toneColor(title.tone, appearance);
+    QImage strokes(icon.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            const bool text = c.alpha() == 255 && std::abs(c.red() - fill.red()) <= 24
+                && std::abs(c.green() - fill.green()) <= 24 && std::abs(c.blue() - fill.blue()) <= 24;
+            strokes.setPixel(x, y, text ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+    QImage onPanel(icon.size(), QImage::Format_RGB32);
+    onPanel.fill(panel);
+    {
+        QPainter p(&onPanel);
+        p.drawImage(0, 0, icon);
+    }
+    const QImage seen = onPanel.scaled(shown, shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage mask = strokes.scaled(shown, shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto coverage = [&mask](int x, int y) { return qGray(mask.pixel(x, y)) / 255.0; };
+
+    double textSum = 0, ringSum = 0;
+    int textCount = 0, ringCount = 0;
+    for (int y = 1; y < shown - 1; ++y)
+        for (int x = 1; x < shown - 1; ++x) {
+            const double lum = relativeLuminance(seen.pixelColor(x, y));
+            if (coverage(x, y) >= 0.6) {
+                textSum += lum;
+                ++textCount;
+                continue;
+            }
+            if (coverage(x, y) > 0.05)
+                continue;
+            bool nextToText = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    nextToText = nextToText || coverage(x + dx, y + dy) >= 0.5;
+            if (nextToText) {
+                ringSum += lum;
+                ++ringCount;
+            }
+        }
+    if (textCount == 0 || ringCount == 0)
+        return 0;
+    return contrastRatio(textSum / textCount, ringSum / ringCount);
+}
+
+// Whatever the panel and the desktop's preference, the number keeps at least the 3:1 contrast
+// asked of large text and graphics against what immediately surrounds it, at the sizes panels
+// show tray icons.
+TEST(TrayIconPainterTest, NumberReadsOnLightAndDarkPanels)
+{
+    const QColor panels[] = {QColor(0xE0, 0xE0, 0xE0), QColor(0x20, 0x20, 0x20)};
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark})
+        for (const TrayTitle& title : {TrayTitle::make(100, SanState::stable), TrayTitle::make(55, SanState::caution),
+                                       TrayTitle::make(30, SanState::low), TrayTitle::make(8, SanState::critical)})
+            for (const QColor& panel : panels)
+                for (const int shown : {22, 32}) {
+                    const double ratio = shownContrast(title, appearance, panel, shown);
+                    EXPECT_GE(ratio, 3.0) << "SAN " << qPrintable(title.number) << " on " << qPrintable(panel.name())
+                                          << (appearance == Appearance::Dark ? " dark" : " light") << " at " << shown;
+                }
+}
+
+// The icons of every band on both panels in both preferences, at 22 and 32 pixels as a panel
+// shows them: <build>/gallery/tray-icons.png.
+TEST(TrayIconPainterTest, GallerySheet)
+{
+    const QColor panels[] = {QColor(0xE0, 0xE0, 0xE0), QColor(0x20, 0x20, 0x20)};
+    const TrayTitle titles[] = {TrayTitle::make(100, SanState::stable), TrayTitle::make(55, SanState::caution),
+                                TrayTitle::make(30, SanState::low), TrayTitle::make(8, SanState::critical)};
+    QImage sheet(4 * 2 * 40 + 8, 2 * 2 * 40 + 8, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    int row = 0;
+    for (const QColor& panel : panels)
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            int column = 0;
+            for (const TrayTitle& title : titles)
+                for (const int shown : {22, 32}) {
+                    const QRect cell(4 + column * 40, 4 + row * 40, 40, 40);
+                    p.fillRect(cell, panel);
+                    const QImage icon = TrayIconPainter::render(title, appearance)
+                                            .scaled(shown, shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    p.drawImage(cell.center() - QPoint(shown / 2, shown / 2), icon);
+                    ++column;
+                }
+            ++row;
+        }
+    p.end();
+    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(sheet.save(dir + QStringLiteral("/tray-icons.png")));
 }
 
 // A bold critical number covers more ink than the same number at normal weight.

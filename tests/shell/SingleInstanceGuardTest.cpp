@@ -17,9 +17,9 @@ namespace {
 bool askFromAnotherThread(const SingleInstanceGuard& later)
 {
     bool answered = false;
-    QThread* asker = QThread::create([&] { answered = later.notifyRunningInstance(2000); });
+    QThread* asker = QThread::create([&] { answered = later.notifyRunningInstance(test::kGenerousWaitMs); });
     asker->start();
-    test::waitUntil([asker] { return asker->isFinished(); }, 5000);
+    test::waitUntil([asker] { return asker->isFinished(); });
     asker->wait();
     delete asker;
     return answered;

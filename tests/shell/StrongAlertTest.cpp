@@ -7,9 +7,13 @@
 #include "shell/StrongAlertModel.h"
 #include "shell/StrongAlertView.h"
 #include "shell/detail/StrongAlertParts.h"
+#include "support/EventLoopWait.h"
+#include "support/TextFaces.h"
 #include "ui_kit/V3Palette.h"
 
 #include <QDialog>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -165,6 +169,24 @@ TEST_F(StrongAlertTest, WindowShape)
     EXPECT_LE((view->frameGeometry().center() - screenCentre).manhattanLength(), 2);
 }
 
+// The title's digit is drawn in the same face as the Chinese around it.
+TEST_F(StrongAlertTest, TitleDigitSharesTheChineseFace)
+{
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
+        GTEST_SKIP() << "no Chinese font is installed";
+    StrongAlertView* view = raise(AlertEvent::Reason::continuousWork4h);
+    ASSERT_NE(view, nullptr);
+    const QString title = view->titleText();
+    ASSERT_TRUE(title.contains(u'4'));
+    QLabel* label = nullptr;
+    for (QLabel* l : view->findChildren<QLabel*>())
+        if (l->text() == title)
+            label = l;
+    ASSERT_NE(label, nullptr);
+    const QStringList faces = facesDrawing(title, label->font());
+    EXPECT_EQ(faces.size(), 1) << qPrintable(faces.join(u','));
+}
+
 // Without a compositing manager the window is exactly the card and fully opaque, so no black
 // see-through margin appears.
 TEST_F(StrongAlertTest, OpaqueWindowWithoutCompositing)
@@ -295,12 +317,12 @@ TEST_F(StrongAlertTest, HoverLightsEnabledFacesOnly)
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(snooze, &enter);
     EXPECT_TRUE(snooze->isHovering());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snooze->activeProgress() >= 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snooze->activeProgress() >= 1.0; }, kGenerousWaitMs));
     EXPECT_EQ(snooze->currentFace(), StrongAlertModel::snoozeFace(true));
 
     AlertAnswerButton* potion = view->potionButton();
     QCoreApplication::sendEvent(potion, &enter);
-    QTest::qWait(AlertAnswerButton::kAnimationMs + 50);
+    QTest::qWait(AlertAnswerButton::kAnimationMs + 50); // time for a wrongly started blend to show
     EXPECT_EQ(potion->currentFace(), StrongAlertModel::potionFace(0, false));
 }
 

@@ -1,4 +1,5 @@
 #include "shell/UnixSignalWatcher.h"
+#include "support/EventLoopWait.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -18,9 +19,7 @@ TEST(UnixSignalWatcher, TerminationSignalsBecomeQtSignals)
     QSignalSpy spy(&watcher, &UnixSignalWatcher::terminationRequested);
     ::raise(SIGTERM);
     ::raise(SIGINT);
-    EXPECT_TRUE(spy.wait(2000) || spy.count() > 0);
-    while (spy.count() < 2 && spy.wait(500)) {
-    }
+    ASSERT_TRUE(test::waitUntil([&] { return spy.count() >= 2; }));
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(0).at(0).toInt(), SIGTERM);
     EXPECT_EQ(spy.at(1).at(0).toInt(), SIGINT);

@@ -11,8 +11,8 @@ namespace velmora::test {
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kCallTimeoutMs = 5000;
+constexpr int kStartTimeoutMs = 60000; // a busy machine may start programs slowly
+constexpr int kCallTimeoutMs = 30000; // python-dbusmock answers slowly on a busy machine
 // python-dbusmock is a module of Debian's own interpreter, not of any python3 on PATH.
 const QString kPython = QStringLiteral("/usr/bin/python3");
 

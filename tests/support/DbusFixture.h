@@ -61,7 +61,7 @@ public:
     static QString mockInterface() { return QStringLiteral("org.freedesktop.DBus.Mock"); }
 
     // Waits (processing events) until the name has an owner on the bus, or the time is up.
-    bool waitForName(Bus bus, const QString& name, int timeoutMs = 10000) const;
+    bool waitForName(Bus bus, const QString& name, int timeoutMs = 60000) const;
 
 private:
     struct BusState

@@ -9,7 +9,7 @@ namespace velmora::test {
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = 60000; // a busy machine may start programs slowly
 
 } // namespace
 

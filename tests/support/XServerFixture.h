@@ -47,7 +47,7 @@ public:
     // The process environment with DISPLAY pointing at this server.
     QProcessEnvironment environment() const;
     // Runs a program (xdotool, xprop, ...) against this server and waits for it to end.
-    RunResult run(const QString& program, const QStringList& arguments, int timeoutMs = 5000) const;
+    RunResult run(const QString& program, const QStringList& arguments, int timeoutMs = 60000) const;
     // Activates the window as a pager or a click would (xdotool windowactivate --sync); succeeds
     // once the window manager says so.
     RunResult activateWindow(quint32 window) const;

@@ -1,5 +1,8 @@
 #include "support/XTestClient.h"
 
+#include "support/EventLoopWait.h"
+
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <cstdlib>
@@ -59,13 +62,16 @@ bool XTestClient::mapManaged(xcb_window_t w)
 {
     // Openbox sets WM_STATE once it manages the window. A map request that reaches it while it
     // is still starting can be dropped, so the request is repeated until it is taken.
-    for (int i = 0; i < 100 && !hasProperty(w, "WM_STATE"); ++i) {
+    const QDeadlineTimer deadline(kGenerousWaitMs);
+    for (int i = 0; !hasProperty(w, "WM_STATE"); ++i) {
+        if (deadline.hasExpired())
+            return false;
         if (i % 10 == 0)
             map(w);
         sync();
         QThread::msleep(50);
     }
-    return hasProperty(w, "WM_STATE");
+    return true;
 }
 
 xcb_window_t XTestClient::openWindow(const QByteArray& instance, const QByteArray& klass, const QString& title)

@@ -4,7 +4,7 @@
 #include "support/EventLoopWait.h"
 
 #include <QDBusVariant>
-#include <QElapsedTimer>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,9 @@ TEST(ColorSchemePortalTest, ReadsAndFollowsThePortal)
     ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString();
 
     DesktopColorScheme scheme;
-    QElapsedTimer clock;
-    clock.start();
     scheme.start(dbus.connection(DbusFixture::Bus::Session));
-    EXPECT_LT(clock.elapsed(), 1000) << "start() must not wait for the answer";
-    EXPECT_EQ(scheme.colorScheme(), ColorScheme::NoPreference);
+    // The portal answers at once; a start() that waited for it would already know the answer.
+    EXPECT_EQ(scheme.colorScheme(), ColorScheme::NoPreference) << "start() must not wait for the answer";
     EXPECT_TRUE(test::waitUntil([&] { return scheme.colorScheme() == ColorScheme::PreferDark; }));
 
     auto emitChange = [&](const QString& ns, const QString& key, uint value) {
@@ -49,9 +47,13 @@ TEST(ColorSchemePortalTest, ReadsAndFollowsThePortal)
                                           QVariant::fromValue(wrapped)});
         ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
     };
+    // Signals arrive in order: once the scheme change after it is seen, the accent change has
+    // been handled, and it changed nothing (read as a scheme, its 2 would have meant light).
+    QSignalSpy changes(&scheme, &DesktopColorScheme::colorSchemeChanged);
     emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 2);
-    test::processEventsFor(200);
-    EXPECT_EQ(scheme.colorScheme(), ColorScheme::PreferDark);
+    emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return scheme.colorScheme() == ColorScheme::NoPreference; }));
+    EXPECT_EQ(changes.count(), 1);
     emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
     EXPECT_TRUE(test::waitUntil([&] { return scheme.colorScheme() == ColorScheme::PreferLight; }));
 }

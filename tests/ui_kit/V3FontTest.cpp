@@ -1,6 +1,9 @@
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3FontResolver.h"
 
+#include "support/TextFaces.h"
+#include "ui_kit/SanType.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
@@ -164,6 +167,29 @@ TEST(V3FontTest, ResolvesInstalledDebianFaces)
     EXPECT_EQ(QFontInfo(cjk).family(), QStringLiteral("LXGW WenKai"));
     EXPECT_EQ(cjk.weight(), QFont::DemiBold);
     EXPECT_EQ(V3Font::engraved(13, QFont::Bold).weight(), QFont::Bold);
+}
+
+// Chinese set in a font whose own face has no Chinese: the face Qt picks for the Chinese leads,
+// so a digit among the Chinese comes from it too; size and weight stay; a font that draws Chinese
+// itself is left as it is.
+TEST(V3FontTest, DigitsAmongChineseShareTheChineseFace)
+{
+    const QString text = QStringLiteral("调 查 员 · 你 已 4 小 时 未 接 触 现 实");
+    const QFont latin = SanType::systemFont(22, QFont::Bold);
+    if (test::facesDrawing(QStringLiteral("中"), latin).value(0) == QFontInfo(latin).family())
+        GTEST_SKIP() << "the desktop font draws Chinese itself";
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
+        GTEST_SKIP() << "no Chinese font is installed";
+
+    const QFont font = V3Font::withChineseFace(latin);
+    EXPECT_EQ(test::facesDrawing(text, font).size(), 1) << qPrintable(test::facesDrawing(text, font).join(u','));
+    EXPECT_EQ(test::facesDrawing(QStringLiteral("4"), font), test::facesDrawing(QStringLiteral("小"), latin));
+    EXPECT_EQ(font.pixelSize(), 22);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+
+    const QFont chinese = V3Font::withChineseFace(font);
+    EXPECT_EQ(chinese.families(), font.families());
+    EXPECT_EQ(test::facesDrawing(text, V3Font::cjk(13)).size(), 1);
 }
 
 } // namespace

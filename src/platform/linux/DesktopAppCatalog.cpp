@@ -92,6 +92,12 @@ void DesktopAppCatalog::rescan()
                 m_installed << *installed;
         }
     }
+    if (!m_env.ownId.isEmpty() && !claimed.contains(m_env.ownId)) {
+        const DesktopEntry own = DesktopEntry::parse(m_env.ownEntry);
+        if (own.hasGroup(kGroup))
+            if (std::optional<Installed> installed = readEntry(own, m_env.ownId))
+                m_installed << *installed;
+    }
 
     std::sort(m_installed.begin(), m_installed.end(),
               [](const Installed& a, const Installed& b) { return a.app.id < b.app.id; });

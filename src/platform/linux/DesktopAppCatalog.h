@@ -2,6 +2,7 @@
 
 #include "platform/AppCatalog.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QStringList>
 
@@ -22,6 +23,11 @@ public:
         QString locale;              // POSIX locale name choosing Name[...]
         QStringList currentDesktops; // $XDG_CURRENT_DESKTOP, split at ':'
         QStringList searchPath;      // $PATH, for TryExec
+        // The program's own entry (its id and the entry's text), known also when no data folder
+        // holds it, as when the program runs from its build folder. An installed entry of that
+        // id takes precedence.
+        QString ownId;
+        QByteArray ownEntry;
 
         static Environment fromProcess();
     };

@@ -80,7 +80,7 @@ bool SanSettings::isMonitoredHost(const QString& host) const
     return false;
 }
 
-std::optional<QString> SanSettings::normalizeHost(const QString& input)
+QString SanSettings::trimSpacesAndTabs(const QString& input)
 {
     qsizetype begin = 0;
     qsizetype end = input.size();
@@ -88,7 +88,12 @@ std::optional<QString> SanSettings::normalizeHost(const QString& input)
         ++begin;
     while (end > begin && isBlank(input.at(end - 1)))
         --end;
-    QString s = input.mid(begin, end - begin).toLower();
+    return input.mid(begin, end - begin);
+}
+
+std::optional<QString> SanSettings::normalizeHost(const QString& input)
+{
+    QString s = trimSpacesAndTabs(input).toLower();
     if (s.isEmpty())
         return std::nullopt;
 

@@ -93,6 +93,8 @@ struct SanSettings
     // User-typed text to a bare lower-case host ("https://www.Example.com:8080/x" -> "example.com"),
     // or none when no host of plain letters, digits, dots and hyphens is left.
     static std::optional<QString> normalizeHost(const QString& input);
+    // The text without the spaces and tabs at its ends (line breaks stay), as normalizeHost trims.
+    static QString trimSpacesAndTabs(const QString& input);
 
     // Colour tables the effects draw with.
     static ColorRGBA primaryRGB(ThemeColor color);

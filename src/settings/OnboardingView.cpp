@@ -1,0 +1,186 @@
+#include "settings/OnboardingView.h"
+
+#include "platform/NotificationServerProbe.h"
+#include "settings/MonitorListSettingsView.h"
+#include "settings/detail/OnboardingPages.h"
+#include "settings/detail/StepDots.h"
+#include "ui_kit/CapsuleButton.h"
+#include "ui_kit/V3Palette.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+// The rule between the pages and the navigation bar.
+class PurpleRule final : public QWidget
+{
+public:
+    explicit PurpleRule(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), V3Palette::purpleLine()); }
+};
+
+CapsuleButtonStyle primaryStyle()
+{
+    return CapsuleButtonStyle{true, V3Palette::purpleDeep(), 88};
+}
+
+CapsuleButtonStyle secondaryStyle()
+{
+    return CapsuleButtonStyle{false, V3Palette::purpleLight(), 88};
+}
+
+} // namespace
+
+OnboardingView::OnboardingView(SanCoordinator& coordinator, std::function<void()> onFinish, const AppCatalog* catalog,
+                               AppScan scan, NotificationServerProbe& notifications, QWidget* parent)
+    : QWidget(parent)
+    , m_onFinish(std::move(onFinish))
+    , m_notifications(notifications)
+{
+    setFixedSize(kSize, kSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_dots = new StepDots(this);
+    auto* dotsStrip = new QWidget(this);
+    auto* dotsLayout = new QVBoxLayout(dotsStrip);
+    dotsLayout->setContentsMargins(0, 26, 0, 14);
+    dotsLayout->addWidget(m_dots);
+    layout->addWidget(dotsStrip);
+
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(OnboardingPages::intro(m_pages));
+    m_pages->addWidget(OnboardingPages::sanConcept(m_pages));
+    m_notifyAction = new QWidget;
+    auto* actionLayout = new QHBoxLayout(m_notifyAction);
+    actionLayout->setContentsMargins(0, 0, 0, 0);
+    m_notifyButton = new CapsuleButton(QStringLiteral("授权通知"), primaryStyle(), m_notifyAction);
+    connect(m_notifyButton, &QAbstractButton::clicked, this, &OnboardingView::requestNotificationPermission);
+    actionLayout->addWidget(m_notifyButton);
+    m_grantedMark = OnboardingPages::grantedMark(m_notifyAction);
+    m_grantedMark->hide();
+    actionLayout->addWidget(m_grantedMark);
+    m_pages->addWidget(OnboardingPages::permissions(m_notifyAction, m_pages));
+    m_editor = new MonitorListSettingsView(coordinator, catalog, std::move(scan));
+    m_pages->addWidget(OnboardingPages::monitor(m_editor, m_pages));
+
+    auto* pagesPadding = new QWidget;
+    auto* padding = new QVBoxLayout(pagesPadding);
+    padding->setContentsMargins(40, 0, 40, 0);
+    padding->addWidget(m_pages);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    pagesPadding->setAutoFillBackground(false);
+    m_scroll->setWidget(pagesPadding);
+    layout->addWidget(m_scroll, 1);
+
+    layout->addWidget(new PurpleRule(this));
+    layout->addWidget(buildNavigation());
+    setStep(OnboardingStep::intro);
+}
+
+QWidget* OnboardingView::buildNavigation()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(32, 16, 32, 16);
+    m_back = new CapsuleButton(QStringLiteral("上一步"), secondaryStyle(), bar);
+    connect(m_back, &QAbstractButton::clicked, this, &OnboardingView::goBack);
+    row->addWidget(m_back);
+    row->addStretch(1);
+    m_primary = new CapsuleButton(OnboardingSteps::primaryTitle(m_step), primaryStyle(), bar);
+    connect(m_primary, &QAbstractButton::clicked, this, &OnboardingView::goForward);
+    row->addWidget(m_primary);
+    return bar;
+}
+
+QWidget* OnboardingView::currentPage() const
+{
+    return m_pages->currentWidget();
+}
+
+void OnboardingView::goBack()
+{
+    if (const std::optional<OnboardingStep> previous = OnboardingSteps::previous(m_step))
+        setStep(*previous);
+}
+
+void OnboardingView::goForward()
+{
+    if (const std::optional<OnboardingStep> next = OnboardingSteps::next(m_step))
+        setStep(*next);
+    else
+        m_onFinish(); // the last page: the step stays
+}
+
+void OnboardingView::setStep(OnboardingStep step)
+{
+    m_step = step;
+    m_pages->setCurrentIndex(int(step));
+    // The stack is as tall as its tallest page; the scroll area shows only what this one needs.
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                          i == int(step) ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_pages->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(0);
+    m_dots->setStep(step);
+    m_back->setVisible(OnboardingSteps::hasBack(step));
+    m_primary->setText(OnboardingSteps::primaryTitle(step));
+    m_primary->updateGeometry();
+    if (step == OnboardingStep::permissions)
+        refreshNotificationStatus();
+}
+
+void OnboardingView::requestNotificationPermission()
+{
+    refreshNotificationStatus();
+}
+
+void OnboardingView::refreshNotificationStatus()
+{
+    m_notifications.probe(this, [this](bool available) { setNotifGranted(available); });
+}
+
+void OnboardingView::setNotifGranted(bool granted)
+{
+    m_notifGranted = granted;
+    m_notifyButton->setVisible(!granted);
+    m_grantedMark->setVisible(granted);
+}
+
+void OnboardingView::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (!event->isAutoRepeat())
+            goForward();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OnboardingView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), V3Palette::bg1());
+}
+
+} // namespace velmora

@@ -1,0 +1,51 @@
+#include "settings/OnboardingWindow.h"
+
+#include "settings/DarkPalette.h"
+#include "settings/OnboardingView.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace velmora {
+
+OnboardingWindow::OnboardingWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("Velmora · 档案登记"));
+    // The dark palette keeps the list editor's texts readable on the dark dossier card.
+    setPalette(dossierDarkPalette());
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void OnboardingWindow::setView(OnboardingView* view)
+{
+    m_view = view;
+    layout()->addWidget(view);
+    setFixedSize(OnboardingView::kSize, OnboardingView::kSize);
+}
+
+void OnboardingWindow::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous() && !m_quitting) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void OnboardingWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && event->position().y() < OnboardingView::kDragStripHeight &&
+        windowHandle()) {
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+} // namespace velmora

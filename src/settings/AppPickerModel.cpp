@@ -1,6 +1,7 @@
 #include "settings/AppPickerModel.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -13,7 +14,10 @@ AppPickerModel::AppPickerModel(QSet<QString> alreadySelected)
 
 void AppPickerModel::sortByName(QList<DesktopApp>& apps)
 {
-    QCollator collator;
+    // Qt compares plain code points in the C locale, numbers included: take the root order
+    // of English there, so "Foo 2" still comes before "Foo 10".
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(apps.begin(), apps.end(),

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -63,9 +62,11 @@ OnboardingView::OnboardingView(SanCoordinator& coordinator, std::function<void()
     dotsLayout->addWidget(m_dots);
     layout->addWidget(dotsStrip);
 
-    m_pages = new QStackedWidget;
-    m_pages->addWidget(OnboardingPages::intro(m_pages));
-    m_pages->addWidget(OnboardingPages::sanConcept(m_pages));
+    // Only the current page is shown, so the scrolling area is as tall as that page alone.
+    auto* pages = new QWidget;
+    auto* pagesLayout = new QVBoxLayout(pages);
+    pagesLayout->setContentsMargins(40, 0, 40, 0);
+    m_pages << OnboardingPages::intro(pages) << OnboardingPages::sanConcept(pages);
     m_notifyAction = new QWidget;
     auto* actionLayout = new QHBoxLayout(m_notifyAction);
     actionLayout->setContentsMargins(0, 0, 0, 0);
@@ -75,22 +76,19 @@ OnboardingView::OnboardingView(SanCoordinator& coordinator, std::function<void()
     m_grantedMark = OnboardingPages::grantedMark(m_notifyAction);
     m_grantedMark->hide();
     actionLayout->addWidget(m_grantedMark);
-    m_pages->addWidget(OnboardingPages::permissions(m_notifyAction, m_pages));
+    m_pages << OnboardingPages::permissions(m_notifyAction, pages);
     m_editor = new MonitorListSettingsView(coordinator, catalog, std::move(scan));
-    m_pages->addWidget(OnboardingPages::monitor(m_editor, m_pages));
-
-    auto* pagesPadding = new QWidget;
-    auto* padding = new QVBoxLayout(pagesPadding);
-    padding->setContentsMargins(40, 0, 40, 0);
-    padding->addWidget(m_pages);
+    m_pages << OnboardingPages::monitor(m_editor, pages);
+    for (QWidget* page : std::as_const(m_pages))
+        pagesLayout->addWidget(page);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
-    pagesPadding->setAutoFillBackground(false);
-    m_scroll->setWidget(pagesPadding);
+    pages->setAutoFillBackground(false);
+    m_scroll->setWidget(pages);
     layout->addWidget(m_scroll, 1);
 
     layout->addWidget(new PurpleRule(this));
@@ -115,7 +113,7 @@ QWidget* OnboardingView::buildNavigation()
 
 QWidget* OnboardingView::currentPage() const
 {
-    return m_pages->currentWidget();
+    return m_pages.at(int(m_step));
 }
 
 void OnboardingView::goBack()
@@ -135,12 +133,8 @@ void OnboardingView::goForward()
 void OnboardingView::setStep(OnboardingStep step)
 {
     m_step = step;
-    m_pages->setCurrentIndex(int(step));
-    // The stack is as tall as its tallest page; the scroll area shows only what this one needs.
-    for (int i = 0; i < m_pages->count(); ++i)
-        m_pages->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                          i == int(step) ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_pages->adjustSize();
+    for (qsizetype i = 0; i < m_pages.size(); ++i)
+        m_pages.at(i)->setVisible(i == int(step));
     m_scroll->verticalScrollBar()->setValue(0);
     m_dots->setStep(step);
     m_back->setVisible(OnboardingSteps::hasBack(step));

@@ -8,7 +8,6 @@
 #include <functional>
 
 class QScrollArea;
-class QStackedWidget;
 
 namespace velmora {
 
@@ -66,7 +65,7 @@ private:
     bool m_notifGranted = false;
     StepDots* m_dots = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    QList<QWidget*> m_pages; // in step order
     MonitorListSettingsView* m_editor = nullptr;
     QWidget* m_notifyAction = nullptr;
     CapsuleButton* m_notifyButton = nullptr;

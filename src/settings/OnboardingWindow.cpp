@@ -30,7 +30,9 @@ void OnboardingWindow::setView(OnboardingView* view)
 
 void OnboardingWindow::closeEvent(QCloseEvent* event)
 {
-    if (event->spontaneous() && !m_quitting) {
+    // Finishing hides the window without closing it; any close is a user's (or the window
+    // manager's) and is refused, unless the program is quitting.
+    if (!m_quitting) {
         event->ignore();
         return;
     }

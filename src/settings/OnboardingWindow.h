@@ -7,7 +7,7 @@ namespace velmora {
 class OnboardingView;
 
 // The onboarding's frameless window: no close, minimise or zoom button; dragged by its top
-// strip. The window manager's close (Alt+F4) is refused, since only finishing ends the
+// strip. Every close (the window manager's, Alt+F4) is refused, since only finishing ends the
 // onboarding, until the program quits.
 class OnboardingWindow final : public QWidget
 {

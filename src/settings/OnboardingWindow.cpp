@@ -4,6 +4,8 @@
 #include "settings/OnboardingView.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -48,6 +50,15 @@ void OnboardingWindow::mousePressEvent(QMouseEvent* event)
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void OnboardingWindow::keyPressEvent(QKeyEvent* event)
+{
+    // With no focused child the window itself gets the keys: the view's rules still apply.
+    if (m_view && !m_view->isAncestorOf(focusWidget()) && QCoreApplication::sendEvent(m_view, event) &&
+        event->isAccepted())
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace velmora

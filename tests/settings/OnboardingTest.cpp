@@ -106,7 +106,7 @@ TEST_F(OnboardingTest, NavigatesWithButtonsAndReturn)
     view.goBack();
     EXPECT_EQ(view.step(), Step::intro);
 
-    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(controller->window(), Qt::Key_Return); // no focused child: the window gets it
     EXPECT_EQ(view.step(), Step::sanConcept);
     EXPECT_TRUE(view.backButton()->isVisible());
     QTest::mouseClick(view.primaryButton(), Qt::LeftButton);

@@ -22,6 +22,7 @@ public:
     QString symbolName() const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); } // the host stays on one line
 
 protected:
     void paintEvent(QPaintEvent* event) override;

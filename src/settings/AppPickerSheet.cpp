@@ -1,7 +1,7 @@
 #include "settings/AppPickerSheet.h"
 
 #include "settings/detail/AppPickerCell.h"
-#include "settings/detail/SymbolButton.h"
+#include "settings/detail/RoundedPanel.h"
 #include "ui_kit/AppIconCache.h"
 #include "ui_kit/CapsuleButton.h"
 #include "ui_kit/PlainLabel.h"
@@ -14,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -34,23 +32,6 @@ QHBoxLayout* row(QWidget* owner, int h, int v, int spacing)
     return layout;
 }
 
-// The search field's frame: a faint rounded wash.
-class SearchBox final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, secondaryColor(this, 0.08));
-    }
-};
-
 } // namespace
 
 AppPickerSheet::AppPickerSheet(QSet<QString> alreadySelected, AppScan scan,
@@ -67,38 +48,26 @@ AppPickerSheet::AppPickerSheet(QSet<QString> alreadySelected, AppScan scan,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildHeader());
+    layout->addWidget(buildHeader(QStringLiteral("square.grid.2x2.fill"), QStringLiteral("选择要监控的 App"), buildCount()));
     layout->addWidget(sheetDivider(this));
     layout->addWidget(buildSearch());
     layout->addWidget(buildBody(), 1);
     layout->addWidget(sheetDivider(this));
-    layout->addWidget(buildFooter());
+    m_commit = new CapsuleButton(QStringLiteral("完成添加"), CapsuleButtonStyle{true, std::nullopt, 56});
+    connect(m_commit, &QAbstractButton::clicked, this, &AppPickerSheet::commit);
+    layout->addWidget(buildFooter(buildPickedLabel(), m_commit));
 
     connect(this, &SheetWindow::cancelRequested, this, [this] { m_onCancel(); });
     connect(this, &SheetWindow::defaultRequested, this, &AppPickerSheet::commit);
     refresh();
 }
 
-QWidget* AppPickerSheet::buildHeader()
+QWidget* AppPickerSheet::buildCount()
 {
-    auto* header = new QWidget(this);
-    auto* layout = row(header, 18, 14, 10);
-    auto* symbol = new SymbolView(QStringLiteral("square.grid.2x2.fill"), 16, header);
-    setTextColor(symbol, SanPalette::stable());
-    layout->addWidget(symbol);
-    layout->addWidget(plainLabel(QStringLiteral("选择要监控的 App"), SanType::systemFont(15, QFont::DemiBold),
-                                 SanPalette::textPrimary().resolve(this), header));
-    layout->addStretch(1);
     QFont mono = SanType::mono();
     mono.setPixelSize(11);
-    m_count = plainLabel(QString(), mono, secondaryColor(this), header);
-    layout->addWidget(m_count);
-    auto* close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 18,
-                                   [](const QWidget* w) { return secondaryColor(w, 0.6); }, header);
-    close->setAccessibleName(QStringLiteral("关闭"));
-    connect(close, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
-    layout->addWidget(close);
-    return header;
+    m_count = plainLabel(QString(), mono, secondaryColor(this), this);
+    return m_count;
 }
 
 QWidget* AppPickerSheet::buildSearch()
@@ -106,19 +75,14 @@ QWidget* AppPickerSheet::buildSearch()
     auto* outer = new QWidget(this);
     auto* outerLayout = new QHBoxLayout(outer);
     outerLayout->setContentsMargins(16, 12, 16, 8);
-    auto* box = new SearchBox(outer);
+    auto* box = new RoundedPanel(8, [](const QWidget* w) { return secondaryColor(w, 0.08); }, {}, outer);
     auto* layout = row(box, 12, 8, 8);
     auto* glass = new SymbolView(QStringLiteral("magnifyingglass"), 13, box);
     setTextColor(glass, secondaryColor(this));
     layout->addWidget(glass);
-    m_search = new QLineEdit(box);
-    m_search->setFrame(false);
-    m_search->setFont(SanType::systemFont(13));
+    m_search = bareLineEdit(SanType::systemFont(13), box);
     m_search->setPlaceholderText(QStringLiteral("搜索 App 名称……"));
     m_search->setAccessibleName(QStringLiteral("搜索"));
-    QPalette clear = m_search->palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    m_search->setPalette(clear);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_model.setSearch(text); // as typed, not trimmed
         rebuildGrid();
@@ -165,24 +129,17 @@ QWidget* AppPickerSheet::buildBody()
     return body;
 }
 
-QWidget* AppPickerSheet::buildFooter()
+QWidget* AppPickerSheet::buildPickedLabel()
 {
-    auto* footer = new QWidget(this);
-    auto* layout = row(footer, 18, 12, 8);
-    m_footerSymbol = new QLabel(footer);
+    auto* label = new QWidget(this);
+    auto* layout = row(label, 0, 0, 6);
+    m_footerSymbol = new QLabel(label);
     m_footerSymbol->setPixmap(SystemSymbol::pixmap(QStringLiteral("checkmark.seal.fill"), 12, SanPalette::stable(),
                                                    devicePixelRatioF()));
     layout->addWidget(m_footerSymbol);
-    m_footer = plainLabel(QString(), SanType::systemFont(12), secondaryColor(this), footer);
+    m_footer = plainLabel(QString(), SanType::systemFont(12), secondaryColor(this), label);
     layout->addWidget(m_footer);
-    layout->addStretch(1);
-    auto* cancel = new CapsuleButton(QStringLiteral("取消"), CapsuleButtonStyle{false, std::nullopt, 56}, footer);
-    connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
-    layout->addWidget(cancel);
-    m_commit = new CapsuleButton(QStringLiteral("完成添加"), CapsuleButtonStyle{true, std::nullopt, 56}, footer);
-    connect(m_commit, &QAbstractButton::clicked, this, &AppPickerSheet::commit);
-    layout->addWidget(m_commit);
-    return footer;
+    return label;
 }
 
 void AppPickerSheet::showEvent(QShowEvent* event)

@@ -53,10 +53,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildHeader();
+    QWidget* buildCount();
     QWidget* buildSearch();
     QWidget* buildBody();
-    QWidget* buildFooter();
+    QWidget* buildPickedLabel();
     void startScan();
     void scanFinished(int generation, QList<DesktopApp> apps);
     void rebuildGrid();

@@ -1,21 +1,18 @@
 #include "settings/HostInputSheet.h"
 
 #include "core/SanSettings.h"
+#include "settings/detail/RoundedPanel.h"
 #include "settings/detail/SeedHostChip.h"
-#include "settings/detail/SymbolButton.h"
 #include "ui_kit/CapsuleButton.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
-#include "ui_kit/SymbolView.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,39 +29,6 @@ QFont monoFont(int pixelSize)
     f.setPixelSize(pixelSize);
     return f;
 }
-
-// The field's frame: a faint wash with a rounded outline, accented while the field has focus.
-class FieldRow final : public QWidget
-{
-public:
-    explicit FieldRow(QWidget* parent)
-        : QWidget(parent)
-    {
-    }
-    void setFocused(bool focused)
-    {
-        if (m_focused == focused)
-            return;
-        m_focused = focused;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(shape, secondaryColor(this, 0.08));
-        QColor stroke = SanPalette::stable();
-        stroke.setAlphaF(0.5f);
-        painter.strokePath(shape, QPen(m_focused ? stroke : secondaryColor(this, 0.2), 1));
-    }
-
-private:
-    bool m_focused = false;
-};
 
 QHBoxLayout* row(QWidget* owner, int left, int top, int right, int bottom, int spacing)
 {
@@ -117,33 +81,17 @@ HostInputSheet::HostInputSheet(QSet<QString> existing, std::function<void(const 
     setWindowTitle(QStringLiteral("添加监控网址"));
     setFixedSize(kWidth, kHeight);
     auto* layout = column(this, 0, 0);
-    layout->addWidget(buildHeader());
+    layout->addWidget(buildHeader(QStringLiteral("globe.badge.chevron.backward"), QStringLiteral("添加监控网址"), nullptr));
     layout->addWidget(sheetDivider(this));
     layout->addWidget(buildBody(), 1);
     layout->addWidget(sheetDivider(this));
-    layout->addWidget(buildFooter());
+    m_add = new CapsuleButton(QStringLiteral("添加"), CapsuleButtonStyle{true, std::nullopt, 56});
+    connect(m_add, &QAbstractButton::clicked, this, &HostInputSheet::submit);
+    layout->addWidget(buildFooter(nullptr, m_add));
 
     connect(this, &SheetWindow::cancelRequested, this, [this] { m_onCancel(); });
     connect(this, &SheetWindow::defaultRequested, this, &HostInputSheet::submit);
     refreshAddEnabled();
-}
-
-QWidget* HostInputSheet::buildHeader()
-{
-    auto* header = new QWidget(this);
-    auto* layout = row(header, 18, 14, 18, 14, 10);
-    auto* symbol = new SymbolView(QStringLiteral("globe.badge.chevron.backward"), 16, header);
-    setTextColor(symbol, SanPalette::stable());
-    layout->addWidget(symbol);
-    layout->addWidget(plainLabel(QStringLiteral("添加监控网址"), SanType::systemFont(15, QFont::DemiBold),
-                                 SanPalette::textPrimary().resolve(this), header));
-    layout->addStretch(1);
-    auto* close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 18,
-                                   [](const QWidget* w) { return secondaryColor(w, 0.6); }, header);
-    close->setAccessibleName(QStringLiteral("关闭"));
-    connect(close, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
-    layout->addWidget(close);
-    return header;
 }
 
 QWidget* HostInputSheet::buildBody()
@@ -156,21 +104,24 @@ QWidget* HostInputSheet::buildBody()
     auto* input = new QVBoxLayout;
     input->setSpacing(8);
     input->addWidget(plainLabel(QStringLiteral("输入主域名"), SanType::systemFont(12, QFont::Medium), secondary, body));
-    auto* fieldRow = new FieldRow(body);
+    // A faint wash with a rounded outline, accented while the field has the focus.
+    auto* fieldRow = new RoundedPanel(
+        8, [](const QWidget* w) { return secondaryColor(w, 0.08); },
+        [this](const QWidget* w) {
+            QColor accent = SanPalette::stable();
+            accent.setAlphaF(0.5f);
+            return m_field && m_field->hasFocus() ? accent : secondaryColor(w, 0.2);
+        },
+        body);
     m_fieldRow = fieldRow;
     auto* fieldLayout = row(fieldRow, 10, 0, 0, 0, 0);
     QColor prefixColor = secondary;
     prefixColor.setAlphaF(float(prefixColor.alphaF() * 0.6));
     fieldLayout->addWidget(plainLabel(QStringLiteral("https://"), monoFont(13), prefixColor, fieldRow));
-    m_field = new QLineEdit(fieldRow);
-    m_field->setFrame(false);
-    m_field->setFont(monoFont(14));
+    m_field = bareLineEdit(monoFont(14), fieldRow);
     m_field->setPlaceholderText(seeds.constFirst().host);
     m_field->setAccessibleName(QStringLiteral("主域名"));
     m_field->setTextMargins(0, 10, 0, 10);
-    QPalette clear = m_field->palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    m_field->setPalette(clear);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, &HostInputSheet::refreshAddEnabled);
     fieldLayout->addWidget(m_field, 1);
@@ -211,20 +162,6 @@ QWidget* HostInputSheet::buildBody()
     return body;
 }
 
-QWidget* HostInputSheet::buildFooter()
-{
-    auto* footer = new QWidget(this);
-    auto* layout = row(footer, 18, 12, 18, 12, 8);
-    layout->addStretch(1);
-    auto* cancel = new CapsuleButton(QStringLiteral("取消"), CapsuleButtonStyle{false, std::nullopt, 56}, footer);
-    connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
-    layout->addWidget(cancel);
-    m_add = new CapsuleButton(QStringLiteral("添加"), CapsuleButtonStyle{true, std::nullopt, 56}, footer);
-    connect(m_add, &QAbstractButton::clicked, this, &HostInputSheet::submit);
-    layout->addWidget(m_add);
-    return footer;
-}
-
 void HostInputSheet::submit()
 {
     if (const std::optional<QString> host = SanSettings::normalizeHost(m_field->text())) {
@@ -254,7 +191,7 @@ void HostInputSheet::showEvent(QShowEvent* event)
 bool HostInputSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        static_cast<FieldRow*>(m_fieldRow)->setFocused(event->type() == QEvent::FocusIn);
+        m_fieldRow->update();
     return SheetWindow::eventFilter(watched, event);
 }
 

@@ -57,9 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildHeader();
     QWidget* buildBody();
-    QWidget* buildFooter();
     void refreshAddEnabled();
 
     QSet<QString> m_existing;

@@ -5,6 +5,7 @@
 #include "settings/HostInputSheet.h"
 #include "settings/SettingsWriteBack.h"
 #include "settings/detail/PageSlider.h"
+#include "settings/detail/RoundedPanel.h"
 #include "settings/detail/SwitchButton.h"
 #include "settings/detail/SymbolButton.h"
 #include "ui_kit/AppIconCache.h"
@@ -48,31 +49,19 @@ QColor removeColor(const QWidget*)
     return withAlpha(SanPalette::low(), 0.8);
 }
 
+// A listed application or website: a full-width row on a faint rounded background.
+RoundedPanel* listRow(QWidget* parent)
+{
+    auto* row = new RoundedPanel(
+        6, [](const QWidget* w) { return withAlpha(SanPalette::background().resolve(w), 0.5); }, {}, parent);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return row;
+}
+
 QFont monoBody()
 {
     return SanType::mono();
 }
-
-// A listed application or website: a full-width row on a faint rounded background.
-class ListRow final : public QWidget
-{
-public:
-    explicit ListRow(QWidget* parent)
-        : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(shape, withAlpha(SanPalette::background().resolve(this), 0.5));
-    }
-};
 
 // The multiplier's value on a pale red capsule.
 class Badge final : public QLabel
@@ -300,7 +289,7 @@ void MonitorListSettingsView::rebuildLists()
     if (m_shownApps.isEmpty())
         m_appList->addWidget(emptyText(QStringLiteral("还没添加任何 App。点右上「添加 App」从已安装应用里挑选")));
     for (const QString& id : std::as_const(m_shownApps)) {
-        auto* row = new ListRow(m_details);
+        auto* row = listRow(m_details);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 4, 8, 4);
         layout->setSpacing(10);
@@ -339,7 +328,7 @@ void MonitorListSettingsView::rebuildLists()
         m_hostList->addWidget(
             emptyText(QStringLiteral("尚未添加监控网址。点右上「添加网址」从常用站点选一个，或自己输入主域名")));
     for (const QString& host : std::as_const(m_shownHosts)) {
-        auto* row = new ListRow(m_details);
+        auto* row = listRow(m_details);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 4, 8, 4);
         layout->setSpacing(10);

@@ -1,5 +1,6 @@
 #include "settings/detail/OnboardingPages.h"
 
+#include "settings/detail/RoundedPanel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/SymbolView.h"
@@ -8,26 +9,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace velmora {
-
-OnboardingCard::OnboardingCard(QWidget* parent)
-    : QWidget(parent)
-{
-}
-
-void OnboardingCard::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(shape, V3Palette::cardMid());
-    painter.strokePath(shape, QPen(V3Palette::purpleLine(), 1));
-}
 
 namespace OnboardingPages {
 
@@ -39,6 +23,15 @@ QVBoxLayout* column(QWidget* owner, int spacing, const QMargins& margins = {})
     layout->setContentsMargins(margins);
     layout->setSpacing(spacing);
     return layout;
+}
+
+// The dossier card of the permission cards and of the list editor: the card colour on a
+// rounded rectangle with a thin purple outline.
+RoundedPanel* dossierCard(QWidget* parent)
+{
+    return new RoundedPanel(
+        12, [](const QWidget*) { return V3Palette::cardMid(); }, [](const QWidget*) { return V3Palette::purpleLine(); },
+        parent);
 }
 
 QLabel* wrapped(QLabel* label)
@@ -65,7 +58,7 @@ SymbolView* leadingSymbol(const QString& name, double size, int columnWidth, QWi
 QWidget* permissionCard(const QString& symbol, const QString& title, const QString& text, QWidget* action,
                         QWidget* parent)
 {
-    auto* card = new OnboardingCard(parent);
+    auto* card = dossierCard(parent);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
@@ -191,7 +184,7 @@ QWidget* monitor(QWidget* editor, QWidget* parent)
     layout->addWidget(header(QStringLiteral("选择会吞噬理智的 App 与网站"), QStringLiteral("标记污染源"), widget));
     layout->addWidget(wrapped(plainLabel(QStringLiteral("命中这些 App / 网址时，SAN 会以更快的速度流失。现在添加几个最容易让你沉迷的。"),
                                          V3Font::cjk(13), V3Palette::inkSoft(), widget)));
-    auto* card = new OnboardingCard(widget);
+    auto* card = dossierCard(widget);
     auto* cardLayout = column(card, 0, QMargins(14, 14, 14, 14));
     cardLayout->addWidget(editor);
     layout->addWidget(card);

@@ -6,19 +6,6 @@ class QLabel;
 
 namespace velmora {
 
-// The dossier card of the onboarding's permission cards and of its list editor: the card
-// colour on a rounded rectangle with a thin purple outline, its content padded 14.
-class OnboardingCard final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit OnboardingCard(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 namespace OnboardingPages {
 
 // A page's frame: a column of the given spacing, padded 8 above and below; the caller adds its

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+class QLineEdit;
+
 namespace velmora {
+
+class CapsuleButton;
 
 // A window-modal sheet over its parent's window with its own key rules: Esc asks to cancel and
 // Return (or Enter) asks for the default action, each exactly once per key press, wherever the
@@ -20,6 +24,14 @@ Q_SIGNALS:
     void defaultRequested();
 
 protected:
+    // The header row: a symbol in the accent colour, the title, `trailing` (may be null) and the
+    // close cross, which asks to cancel.
+    QWidget* buildHeader(const QString& symbol, const QString& title, QWidget* trailing);
+    // The footer row: `leading` (may be null), a stretch, "取消" (asks to cancel) and `primary`.
+    QWidget* buildFooter(QWidget* leading, CapsuleButton* primary);
+    // A frameless text field on a clear background (its row draws the frame).
+    static QLineEdit* bareLineEdit(const QFont& font, QWidget* parent);
+
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };

@@ -62,6 +62,17 @@ double uniform(const PreviewRandom& random, double lo, double hi)
     return lo + std::clamp(random(), 0.0, 1.0) * (hi - lo);
 }
 
+// A block placed 4 ... side - 4 in, its sides drawn from minSide ... maxSide; drawn in the order
+// x, y, width, height.
+QRectF randomBlock(const PreviewRandom& random, QSizeF size, double minSide, double maxSide)
+{
+    const double x = uniform(random, 4, size.width() - 4);
+    const double y = uniform(random, 4, size.height() - 4);
+    const double w = uniform(random, minSide, maxSide);
+    const double h = uniform(random, minSide, maxSide);
+    return {x, y, w, h};
+}
+
 bool fitsRandomBlocks(QSizeF size)
 {
     return size.width() >= kMinRandomCanvas && size.height() >= kMinRandomCanvas;
@@ -164,15 +175,10 @@ PreviewDisplayList drawPixel(QSizeF size, const PreviewRandom& random)
     PreviewDisplayList out;
     if (!fitsRandomBlocks(size))
         return out;
-    const double w = size.width();
-    const double h = size.height();
     for (int n = 0; n < 60; ++n) {
-        const double x = uniform(random, 4, w - 4);
-        const double y = uniform(random, 4, h - 4);
-        const double bw = uniform(random, 2, 4);
-        const double bh = uniform(random, 2, 4);
+        const QRectF block = randomBlock(random, size, 2, 4);
         const double opacity = uniform(random, 0.3, 0.9);
-        out << filled(PreviewShape::Kind::filledRect, QRectF(x, y, bw, bh), critical(opacity));
+        out << filled(PreviewShape::Kind::filledRect, block, critical(opacity));
     }
     return out;
 }
@@ -196,15 +202,10 @@ PreviewDisplayList drawGlitch(QSizeF size, const PreviewRandom& random)
     if (!fitsRandomBlocks(size))
         return out;
     const std::array<QColor, 4> colors{cyan, magenta, QColor(Qt::white), violet};
-    const double w = size.width();
-    const double h = size.height();
     for (int n = 0; n < 8; ++n) {
-        const double x = uniform(random, 4, w - 4);
-        const double y = uniform(random, 4, h - 4);
-        const double bw = uniform(random, 3, 8);
-        const double bh = uniform(random, 3, 8);
+        const QRectF block = randomBlock(random, size, 3, 8);
         const auto pick = std::min<std::size_t>(std::size_t(uniform(random, 0, 4)), colors.size() - 1);
-        out << filled(PreviewShape::Kind::filledRect, QRectF(x, y, bw, bh), withAlpha(colors[pick], 0.7));
+        out << filled(PreviewShape::Kind::filledRect, block, withAlpha(colors[pick], 0.7));
     }
     return out;
 }

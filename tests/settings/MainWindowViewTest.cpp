@@ -179,6 +179,19 @@ TEST_F(MainWindowViewTest, AnOpeningDuringAClosingTurnsBack)
     EXPECT_EQ(view->animationsStarted(), 3);
 }
 
+// Every slide takes 0.26 s on the ease-in-out cubic (0.42, 0) (0.58, 1): slow at both ends,
+// symmetric about the middle.
+TEST(MainWindowViewEasingTest, SlidesEaseInAndOut)
+{
+    EXPECT_EQ(MainWindowView::kAnimationMs, 260);
+    const QEasingCurve curve = MainWindowView::drawerEasing();
+    EXPECT_NEAR(curve.valueForProgress(0.5), 0.5, 1e-3);
+    EXPECT_NEAR(curve.valueForProgress(0.25) + curve.valueForProgress(0.75), 1.0, 1e-3);
+    EXPECT_NEAR(curve.valueForProgress(0.25), 0.1291, 2e-3);
+    EXPECT_LT(curve.valueForProgress(0.05), 0.05);
+    EXPECT_DOUBLE_EQ(curve.valueForProgress(1.0), 1.0);
+}
+
 // Hiding and showing the window keeps an open drawer open where it was.
 TEST_F(MainWindowViewTest, AnOpenDrawerSurvivesHideAndShow)
 {

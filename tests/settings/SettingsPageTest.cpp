@@ -63,23 +63,18 @@ protected:
     ThemeCard* card(ThemeKind theme) { return page().themeCards()[int(theme)]; }
     ColorChip* chip(ThemeColor color) { return page().colorChips()[int(color)]; }
 
-    QList<ThemeKind> selectedThemes()
+    // What the cards or chips mark as selected, in order.
+    template <typename Control, typename Value>
+    static QList<Value> selected(const QList<Control*>& controls, Value (Control::*value)() const)
     {
-        QList<ThemeKind> out;
-        for (ThemeCard* c : page().themeCards())
+        QList<Value> out;
+        for (Control* c : controls)
             if (c->isSelected())
-                out << c->theme();
+                out << (c->*value)();
         return out;
     }
-
-    QList<ThemeColor> selectedColors()
-    {
-        QList<ThemeColor> out;
-        for (ColorChip* c : page().colorChips())
-            if (c->isSelected())
-                out << c->color();
-        return out;
-    }
+    QList<ThemeKind> selectedThemes() { return selected(page().themeCards(), &ThemeCard::theme); }
+    QList<ThemeColor> selectedColors() { return selected(page().colorChips(), &ColorChip::color); }
 
     // Every theme's intensity and density set apart, so a mix-up shows.
     static SanSettings distinctThemes()

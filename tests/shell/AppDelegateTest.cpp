@@ -257,10 +257,12 @@ TEST_F(AppDelegateTest, QuitEndsTheLoopThroughRefusingWindowsAndSaves)
     enum class Way { trayButton, applicationQuit };
     for (Way way : {Way::trayButton, Way::applicationQuit}) {
         AppDelegate& d = make(false);
-        d.applicationDidFinishLaunching();
+        d.applicationDidFinishLaunching(); // a first run: the onboarding is up, and refuses closes
+        d.showMainWindow();
         d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
         d.alertTick();
         ASSERT_NE(d.strongAlertController().window(), nullptr);
+        ASSERT_NE(d.onboardingController().window(), nullptr);
         ASSERT_TRUE(d.mainWindow()->isVisible());
         m_history->saveCurrentValue(-1.0);
         m_defaults->remove(WorkSessionTracker::key);

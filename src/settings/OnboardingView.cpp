@@ -7,7 +7,9 @@
 #include "ui_kit/CapsuleButton.h"
 #include "ui_kit/V3Palette.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -135,6 +137,8 @@ void OnboardingView::setStep(OnboardingStep step)
     m_step = step;
     for (qsizetype i = 0; i < m_pages.size(); ++i)
         m_pages.at(i)->setVisible(i == int(step));
+    if (isVisible())
+        fadeIn(m_pages.at(int(step)));
     m_scroll->verticalScrollBar()->setValue(0);
     m_dots->setStep(step);
     m_back->setVisible(OnboardingSteps::hasBack(step));
@@ -142,6 +146,31 @@ void OnboardingView::setStep(OnboardingStep step)
     m_primary->updateGeometry();
     if (step == OnboardingStep::permissions)
         refreshNotificationStatus();
+}
+
+void OnboardingView::fadeIn(QWidget* page)
+{
+    if (m_fade)
+        m_fade->stop(); // the previous page's fade ends and drops its effect
+    auto* effect = new QGraphicsOpacityEffect(page);
+    page->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", page);
+    fade->setDuration(StepDots::kAnimationMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(QEasingCurve(QEasingCurve::InOutCubic));
+    // The effect renders the page off screen: it goes as soon as the page stands.
+    connect(fade, &QAbstractAnimation::stateChanged, page, [page](QAbstractAnimation::State state) {
+        if (state == QAbstractAnimation::Stopped)
+            page->setGraphicsEffect(nullptr);
+    });
+    m_fade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool OnboardingView::isAnimating() const
+{
+    return m_fade || m_dots->isAnimating();
 }
 
 void OnboardingView::requestNotificationPermission()

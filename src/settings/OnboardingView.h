@@ -3,10 +3,12 @@
 #include "settings/AppPickerSheet.h"
 #include "settings/OnboardingSteps.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class QAbstractAnimation;
 class QScrollArea;
 
 namespace velmora {
@@ -49,6 +51,8 @@ public:
     StepDots* dots() const { return m_dots; }
     MonitorListSettingsView* editor() const { return m_editor; }
     QWidget* currentPage() const;
+    // Whether a page change is still easing in.
+    bool isAnimating() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,6 +61,7 @@ protected:
 private:
     void setStep(OnboardingStep step);
     void setNotifGranted(bool granted);
+    void fadeIn(QWidget* page);
     QWidget* buildNavigation();
 
     std::function<void()> m_onFinish;
@@ -72,6 +77,7 @@ private:
     QWidget* m_grantedMark = nullptr;
     CapsuleButton* m_back = nullptr;
     CapsuleButton* m_primary = nullptr;
+    QPointer<QAbstractAnimation> m_fade;
 };
 
 } // namespace velmora

@@ -114,6 +114,7 @@ TEST_F(OnboardingTest, NavigatesWithButtonsAndReturn)
     EXPECT_EQ(view.step(), Step::monitor);
     EXPECT_EQ(view.primaryButton()->text(), QStringLiteral("开始监视"));
     EXPECT_EQ(view.dots()->step(), Step::monitor);
+    ASSERT_TRUE(waitFor([&] { return !view.isAnimating(); })) << "the change eases in and ends";
     const QList<QRectF> dots = view.dots()->dotRects();
     EXPECT_EQ(dots.last().width(), 22);
     EXPECT_EQ(dots.first().width(), 8);
@@ -221,6 +222,8 @@ TEST_F(OnboardingTest, PagesRenderDark)
     OnboardingView& view = shownView();
     QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
     for (int page = 0; page < 4; ++page) {
+        ASSERT_TRUE(waitFor([&] { return !view.isAnimating(); }));
+        EXPECT_EQ(view.currentPage()->graphicsEffect(), nullptr) << "no effect left once the page stands";
         EXPECT_LE(view.currentPage()->mapTo(&view, view.currentPage()->rect().topRight()).x(), 620) << page;
         QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
         view.render(&image);

@@ -37,6 +37,7 @@ RoundedPanel* dossierCard(QWidget* parent)
 QLabel* wrapped(QLabel* label)
 {
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
 }

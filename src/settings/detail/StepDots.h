@@ -2,6 +2,7 @@
 
 #include "settings/OnboardingSteps.h"
 
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace velmora {
@@ -15,9 +16,13 @@ class StepDots final : public QWidget
 public:
     explicit StepDots(QWidget* parent = nullptr);
 
+    static constexpr int kAnimationMs = 200;
+
+    // Moves to a step; the widths and colours ease over 0.2 s while the dots are on screen.
     void setStep(OnboardingStep step);
     OnboardingStep step() const { return m_step; }
-    // Where each dot is drawn, in widget coordinates.
+    bool isAnimating() const { return m_animation.state() == QAbstractAnimation::Running; }
+    // Where each dot is drawn now, in widget coordinates.
     QList<QRectF> dotRects() const;
 
     QSize sizeHint() const override;
@@ -26,7 +31,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    double dotWidth(OnboardingStep dotStep) const;
+
     OnboardingStep m_step = OnboardingStep::intro;
+    OnboardingStep m_from = OnboardingStep::intro;
+    double m_progress = 1; // from m_from (0) to m_step (1)
+    QVariantAnimation m_animation;
 };
 
 } // namespace velmora

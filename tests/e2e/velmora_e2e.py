@@ -299,8 +299,19 @@ def onboarding_step(session, shots):
     window = found[0]
 
     def keep(name):
+        """A screenshot once the screen stands still (a page eases in after each step)."""
         path = os.path.join(shots, "onboarding_e2e_" + name + ".png")
-        check(save_screenshot(session, path), "a screenshot of the onboarding is saved at " + path)
+        last = [None]
+
+        def settled():
+            if not save_screenshot(session, path):
+                return False
+            with open(path, "rb") as f:
+                data = f.read()
+            same, last[0] = data == last[0], data
+            return same
+
+        check(wait_until(settled, 10), "a screenshot of the onboarding is saved at " + path)
         return path
 
     for page in ("intro", "concept", "permissions"):

@@ -1,6 +1,7 @@
 #include "settings/MainWindowView.h"
 
 #include "core/AppEvents.h"
+#include "settings/DarkPalette.h"
 #include "settings/LoginItemManager.h"
 #include "settings/SettingsDrawer.h"
 #include "settings/detail/DrawerScrim.h"
@@ -14,39 +15,6 @@
 
 namespace velmora {
 
-namespace {
-
-// The dark palette the main window's widgets draw with; the kit resolves its light-and-dark
-// colours from it to their dark values.
-QPalette darkPalette()
-{
-    QPalette p;
-    const QColor text = SanPalette::textPrimary().resolve(Appearance::Dark);
-    const QColor muted = SanPalette::textSecondary().resolve(Appearance::Dark);
-    const QColor surface = SanPalette::surface().resolve(Appearance::Dark);
-    p.setColor(QPalette::Window, V3Palette::bg1());
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, SanPalette::background().resolve(Appearance::Dark));
-    p.setColor(QPalette::AlternateBase, surface);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, surface);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::PlaceholderText, muted);
-    p.setColor(QPalette::ToolTipBase, surface);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Light, SanPalette::border().resolve(Appearance::Dark));
-    p.setColor(QPalette::Mid, SanPalette::border().resolve(Appearance::Dark));
-    p.setColor(QPalette::Dark, V3Palette::bgVoid());
-    p.setColor(QPalette::Highlight, SanPalette::stable());
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, muted);
-    p.setColor(QPalette::Disabled, QPalette::Text, muted);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, muted);
-    return p;
-}
-
-} // namespace
-
 MainWindowView::MainWindowView(SanCoordinator& coordinator, QWidget* homePage, AutostartBackend& autostart,
                                QWidget* parent)
     : QWidget(parent)
@@ -57,7 +25,7 @@ MainWindowView::MainWindowView(SanCoordinator& coordinator, QWidget* homePage, A
     , m_scrim(new DrawerScrim(this))
     , m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), this))
 {
-    setPalette(darkPalette());
+    setPalette(dossierDarkPalette());
     m_home->setParent(this);
     m_scrim->hide();
     m_scrim->raise();

@@ -15,10 +15,15 @@
 #include "platform/IdleDetector.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
+#include "platform/NotificationServerProbe.h"
 #include "platform/ScreenEventSource.h"
+#include "platform/linux/DBusNotificationServerProbe.h"
+#include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/X11WindowCoverage.h"
 #include "platform/linux/XdgAutostartBackend.h"
 #include "settings/MainWindowView.h"
+#include "settings/OnboardingController.h"
+#include "settings/OnboardingWindow.h"
 #include "shell/CompositingManager.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
@@ -65,7 +70,11 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     // Application icons come from the same catalog that names the frontmost window.
     AppIconCache::shared().setCatalog(m_services.catalog.get());
 
-    // Seam: the onboarding controller (first-run window, holding no window yet) is built here.
+    if (!m_services.notifications)
+        m_services.notifications = std::make_unique<DBusNotificationServerProbe>();
+    // The picker reads the application folders afresh, on its own thread, each time it opens.
+    m_onboardingController = std::make_unique<OnboardingController>(
+        m_services.catalog.get(), [] { return DesktopAppCatalog().apps(); }, *m_services.notifications);
     // Seam: the edge-overlay controller, then the desktop-rift controller, are built here.
     m_strongAlertController = std::make_unique<StrongAlertController>();
 
@@ -85,6 +94,7 @@ AppDelegate::~AppDelegate()
     MainWindowVisibility::shared().attach(nullptr);
     MainWindowVisibility::shared().setCoverageSource(nullptr);
     m_mainWindow.reset();
+    m_onboardingController.reset();
     m_strongAlertController.reset();
     m_menuBarController.reset();
 }
@@ -104,8 +114,8 @@ void AppDelegate::applicationDidFinishLaunching()
         qCInfo(lcEffectsRender).noquote() << QStringLiteral("[SAN-RENDER] diagnostics enabled");
         SanRenderDiagnostics::shared().ensureTimer();
     }
-    // Seam: a first run (settings().hasCompletedOnboarding false) shows the onboarding window
-    // here; until it exists the main window opens at once instead (below).
+    if (!m_coordinator->settings().hasCompletedOnboarding)
+        m_onboardingController->show(*m_coordinator);
 
     m_renderTimer.setInterval(kTickIntervalMs);
     connect(&m_renderTimer, &QTimer::timeout, this, &AppDelegate::renderTick);
@@ -119,15 +129,8 @@ void AppDelegate::applicationDidFinishLaunching()
                                    &AppDelegate::showMainWindow, Qt::QueuedConnection);
 
     // The settings are read afresh: the first-run window may have changed them.
-    if (firstShowFor(m_coordinator->settings().hasCompletedOnboarding) == FirstShow::afterDelay)
+    if (m_coordinator->settings().hasCompletedOnboarding)
         QTimer::singleShot(kFirstShowDelayMs, this, &AppDelegate::showMainWindow);
-    else
-        showMainWindow();
-}
-
-AppDelegate::FirstShow AppDelegate::firstShowFor(bool onboardingCompleted)
-{
-    return onboardingCompleted ? FirstShow::afterDelay : FirstShow::immediately;
 }
 
 void AppDelegate::setAppIcon()
@@ -212,6 +215,7 @@ void AppDelegate::prepareForQuit()
     m_quitting = true;
     if (m_mainWindow)
         m_mainWindow->setQuitting(true);
+    m_onboardingController->prepareForQuit();
     m_strongAlertController->prepareForQuit();
 }
 

@@ -15,6 +15,7 @@ namespace velmora {
 class BrowserURLDetector;
 class MainWindow;
 class MenuBarController;
+class OnboardingController;
 class StrongAlertController;
 class WindowCoverageSource;
 
@@ -26,9 +27,6 @@ class AppDelegate final : public QObject
     Q_OBJECT
 
 public:
-    // When the main window first opens after launch.
-    enum class FirstShow { immediately, afterDelay };
-
     static constexpr int kTickIntervalMs = 1000;
     static constexpr int kFirstShowDelayMs = 500;
 
@@ -37,8 +35,9 @@ public:
     explicit AppDelegate(AppServices services, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The launch sequence: icon, tray, diagnostics note, first-run handling, the two 1 s timers,
-    // the open-main-window notice and the delayed first show.
+    // The launch sequence: icon, tray, diagnostics note, the onboarding on a first run, the two
+    // 1 s timers, the open-main-window notice and, once onboarding is complete, the delayed
+    // first show (a first run opens the main window when the onboarding finishes).
     void applicationDidFinishLaunching();
 
     // Brings the main window to the front, creating it on first use.
@@ -58,12 +57,10 @@ public:
 
     // The alert the alert tick shows: the pending one, unless an alert window is already up.
     static std::optional<AlertEvent::Reason> alertToShow(const PendingAlertReason& pending, bool alertWindowUp);
-    // Until the first-run window exists, a first run opens the main window at once so the
-    // program is not a bare tray icon; afterwards it opens half a second after launch.
-    static FirstShow firstShowFor(bool onboardingCompleted);
 
     SanCoordinator& coordinator() const { return *m_coordinator; }
     MenuBarController* menuBarController() const { return m_menuBarController.get(); }
+    OnboardingController& onboardingController() const { return *m_onboardingController; }
     StrongAlertController& strongAlertController() const { return *m_strongAlertController; }
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     bool timersRunning() const { return m_renderTimer.isActive() && m_alertTimer.isActive(); }
@@ -79,7 +76,7 @@ private:
     std::unique_ptr<BrowserURLDetector> m_browser;
     std::unique_ptr<SanCoordinator> m_coordinator;
     std::unique_ptr<MenuBarController> m_menuBarController; // null until launching finishes
-    // The onboarding controller (first-run window) is built here, after the coordinator.
+    std::unique_ptr<OnboardingController> m_onboardingController; // holds no window at first
     // The edge-overlay controller and the desktop-rift controller are built here, in that order.
     std::unique_ptr<StrongAlertController> m_strongAlertController;
     std::unique_ptr<WindowCoverageSource> m_windowCoverage; // X11 only; null elsewhere

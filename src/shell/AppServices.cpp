@@ -10,6 +10,7 @@
 #include "platform/IdleDetector.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
+#include "platform/NotificationServerProbe.h"
 #include "platform/ScreenEventSource.h"
 #include "platform/linux/ActiveWindowWatcher.h"
 #include "platform/linux/DesktopAppCatalog.h"

@@ -13,6 +13,7 @@ class FrontmostAppSource;
 class IdleDetector;
 class KeyValueStore;
 class MediaActivityDetector;
+class NotificationServerProbe;
 class SanHistoryStoring;
 class ScreenEventSource;
 
@@ -30,6 +31,7 @@ struct AppServices
     std::unique_ptr<BrowserTabSource> tabSource; // may be null: no browser tab hosts
     std::unique_ptr<SanHistoryStoring> history;  // null: the history files in the program folder
     std::unique_ptr<AutostartBackend> autostart; // null: the desktop's XDG autostart folder
+    std::unique_ptr<NotificationServerProbe> notifications; // null: the session bus's notification server
 
     AppServices();
     AppServices(AppServices&&) noexcept;

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """End-to-end run of the real velmora binary on a private desktop: typing grows today's
-counters, a reading is stored, the tray icon docks, a second launch brings the main window back
+counters, a reading is stored, the tray icon docks, a first start walks the onboarding (adding one
+website), a second launch brings the main window back
 and ends with 0, the settings drawer switches start at login on, and
 SIGTERM ends the program with 0 after saving.
 
@@ -203,7 +204,7 @@ def save_screenshot(session, path):
 def settings_drawer_step(session, binary):
     entry = os.path.join(session.home, ".config", "autostart", "velmora.desktop")
     check(not os.path.exists(entry), "no autostart entry before the switch is used")
-    windows = wait_until(lambda: main_window_ids(session), 10)
+    windows = wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
     check(windows, "the main window is on screen for the settings step")
     window = windows[0]
     session.run(["xdotool", "windowactivate", "--sync", window])
@@ -222,7 +223,7 @@ def settings_drawer_step(session, binary):
     row_y = y + h - 20 - 20 - 18
     session.run(["xdotool", "mousemove", "--sync", str(middle), str(row_y), "click", "1"])
 
-    written = wait_until(lambda: os.path.exists(entry), 10)
+    written = wait_until(lambda: os.path.exists(entry), WAIT_SECONDS)
     check(written, "switching start at login on writes the autostart entry")
     with open(entry, encoding="utf-8") as f:
         text = f.read()
@@ -233,10 +234,153 @@ def settings_drawer_step(session, binary):
 # ---- settings drawer step (end) --------------------------------------------------------------
 
 
+# ---- onboarding step (begin) -----------------------------------------------------------------
+# A first start with an empty home shows the onboarding; it is walked with the keyboard to its
+# last page, one website is added through the host sheet, and "开始监视" opens the main window.
+# Each page is kept as a screenshot for a person to look at.
+
+ONBOARDING_SIZE = 660
+HOST_SHEET_SIZE = (480, 500)
+HOST_FIELD_Y = 112  # header 50, rule 1, padding 20, label 16, spacing 8, half the field row 17
+ADD_BUTTON_BLUE = (0x5B, 0x8A, 0xFF)  # the editor's prominent buttons, over the dark card
+
+
+def onboarding_windows(session):
+    """Visible onboarding windows: titled "Velmora · …" and 660 x 660."""
+    return [w for w in session.visible_windows("^Velmora .") if window_size(session, w) == (ONBOARDING_SIZE,) * 2]
+
+
+def window_size(session, window):
+    out = session.run(["xdotool", "getwindowgeometry", window]).stdout
+    match = re.search(r"Geometry: (\d+)x(\d+)", out)
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
+def host_sheets(session):
+    return [w for w in session.visible_windows(".") if window_size(session, w) == HOST_SHEET_SIZE]
+
+
+def read_png_rgb(path):
+    """Width, height and RGB rows of a PNG written by save_screenshot (filter 0 on every row)."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = 1 + 3 * width
+    return width, height, [raw[r * stride + 1:(r + 1) * stride] for r in range(height)]
+
+
+def blue_runs(rows, x, top, bottom):
+    """Vertical runs of the add buttons' blue in column x between top and bottom."""
+    runs, start = [], None
+    for y in range(top, bottom):
+        r, g, b = rows[y][3 * x:3 * x + 3]
+        near = all(abs(c - t) <= 40 for c, t in zip((r, g, b), ADD_BUTTON_BLUE))
+        if near and start is None:
+            start = y
+        elif not near and start is not None:
+            runs.append((start, y))
+            start = None
+    return [run for run in runs if run[1] - run[0] >= 10]
+
+
+def onboarding_step(session, shots):
+    """Walks the onboarding of a first start; leaves the main window on screen."""
+    found = wait_until(lambda: onboarding_windows(session), WAIT_SECONDS)
+    check(found, "a first start shows the onboarding window")
+    check(not main_window_ids(session), "no main window while the onboarding is up")
+    window = found[0]
+
+    def keep(name):
+        """A screenshot once the screen stands still (a page eases in after each step)."""
+        path = os.path.join(shots, "onboarding_e2e_" + name + ".png")
+        last = [None]
+
+        def settled():
+            if not save_screenshot(session, path):
+                return False
+            with open(path, "rb") as f:
+                data = f.read()
+            same, last[0] = data == last[0], data
+            return same
+
+        check(wait_until(settled, WAIT_SECONDS), "a screenshot of the onboarding is saved at " + path)
+        return path
+
+    for page in ("intro", "concept", "permissions"):
+        session.run(["xdotool", "windowactivate", "--sync", window])
+        keep(page)
+        session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+    session.run(["xdotool", "windowactivate", "--sync", window])
+    monitor_shot = keep("monitor")
+
+    # "添加网址" is the lower of the two blue buttons at the card's right end; the column runs
+    # through their right-hand padding (page 40, card 14, then 7 into the capsule), clear of text.
+    x, y, w, h = window_geometry(session, window)
+    _, _, rows = read_png_rgb(monitor_shot)
+    column = x + w - 40 - 14 - 7
+    runs = blue_runs(rows, column, y, y + h - 80)
+    check(len(runs) >= 2, f"the list editor's two add buttons are on the last page (found {runs})")
+    session.run(["xdotool", "mousemove", "--sync", str(column), str((runs[1][0] + runs[1][1]) // 2), "click", "1"])
+    sheets = wait_until(lambda: host_sheets(session), WAIT_SECONDS)
+    check(sheets, "the host sheet opens")
+    # A click into the field (below the header and the label "输入主域名") gives it the focus.
+    sx, sy, _, _ = window_geometry(session, sheets[0])
+    session.run(["xdotool", "mousemove", "--sync", str(sx + HOST_SHEET_SIZE[0] // 2), str(sy + HOST_FIELD_Y),
+                 "click", "1"])
+    session.run(["xdotool", "type", "--delay", "40", "https://www.Example.ORG/a?b"])
+    keep("host_sheet")
+    session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+    check(wait_until(lambda: not host_sheets(session), WAIT_SECONDS), "Return adds the host and closes the sheet")
+
+    def stored():
+        value = counter(session, "vel.mora.settings.v1")
+        try:
+            return json.loads(value) if value is not None else None
+        except ValueError:
+            return None
+
+    check(wait_until(lambda: (stored() or {}).get("monitoredHosts") == ["example.org"], WAIT_SECONDS),
+          "the website is stored at once, as its bare host")
+    session.run(["xdotool", "windowactivate", "--sync", window])
+    keep("monitor_with_host")
+    session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+    check(wait_until(lambda: main_window_ids(session), WAIT_SECONDS), "开始监视 opens the main window")
+    check(wait_until(lambda: not onboarding_windows(session), WAIT_SECONDS), "the onboarding window is gone")
+    record = stored() or {}
+    check(record.get("hasCompletedOnboarding") is True and record.get("monitoredHosts") == ["example.org"],
+          "the stored settings hold the website and the completed onboarding")
+
+
+def second_start_skips_onboarding(session, binary):
+    """A later start goes straight to the main window."""
+    proc = session.launch(binary, name="velmora-again")
+    check(wait_until(lambda: main_window_ids(session), WAIT_SECONDS), "a later start shows the main window")
+    check(not onboarding_windows(session), "a later start shows no onboarding")
+    terminate(proc)
+# ---- onboarding step (end) -------------------------------------------------------------------
+
+
 def without_tray(session, binary):
     """No tray host: the main window is the program's face; closing it keeps it on the taskbar."""
     session.start(tray=False)
     proc = session.launch(binary)
+    # A first start: the onboarding comes first; Return walks it to the end.
+    onboarding = wait_until(lambda: onboarding_windows(session), WAIT_SECONDS)
+    check(onboarding, "without a tray a first start shows the onboarding")
+    for _ in range(4):
+        session.run(["xdotool", "windowactivate", "--sync", onboarding[0]])
+        session.run(["xdotool", "key", "--clearmodifiers", "Return"])
     windows = wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
     check(windows, "without a tray the main window is shown at launch")
     close_window(session, windows[0])
@@ -256,8 +400,8 @@ def with_tray(session, binary):
     docked = wait_until(lambda: any("velmora" in line.lower() for line in session.tray_children()), WAIT_SECONDS)
     check(docked, "the tray icon is docked in the tray host")
 
-    # A first run (onboarding not completed) opens the main window at once.
-    check(wait_until(lambda: main_window_ids(session), WAIT_SECONDS), "the main window is shown at the first launch")
+    # A first run shows the onboarding; finishing it opens the main window.
+    onboarding_step(session, os.environ.get("VELMORA_GALLERY_DIR", os.path.join(session.root, "gallery")))
 
     first = wait_until(lambda: counter(session, day_key), WAIT_SECONDS)
     check(first is not None, "today's immersion counter is stored")
@@ -294,6 +438,8 @@ def with_tray(session, binary):
     check(last_active >= stopped_at - 2, "the last active time was written on quitting")
     final = counter(session, day_key)
     check(final is not None and final >= grown, "today's counters are saved")
+
+    second_start_skips_onboarding(session, binary)
 
 
 def main():

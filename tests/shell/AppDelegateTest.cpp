@@ -7,10 +7,14 @@
 #include "platform/fake/FakeAutostartBackend.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeNotificationServerProbe.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/AppIdResolver.h"
 #include "platform/linux/DesktopAppCatalog.h"
+#include "settings/OnboardingController.h"
+#include "settings/OnboardingView.h"
+#include "settings/OnboardingWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
 #include "shell/MenuBarController.h"
@@ -68,6 +72,7 @@ protected:
         m_history = history.get();
         services.history = std::move(history);
         services.autostart = std::make_unique<FakeAutostartBackend>();
+        services.notifications = std::make_unique<FakeNotificationServerProbe>();
 
         m_delegate = std::make_unique<AppDelegate>(std::move(services));
         m_delegate->setTrayProbe([] { return true; });
@@ -98,23 +103,33 @@ TEST_F(AppDelegateTest, ConstructionShowsNothing)
 }
 
 // A later launch installs the tray and both timers and opens the main window after a short delay;
-// a first run (no onboarding window yet) opens it at once.
+// a first run shows the onboarding instead, and its finish opens the main window.
 TEST_F(AppDelegateTest, LaunchOpensTheMainWindowByOnboardingState)
 {
-    EXPECT_EQ(AppDelegate::firstShowFor(true), AppDelegate::FirstShow::afterDelay);
-    EXPECT_EQ(AppDelegate::firstShowFor(false), AppDelegate::FirstShow::immediately);
-
     AppDelegate& later = make(true);
     later.applicationDidFinishLaunching();
     EXPECT_NE(later.menuBarController(), nullptr);
     EXPECT_TRUE(later.timersRunning());
     EXPECT_EQ(later.mainWindow(), nullptr);
+    EXPECT_EQ(later.onboardingController().window(), nullptr);
     ASSERT_TRUE(waitFor([&] { return later.mainWindow() && later.mainWindow()->isVisible(); }));
 
     AppDelegate& first = make(false);
     first.applicationDidFinishLaunching();
-    ASSERT_NE(first.mainWindow(), nullptr);
-    EXPECT_TRUE(first.mainWindow()->isVisible());
+    EXPECT_TRUE(first.timersRunning());
+    QPointer<OnboardingWindow> onboarding = first.onboardingController().window();
+    ASSERT_NE(onboarding, nullptr);
+    EXPECT_TRUE(onboarding->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first.mainWindow(), nullptr) << "no main window during onboarding";
+
+    for (int i = 0; i < 4; ++i)
+        onboarding->view()->goForward();
+    EXPECT_TRUE(first.coordinator().settings().hasCompletedOnboarding);
+    ASSERT_TRUE(waitFor([&] { return first.mainWindow() && first.mainWindow()->isVisible(); }));
+    EXPECT_EQ(first.onboardingController().window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(onboarding.isNull());
 }
 
 // The main window is made once, sized by the screen, titled "Velmora"; closing only hides it and
@@ -246,10 +261,12 @@ TEST_F(AppDelegateTest, QuitEndsTheLoopThroughRefusingWindowsAndSaves)
     enum class Way { trayButton, applicationQuit };
     for (Way way : {Way::trayButton, Way::applicationQuit}) {
         AppDelegate& d = make(false);
-        d.applicationDidFinishLaunching();
+        d.applicationDidFinishLaunching(); // a first run: the onboarding is up, and refuses closes
+        d.showMainWindow();
         d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
         d.alertTick();
         ASSERT_NE(d.strongAlertController().window(), nullptr);
+        ASSERT_NE(d.onboardingController().window(), nullptr);
         ASSERT_TRUE(d.mainWindow()->isVisible());
         m_history->saveCurrentValue(-1.0);
         m_defaults->remove(WorkSessionTracker::key);

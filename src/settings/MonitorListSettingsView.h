@@ -1,0 +1,99 @@
+#pragma once
+
+#include "settings/AppPickerSheet.h"
+#include "settings/HostInputSheet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QSlider;
+class QVBoxLayout;
+
+namespace velmora {
+
+class AppCatalog;
+class SanCoordinator;
+class SwitchButton;
+
+// Edits the monitored list: the switch, the drain multiplier, the applications and the
+// websites. It keeps nothing of its own but whether a sheet is open: every change goes into
+// the coordinator's settings record and is saved at once, and the view follows the record.
+class MonitorListSettingsView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSliderMin = 15; // tenths: 1.5 to 5.0 in steps of 0.1
+    static constexpr int kSliderMax = 50;
+
+    // `catalog` names the listed applications and gives their icons (none: ids only); `scan`
+    // feeds the application picker. The coordinator and the catalog must outlive the view.
+    MonitorListSettingsView(SanCoordinator& coordinator, const AppCatalog* catalog, AppScan scan,
+                            QWidget* parent = nullptr);
+
+    // The application picker's commit: appends the ids not yet listed, in the order given, and
+    // saves when at least one was new.
+    void commitPickedApps(const QStringList& picked);
+    // The host sheet's onAdd: appends the host unless it is listed (then nothing is saved), and
+    // closes the sheet either way.
+    void addHost(const QString& host);
+    // Remove every equal entry and save, also when there was none.
+    void removeApp(const QString& id);
+    void removeHost(const QString& host);
+
+    // The sheets, built from the record at this moment; nothing happens while one is open.
+    void openAppPicker();
+    void openHostInput();
+    AppPickerSheet* appPicker() const { return m_appPicker; }
+    HostInputSheet* hostInput() const { return m_hostInput; }
+
+    // The badge's text for a multiplier: "×" and one decimal.
+    static QString multiplierText(double multiplier);
+    // The slider position that shows a stored multiplier (clamped to the slider's range).
+    static int sliderPosition(double multiplier);
+    // The name shown for an application id: the catalog's, else the id itself.
+    static QString appDisplayName(const AppCatalog* catalog, const QString& id);
+
+    SwitchButton* enabledSwitch() const { return m_switch; }
+    QSlider* multiplierSlider() const { return m_slider; }
+    QString badgeText() const;
+    // Whether the blocks below the switch are shown.
+    bool detailsShown() const;
+    // The texts of the listed rows, or the empty text, for tests and accessibility.
+    QStringList appRowIds() const { return m_appRowIds; }
+    QStringList hostRowHosts() const { return m_hostRowHosts; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildSwitchRow();
+    QWidget* buildMultiplierBlock();
+    QWidget* buildListHeader(const QString& title, const QString& button, void (MonitorListSettingsView::*open)());
+    void refreshFromSettings();
+    void rebuildLists();
+    void closeAppPicker();
+    void closeHostInput();
+    QLabel* tinted(QLabel* label, bool secondary);
+    void applyColors();
+
+    SanCoordinator& m_coordinator;
+    const AppCatalog* m_catalog;
+    AppScan m_scan;
+    SwitchButton* m_switch = nullptr;
+    QWidget* m_details = nullptr;
+    QLabel* m_badge = nullptr;
+    QSlider* m_slider = nullptr;
+    QVBoxLayout* m_appList = nullptr;
+    QVBoxLayout* m_hostList = nullptr;
+    QStringList m_appRowIds;
+    QStringList m_hostRowHosts;
+    QStringList m_shownApps;
+    QStringList m_shownHosts;
+    QList<QPair<QLabel*, bool>> m_tinted; // label, secondary
+    QPointer<AppPickerSheet> m_appPicker;
+    QPointer<HostInputSheet> m_hostInput;
+};
+
+} // namespace velmora

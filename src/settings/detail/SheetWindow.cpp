@@ -1,0 +1,151 @@
+#include "settings/detail/SheetWindow.h"
+
+#include "settings/detail/SymbolButton.h"
+#include "ui_kit/CapsuleButton.h"
+#include "ui_kit/PlainLabel.h"
+#include "ui_kit/SanPalette.h"
+#include "ui_kit/SanType.h"
+#include "ui_kit/SymbolView.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QKeyEvent>
+
+namespace velmora {
+
+SheetWindow::SheetWindow(QWidget* parent)
+    : QWidget(parent, Qt::Dialog)
+{
+    setWindowModality(Qt::WindowModal);
+    // The sheet takes the palette of the window it covers (the onboarding's dark one included).
+    setAttribute(Qt::WA_WindowPropagation);
+    if (parent)
+        setPalette(parent->window()->palette());
+    setAttribute(Qt::WA_DeleteOnClose);
+    fillBackground(this);
+}
+
+QWidget* SheetWindow::buildHeader(const QString& symbol, const QString& title, QWidget* trailing)
+{
+    auto* header = new QWidget(this);
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(10);
+    auto* mark = new SymbolView(symbol, 16, header);
+    setTextColor(mark, SanPalette::stable());
+    layout->addWidget(mark);
+    layout->addWidget(plainLabel(title, SanType::systemFont(15, QFont::DemiBold),
+                                 SanPalette::textPrimary().resolve(this), header));
+    layout->addStretch(1);
+    if (trailing)
+        layout->addWidget(trailing);
+    auto* close = new SymbolButton(QStringLiteral("xmark.circle.fill"), 18,
+                                   [](const QWidget* w) { return secondaryColor(w, 0.6); }, header);
+    close->setAccessibleName(QStringLiteral("关闭"));
+    connect(close, &QAbstractButton::clicked, this, &SheetWindow::cancelRequested);
+    layout->addWidget(close);
+    return header;
+}
+
+QWidget* SheetWindow::buildFooter(QWidget* leading, CapsuleButton* primary)
+{
+    auto* footer = new QWidget(this);
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(18, 12, 18, 12);
+    layout->setSpacing(8);
+    if (leading)
+        layout->addWidget(leading);
+    layout->addStretch(1);
+    auto* cancel = new CapsuleButton(QStringLiteral("取消"), CapsuleButtonStyle{false, std::nullopt, 56}, footer);
+    connect(cancel, &QAbstractButton::clicked, this, &SheetWindow::cancelRequested);
+    layout->addWidget(cancel);
+    primary->setParent(footer);
+    layout->addWidget(primary);
+    return footer;
+}
+
+QLineEdit* SheetWindow::bareLineEdit(const QFont& font, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setFrame(false);
+    field->setFont(font);
+    QPalette clear = field->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(clear);
+    return field;
+}
+
+void SheetWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (!event->isAutoRepeat())
+            Q_EMIT cancelRequested();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            Q_EMIT defaultRequested();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SheetWindow::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        Q_EMIT cancelRequested();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void fillBackground(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    widget->setBackgroundRole(QPalette::Window);
+}
+
+namespace {
+
+class Divider final : public QWidget
+{
+public:
+    explicit Divider(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), SanPalette::border().resolve(this));
+    }
+};
+
+} // namespace
+
+QWidget* sheetDivider(QWidget* parent)
+{
+    return new Divider(parent);
+}
+
+QColor secondaryColor(const QWidget* widget, double opacity)
+{
+    QColor c = SanPalette::textSecondary().resolve(widget);
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace velmora {
+
+class CapsuleButton;
+
+// A window-modal sheet over its parent's window with its own key rules: Esc asks to cancel and
+// Return (or Enter) asks for the default action, each exactly once per key press, wherever the
+// focus is inside the sheet. A close by the window manager counts as Esc; the presenter decides
+// whether the sheet goes away, and only its own close() really closes it.
+class SheetWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SheetWindow(QWidget* parent);
+
+Q_SIGNALS:
+    void cancelRequested();
+    void defaultRequested();
+
+protected:
+    // The header row: a symbol in the accent colour, the title, `trailing` (may be null) and the
+    // close cross, which asks to cancel.
+    QWidget* buildHeader(const QString& symbol, const QString& title, QWidget* trailing);
+    // The footer row: `leading` (may be null), a stretch, "取消" (asks to cancel) and `primary`.
+    QWidget* buildFooter(QWidget* leading, CapsuleButton* primary);
+    // A frameless text field on a clear background (its row draws the frame).
+    static QLineEdit* bareLineEdit(const QFont& font, QWidget* parent);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// Lets a widget paint its window's background colour behind its children.
+void fillBackground(QWidget* widget);
+// A one-pixel horizontal rule in the design system's border colour.
+QWidget* sheetDivider(QWidget* parent);
+// The secondary label colour of the appearance `widget` is drawn in, at an opacity.
+QColor secondaryColor(const QWidget* widget, double opacity = 1.0);
+
+} // namespace velmora

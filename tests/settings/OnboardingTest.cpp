@@ -1,0 +1,243 @@
+#include "core/AppEvents.h"
+#include "platform/fake/FakeAppCatalog.h"
+#include "platform/fake/FakeNotificationServerProbe.h"
+#include "settings/MonitorListSettingsView.h"
+#include "settings/OnboardingController.h"
+#include "settings/OnboardingSteps.h"
+#include "settings/OnboardingView.h"
+#include "settings/OnboardingWindow.h"
+#include "settings/SettingsFixture.h"
+#include "settings/detail/StepDots.h"
+#include "ui_kit/CapsuleButton.h"
+#include "ui_kit/V3Palette.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+namespace velmora {
+namespace {
+
+using Step = OnboardingStep;
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The pages in order, with their back button, primary title and neighbours.
+TEST(OnboardingStepsTest, NavigationByStep)
+{
+    const struct
+    {
+        Step step;
+        bool back;
+        const char* primary;
+        std::optional<Step> previous;
+        std::optional<Step> next;
+    } cases[] = {
+        {Step::intro, false, "继续", std::nullopt, Step::sanConcept},
+        {Step::sanConcept, true, "继续", Step::intro, Step::permissions},
+        {Step::permissions, true, "继续", Step::sanConcept, Step::monitor},
+        {Step::monitor, true, "开始监视", Step::permissions, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OnboardingSteps::hasBack(c.step), c.back) << int(c.step);
+        EXPECT_EQ(OnboardingSteps::primaryTitle(c.step), QString::fromUtf8(c.primary)) << int(c.step);
+        EXPECT_EQ(OnboardingSteps::previous(c.step), c.previous) << int(c.step);
+        EXPECT_EQ(OnboardingSteps::next(c.step), c.next) << int(c.step);
+    }
+}
+
+// The current dot is wide; dots up to it are lit.
+TEST(OnboardingStepsTest, DotsPerStep)
+{
+    using OnboardingSteps::Dot;
+    const Dot wideLit{22, true}, lit{8, true}, dim{8, false};
+    const struct
+    {
+        Step current;
+        std::array<Dot, 4> dots;
+    } cases[] = {
+        {Step::intro, {wideLit, dim, dim, dim}},
+        {Step::permissions, {lit, lit, wideLit, dim}},
+        {Step::monitor, {lit, lit, lit, wideLit}},
+    };
+    for (const auto& c : cases)
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(OnboardingSteps::dot(OnboardingSteps::allSteps[i], c.current), c.dots[i]) << int(c.current) << i;
+}
+
+class OnboardingTest : public test::SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        makeRecording();
+        controller = std::make_unique<OnboardingController>(&catalog, [] { return QList<DesktopApp>{}; }, probe);
+    }
+
+    void TearDown() override { controller.reset(); }
+
+    OnboardingView& shownView()
+    {
+        controller->show(*coordinator);
+        return *controller->window()->view();
+    }
+
+    FakeAppCatalog catalog;
+    FakeNotificationServerProbe probe;
+    std::unique_ptr<OnboardingController> controller;
+};
+
+// Walking forward and back moves one page at a time; Return acts as the primary button; the
+// buttons and dots follow the page.
+TEST_F(OnboardingTest, NavigatesWithButtonsAndReturn)
+{
+    OnboardingView& view = shownView();
+    EXPECT_EQ(view.step(), Step::intro);
+    EXPECT_FALSE(view.backButton()->isVisible());
+    EXPECT_EQ(view.primaryButton()->text(), QStringLiteral("继续"));
+    view.goBack();
+    EXPECT_EQ(view.step(), Step::intro);
+
+    QTest::keyClick(controller->window(), Qt::Key_Return); // no focused child: the window gets it
+    EXPECT_EQ(view.step(), Step::sanConcept);
+    EXPECT_TRUE(view.backButton()->isVisible());
+    QTest::mouseClick(view.primaryButton(), Qt::LeftButton);
+    QTest::keyClick(view.primaryButton(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(view.step(), Step::monitor);
+    EXPECT_EQ(view.primaryButton()->text(), QStringLiteral("开始监视"));
+    EXPECT_EQ(view.dots()->step(), Step::monitor);
+    ASSERT_TRUE(waitFor([&] { return !view.isAnimating(); })) << "the change eases in and ends";
+    const QList<QRectF> dots = view.dots()->dotRects();
+    EXPECT_EQ(dots.last().width(), 22);
+    EXPECT_EQ(dots.first().width(), 8);
+    QTest::mouseClick(view.backButton(), Qt::LeftButton);
+    EXPECT_EQ(view.step(), Step::permissions);
+    EXPECT_FALSE(coordinator->settings().hasCompletedOnboarding);
+}
+
+// Finishing saves the completed record before the window goes, then asks for the main window.
+TEST_F(OnboardingTest, FinishSavesThenHidesThenAsksForTheMainWindow)
+{
+    OnboardingView& view = shownView();
+    OnboardingWindow* window = controller->window();
+    QList<QString> order;
+    struct HideWatch : QObject
+    {
+        std::function<void()> onHide;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                onHide();
+            return false;
+        }
+    } watch;
+    watch.onHide = [&] {
+        order << (saves().isEmpty() || !saves().constLast().hasCompletedOnboarding ? QStringLiteral("hide-unsaved")
+                                                                                   : QStringLiteral("hide"));
+    };
+    window->installEventFilter(&watch);
+    const QMetaObject::Connection c = QObject::connect(&AppEvents::shared(), &AppEvents::openMainWindow, &watch, [&] {
+        order << (controller->window() == nullptr && !window->isVisible() ? QStringLiteral("open")
+                                                                          : QStringLiteral("open-early"));
+    });
+    for (int i = 0; i < 3; ++i)
+        view.goForward();
+    EXPECT_TRUE(order.isEmpty());
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("hide"), QStringLiteral("open")}));
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_TRUE(saves().constLast().hasCompletedOnboarding);
+    QObject::disconnect(c);
+}
+
+// The finish works, and still asks for the main window, when the controller is gone.
+TEST_F(OnboardingTest, FinishWithoutController)
+{
+    int opens = 0;
+    QObject receiver;
+    QObject::connect(&AppEvents::shared(), &AppEvents::openMainWindow, &receiver, [&] { ++opens; });
+    const std::function<void()> finish = OnboardingController::finishAction(nullptr, *coordinator);
+    finish();
+    EXPECT_TRUE(coordinator->settings().hasCompletedOnboarding);
+    EXPECT_EQ(saves().size(), 1);
+    EXPECT_EQ(opens, 1);
+}
+
+// A second show keeps the one window; a close is refused until the program quits.
+TEST_F(OnboardingTest, OneWindowThatOnlyFinishingEnds)
+{
+    controller->show(*coordinator);
+    OnboardingWindow* window = controller->window();
+    ASSERT_NE(window, nullptr);
+    controller->show(*coordinator);
+    EXPECT_EQ(controller->window(), window);
+    EXPECT_EQ(window->size(), QSize(660, 660));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    controller->prepareForQuit();
+    EXPECT_TRUE(window->close());
+}
+
+// The notifications card shows "已授权" exactly when a server answers, asked each time the page
+// shows and when the button is pressed.
+TEST_F(OnboardingTest, NotificationCardFollowsTheServer)
+{
+    OnboardingView& view = shownView();
+    view.goForward();
+    view.goForward();
+    ASSERT_EQ(view.step(), Step::permissions);
+    EXPECT_EQ(probe.probes(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.notifGranted());
+    EXPECT_TRUE(view.notificationButton()->isVisible());
+
+    probe.setAvailable(true);
+    QTest::mouseClick(view.notificationButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view.notifGranted(); }));
+    EXPECT_EQ(probe.probes(), 2);
+    EXPECT_FALSE(view.notificationButton()->isVisible());
+    EXPECT_TRUE(view.grantedMark()->isVisible());
+
+    probe.setAvailable(false);
+    view.goBack();
+    view.goForward();
+    ASSERT_TRUE(waitFor([&] { return !view.notifGranted(); }));
+    EXPECT_EQ(probe.probes(), 3);
+}
+
+// Every page renders on the dark dossier background; the editor's texts take the dark
+// appearance. Pictures of each page go to <build>/gallery/onboarding_<n>.png.
+TEST_F(OnboardingTest, PagesRenderDark)
+{
+    OnboardingView& view = shownView();
+    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
+    for (int page = 0; page < 4; ++page) {
+        ASSERT_TRUE(waitFor([&] { return !view.isAnimating(); }));
+        EXPECT_EQ(view.currentPage()->graphicsEffect(), nullptr) << "no effect left once the page stands";
+        EXPECT_LE(view.currentPage()->mapTo(&view, view.currentPage()->rect().topRight()).x(), 620) << page;
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        view.render(&image);
+        EXPECT_EQ(image.pixelColor(3, view.height() / 2).rgb(), V3Palette::bg1().rgb()) << page;
+        // The lit first dot, in the strip's middle row.
+        const QRectF first = view.dots()->dotRects().constFirst();
+        const QPoint dot = view.dots()->mapTo(&view, first.center().toPoint());
+        EXPECT_EQ(image.pixelColor(dot).rgb(), V3Palette::purpleLight().rgb()) << page;
+        EXPECT_TRUE(image.save(QStringLiteral(VELMORA_GALLERY_DIR "/onboarding_%1.png").arg(page)));
+        if (page < 3)
+            view.goForward();
+    }
+    EXPECT_EQ(appearanceOf(view.editor()), Appearance::Dark);
+}
+
+} // namespace
+} // namespace velmora

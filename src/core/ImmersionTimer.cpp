@@ -118,11 +118,11 @@ void ImmersionTimer::stop()
 
 void ImmersionTimer::tick(double now)
 {
-    // The marker, the tick time and the counters of one second land in one transaction.
-    KeyValueBatch batch(m_store);
-
     // One day key serves the day check and the writes of this second.
     const QString day = DateHelpers::dayKey(now);
+    // The marker, the tick time and the counters of one second land in one transaction. Once
+    // the day's counters are on disk, the store may gather a minute of seconds into one write.
+    KeyValueBatch batch(m_store, day == m_persistedDay ? KeyValueBatch::Kind::Deferrable : KeyValueBatch::Kind::Now);
     if (rollOverOrBridgeGap(now, day))
         return;
 
@@ -189,7 +189,8 @@ bool ImmersionTimer::rollOverOrBridgeGap(double now)
 
 bool ImmersionTimer::rollOverOrBridgeGap(double now, const QString& day)
 {
-    KeyValueBatch batch(m_store);
+    // The tick time moves every second; a new day's counters land at once (persistDay).
+    KeyValueBatch batch(m_store, KeyValueBatch::Kind::Deferrable);
     const std::optional<QString> marker = m_store.text(dayMarkerKey);
 
     if (!marker || *marker != day) {
@@ -236,7 +237,8 @@ void ImmersionTimer::persistDay(const QString& day)
 {
     if (!m_persistenceEnabled)
         return;
-    KeyValueBatch batch(m_store);
+    KeyValueBatch batch(m_store, day == m_persistedDay ? KeyValueBatch::Kind::Deferrable : KeyValueBatch::Kind::Now);
+    m_persistedDay = day;
     m_store.setInteger(activeKeyPrefix + day, m_todaySeconds);
     m_store.setInteger(recoveryKeyPrefix + day, m_todayRecoverySeconds);
     m_store.setNumber(weightedKeyPrefix + day, m_todayWeightedSeconds);

@@ -120,6 +120,7 @@ private:
     NumberProbe m_currentDrainMultiplier;
 
     std::optional<double> m_lastTickTime;
+    QString m_persistedDay; // the day whose counters have been written at least once
     std::optional<double> m_lastDiagLogAt;
     const bool m_idleDiagEnabled;
     const bool m_persistenceEnabled;

@@ -36,6 +36,7 @@ void SanCoordinator::startTickTimer()
 
 void SanCoordinator::tick()
 {
+    ensureHistoryLoaded();
     const double now = m_clock.now();
     const KeyValueBatch batch(m_defaults);
     if (m_immersionTimer)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -317,3 +319,96 @@ TEST(InMemoryHistoryStore, KeepsEverything)
 }
 
 } // namespace
+
+namespace {
+
+qint64 inodeOf(const QString& path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+}
+
+QList<double> valuesIn(const QByteArray& bytes)
+{
+    QList<double> out;
+    const auto array = StrictJson::parseArray(bytes);
+    for (const QJsonValue& v : array.value_or(QJsonArray{}))
+        out.append(v.toObject().value(u"value").toDouble());
+    return out;
+}
+
+} // namespace
+
+// A new reading goes over the closing bracket of the same file, which stays one compact array,
+// until a stored reading is a day past the retention limit; then the file is written afresh
+// without the old ones.
+TEST_F(FileHistoryStoreTest, AppendsInPlaceUntilPruningIsDue)
+{
+    m_store.appendReading(reading(kNow - 14 * kDay + 10, 1));
+    const QString file = path(u"readings.json"_s);
+    const qint64 inode = inodeOf(file);
+    m_store.appendReading(reading(kNow, 2));
+    m_clock.advance(20); // the first reading is now just past the limit
+    m_store.appendReading(reading(m_clock.now(), 3));
+    EXPECT_EQ(inodeOf(file), inode);
+    EXPECT_EQ(valuesIn(contents(u"readings.json"_s)), (QList<double>{1, 2, 3}));
+    EXPECT_EQ(m_store.loadReadings().size(), 3);
+    EXPECT_EQ(FileHistoryStore(folder(), m_clock).loadReadings(), m_store.loadReadings());
+
+    m_clock.advance(kDay);
+    m_store.appendReading(reading(m_clock.now(), 4));
+    EXPECT_NE(inodeOf(file), inode);
+    EXPECT_EQ(valuesIn(contents(u"readings.json"_s)), (QList<double>{2, 3, 4}));
+    EXPECT_EQ(FileHistoryStore(folder(), m_clock).loadReadings(), m_store.loadReadings());
+}
+
+// An append cut short (a power cut after part of the new record reached the disk) leaves an
+// unfinished end: the whole records before it load, nothing is kept aside, and the next append
+// writes a sound file without the fragment.
+TEST_F(FileHistoryStoreTest, UnfinishedLastRecordIsDropped)
+{
+    m_store.appendReading(reading(kNow - 2, 1));
+    m_store.appendReading(reading(kNow - 1, 2));
+    const QByteArray whole = contents(u"readings.json"_s);
+    const qsizetype comma = whole.indexOf("},{") + 1; // between the two records
+    const struct
+    {
+        const char* name;
+        qsizetype keep;
+        QList<double> loaded;
+    } cases[] = {
+        {"closing bracket missing", whole.size() - 1, {1, 2}},
+        {"inside the last record", whole.size() - 12, {1}},
+        {"right after the comma", comma + 1, {1}},
+        {"opening bracket only", 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(u"readings.json"_s, whole.left(c.keep));
+        FileHistoryStore store(folder(), m_clock);
+        QList<double> loaded;
+        for (const SanReading& r : store.loadReadings())
+            loaded.append(r.value);
+        EXPECT_EQ(loaded, c.loaded);
+
+        store.appendReading(reading(kNow, 3));
+        EXPECT_EQ(valuesIn(contents(u"readings.json"_s)), c.loaded + QList<double>{3});
+        EXPECT_FALSE(exists(u"readings.json.corrupt"_s));
+    }
+}
+
+// Saving what "state.json" already holds writes nothing; a new value is written.
+TEST_F(FileHistoryStoreTest, UnchangedStateIsNotRewritten)
+{
+    m_store.saveCurrentValue(55.5);
+    m_store.saveLastActiveDate(kNow);
+    const QString file = path(u"state.json"_s);
+    const qint64 inode = inodeOf(file);
+    m_store.saveCurrentValue(55.5);
+    m_store.saveLastActiveDate(kNow);
+    EXPECT_EQ(inodeOf(file), inode);
+    m_store.saveCurrentValue(56);
+    EXPECT_NE(inodeOf(file), inode);
+    EXPECT_EQ(m_store.loadCurrentValue(), 56.0);
+    EXPECT_EQ(m_store.loadLastActiveDate(), kNow);
+}

@@ -1,0 +1,120 @@
+"""Shared pieces of the scripts that run the real program on a private desktop: a home prepared
+as a returning user's (onboarding done, optionally two weeks of history), the tray icon and main
+window as seen on the X server, and the per-process counters read from /proc."""
+
+import json
+import os
+import re
+import sqlite3
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from desktop_session import (DesktopSession, missing_tools, process_cpu_seconds,  # noqa: E402,F401
+                             process_status_kib, wait_until)
+
+REFERENCE_EPOCH = 978307200  # JSON dates count seconds from 2001-01-01 UTC
+HISTORY_DAYS = 14
+STORED_BYTES = 4  # the key-value store's type code for bytes
+STORED_INTEGER = 1
+STORED_NUMBER = 2
+
+
+def default_binary():
+    return os.path.join(HERE, "..", "build", "src", "shell", "velmora")
+
+
+def prepare_home(session, history_days=0):
+    """A returning user's program folder: onboarding completed and, with `history_days`, a reading
+    every minute, per-day counters and application usage for that many days before now."""
+    folder = session.data_folder
+    os.makedirs(folder, exist_ok=True)
+    now = time.time()
+    db = sqlite3.connect(os.path.join(folder, "user-defaults.sqlite3"))
+    db.execute("PRAGMA journal_mode=WAL")
+    db.execute("CREATE TABLE IF NOT EXISTS kv (key TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, value)")
+    rows = [("vel.mora.settings.v1", STORED_BYTES, json.dumps({"hasCompletedOnboarding": True}).encode())]
+    for back in range(history_days, 0, -1):
+        day = time.strftime("%Y-%m-%d", time.localtime(now - back * 86400))
+        for prefix in ("immersion", "recovery", "locked", "idleAway", "dispSleep"):
+            rows.append((f"vel.mora.{prefix}.v2.{day}", STORED_INTEGER, 3600 + back))
+        rows.append((f"vel.mora.weighted.v2.{day}", STORED_NUMBER, 4000.5 + back))
+        rows.append((f"vel.mora.potions.v1.{day}", STORED_INTEGER, 3))
+        usage = {"date": now - back * 86400 - REFERENCE_EPOCH,
+                 "entries": {f"app.number{i}": {"bundleId": f"app.number{i}", "name": f"App {i}", "seconds": 600.0}
+                             for i in range(12)}}
+        rows.append((f"vel.mora.appusage.v1.{day}", STORED_BYTES, json.dumps(usage, separators=(",", ":")).encode()))
+    db.executemany("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, ?, ?)", rows)
+    db.commit()
+    db.close()
+    if history_days:
+        count = history_days * 24 * 60
+        readings = []
+        for i in range(count - 1, -1, -1):
+            readings.append({"timestamp": now - 60.0 * (i + 1) - REFERENCE_EPOCH, "value": 40.0 + (i % 600) / 10.0,
+                             "drainSources": ["work"] if i % 3 else [], "recoverySources": []})
+        with open(os.path.join(folder, "readings.json"), "w") as f:
+            json.dump(readings, f, separators=(",", ":"))
+        with open(os.path.join(folder, "state.json"), "w") as f:
+            json.dump({"currentValue": 100.0, "lastActiveDate": now - 7200 - REFERENCE_EPOCH}, f,
+                      separators=(",", ":"))
+
+
+def tray_docked(session):
+    return any("velmora" in line.lower() for line in session.tray_children())
+
+
+def main_window_ids(session):
+    """Visible windows titled "Velmora" that are window-sized (the tray icon shares the name)."""
+    found = []
+    for window in session.visible_windows("^Velmora$"):
+        out = session.run(["xdotool", "getwindowgeometry", window]).stdout
+        match = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if match and int(match.group(1)) >= 400 and int(match.group(2)) >= 300:
+            found.append(window)
+    return found
+
+
+def close_main_window(session):
+    """Closes (hides) the main window as a user does, with Alt+F4; true when it went away."""
+    windows = wait_until(lambda: main_window_ids(session), 10)
+    if not windows:
+        return False
+    session.run(["xdotool", "windowactivate", "--sync", windows[0]])
+    session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    return bool(wait_until(lambda: not main_window_ids(session), 10))
+
+
+def launch_to_tray(session, binary):
+    """Starts the program and returns (process, seconds from the start to the docked tray icon)."""
+    start = time.monotonic()
+    proc = session.launch(binary)
+    docked = wait_until(lambda: tray_docked(session) or proc.poll() is not None, 30, step=0.005)
+    elapsed = time.monotonic() - start
+    if not docked or proc.poll() is not None:
+        raise RuntimeError("the tray icon did not dock:\n" + session.log_text("velmora"))
+    return proc, elapsed
+
+
+def context_switches(pid):
+    """Voluntary plus involuntary context switches of every thread of a process: each is one
+    wake-up of a thread that had been sleeping or was preempted."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass  # the thread ended
+    return total
+
+
+def io_counters(pid):
+    """/proc/<pid>/io as a dict (wchar: bytes handed to write calls; write_bytes: bytes sent to
+    the storage layer)."""
+    with open(f"/proc/{pid}/io") as f:
+        return {k.strip(): int(v) for k, v in (line.split(":") for line in f if ":" in line)}

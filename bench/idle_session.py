@@ -4,8 +4,9 @@ window as seen on the X server, and the per-process counters read from /proc."""
 
 import json
 import os
-import re
+import signal
 import sqlite3
+import subprocess
 import sys
 import time
 
@@ -14,6 +15,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktop_session import (DesktopSession, missing_tools, process_cpu_seconds,  # noqa: E402,F401
                              process_status_kib, wait_until)
+from velmora_e2e import close_window, main_window_ids  # noqa: E402,F401
 
 REFERENCE_EPOCH = 978307200  # JSON dates count seconds from 2001-01-01 UTC
 HISTORY_DAYS = 14
@@ -50,13 +52,18 @@ def prepare_home(session, history_days=0):
     db.commit()
     db.close()
     if history_days:
+        # In the program's own layout (keys sorted, whole numbers without a fraction), as the
+        # program itself would have written it over two weeks.
         count = history_days * 24 * 60
-        readings = []
-        for i in range(count - 1, -1, -1):
-            readings.append({"timestamp": now - 60.0 * (i + 1) - REFERENCE_EPOCH, "value": 40.0 + (i % 600) / 10.0,
-                             "drainSources": ["work"] if i % 3 else [], "recoverySources": []})
+        start = int(now) - REFERENCE_EPOCH - 60 * count
+        records = []
+        for i in range(count):
+            value = round(40.0 + (i % 600) / 10.0, 1)
+            drain = '"work"' if i % 3 else ""
+            records.append(f'{{"drainSources":[{drain}],"recoverySources":[],"timestamp":{start + 60 * i},'
+                           f'"value":{int(value) if value.is_integer() else value}}}')
         with open(os.path.join(folder, "readings.json"), "w") as f:
-            json.dump(readings, f, separators=(",", ":"))
+            f.write("[" + ",".join(records) + "]")
         with open(os.path.join(folder, "state.json"), "w") as f:
             json.dump({"currentValue": 100.0, "lastActiveDate": now - 7200 - REFERENCE_EPOCH}, f,
                       separators=(",", ":"))
@@ -66,25 +73,23 @@ def tray_docked(session):
     return any("velmora" in line.lower() for line in session.tray_children())
 
 
-def main_window_ids(session):
-    """Visible windows titled "Velmora" that are window-sized (the tray icon shares the name)."""
-    found = []
-    for window in session.visible_windows("^Velmora$"):
-        out = session.run(["xdotool", "getwindowgeometry", window]).stdout
-        match = re.search(r"Geometry: (\d+)x(\d+)", out)
-        if match and int(match.group(1)) >= 400 and int(match.group(2)) >= 300:
-            found.append(window)
-    return found
-
-
 def close_main_window(session):
     """Closes (hides) the main window as a user does, with Alt+F4; true when it went away."""
     windows = wait_until(lambda: main_window_ids(session), 10)
     if not windows:
         return False
-    session.run(["xdotool", "windowactivate", "--sync", windows[0]])
-    session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    close_window(session, windows[0])
     return bool(wait_until(lambda: not main_window_ids(session), 10))
+
+
+def stop(proc):
+    """SIGTERM, as at the end of a session; a program that does not end within 10 s is killed."""
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
 
 
 def launch_to_tray(session, binary):
@@ -99,14 +104,15 @@ def launch_to_tray(session, binary):
 
 
 def context_switches(pid):
-    """Voluntary plus involuntary context switches of every thread of a process: each is one
-    wake-up of a thread that had been sleeping or was preempted."""
+    """Voluntary context switches of every thread of a process: each is a thread going to sleep,
+    so one wake-up follows it. (Involuntary switches are preemptions by other busy programs,
+    not wake-ups, and would make the figure depend on the machine's load.)"""
     total = 0
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/status") as f:
                 for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    if line.startswith("voluntary_ctxt_switches"):
                         total += int(line.split()[1])
         except OSError:
             pass  # the thread ended

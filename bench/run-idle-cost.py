@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Cost at rest of the running program, for a returning user with an empty program folder and
 with two weeks of history: launch to the docked tray icon (median of several launches) and peak
-memory, then, with the main window closed and nobody typing, bytes written per minute
+memory, then, with the main window closed and nobody typing for over a minute, bytes written per minute
 (/proc/<pid>/io), wake-ups per second (context switches of all its threads) and, in a second
 window of time under strace, system calls per minute and stats of the time-zone file.
 
@@ -22,18 +22,11 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 from idle_session import (HISTORY_DAYS, DesktopSession, close_main_window, context_switches,  # noqa: E402
                           default_binary, io_counters, launch_to_tray, missing_tools, prepare_home,
-                          process_status_kib)
+                          process_status_kib, stop)
 
-SETTLE_SECONDS = 5
-
-
-def stop(proc):
-    proc.send_signal(signal.SIGTERM)
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+# At rest means idle: input counts as recent for 60 s after the launch (the program cannot know
+# of older input), so the measurement starts once that has passed.
+SETTLE_SECONDS = 65
 
 
 def launch_figures(binary, history_days, launches):

@@ -11,8 +11,6 @@ target."""
 
 import argparse
 import os
-import signal
-import subprocess
 import sys
 import time
 
@@ -21,7 +19,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, HERE)
 from idle_session import (DesktopSession, close_main_window, default_binary, launch_to_tray,  # noqa: E402
                           main_window_ids, missing_tools, prepare_home, process_cpu_seconds,
-                          process_status_kib, wait_until)
+                          process_status_kib, stop, wait_until)
 
 CPU_TARGET_PERCENT = 0.3
 MEMORY_TARGET_MB = 70.0
@@ -49,12 +47,7 @@ def measure(binary, seconds, window_open):
         elapsed = time.monotonic() - start
         peak_kib = process_status_kib(proc.pid, "VmHWM") or 0
         rss_kib = process_status_kib(proc.pid, "VmRSS") or 0
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+        stop(proc)
     return startup_cpu, cpu, elapsed, peak_kib / 1024.0, rss_kib / 1024.0
 
 

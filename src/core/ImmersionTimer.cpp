@@ -79,6 +79,8 @@ ImmersionTimer::ImmersionTimer(KeyValueStore& store, const Clock& clock, const I
     , m_timer(this)
 {
     m_timer.setInterval(1000);
+    // Whole-second ticks share their wake-up with the program's other once-a-second timers.
+    m_timer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(m_clock.now()); });
 
     loadToday(m_clock.now());

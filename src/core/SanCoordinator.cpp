@@ -109,6 +109,7 @@ SanCoordinator::SanCoordinator(Services services, QObject* parent)
 
     if (m_appUsageTrackingEnabled) {
         m_pollutionRefreshTimer.setInterval(int(kRefreshIntervalSeconds * 1000));
+        m_pollutionRefreshTimer.setTimerType(Qt::VeryCoarseTimer); // on whole seconds, with the other timers
         connect(&m_pollutionRefreshTimer, &QTimer::timeout, this,
                 [this] { post([this] { refreshAppUsage(m_clock.now()); }); });
         m_pollutionRefreshTimer.start();

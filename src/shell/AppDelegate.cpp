@@ -97,6 +97,9 @@ void AppDelegate::applicationDidFinishLaunching()
     // Seam: a first run (settings().hasCompletedOnboarding false) shows the onboarding window
     // here; until it exists the main window opens at once instead (below).
 
+    // Whole-second timers: every once-a-second timer of the program fires in one wake-up.
+    m_renderTimer.setTimerType(Qt::VeryCoarseTimer);
+    m_alertTimer.setTimerType(Qt::VeryCoarseTimer);
     m_renderTimer.setInterval(kTickIntervalMs);
     connect(&m_renderTimer, &QTimer::timeout, this, &AppDelegate::renderTick);
     m_renderTimer.start();

@@ -64,9 +64,14 @@ FileHistoryStore::FileHistoryStore(const QString& folder, const Clock& clock)
     : m_folder(folder),
       m_clock(clock),
       m_readings(folder, QLatin1String(kReadingsFile)),
-      m_alerts(folder, QLatin1String(kAlertsFile))
+      m_alerts(folder, QLatin1String(kAlertsFile)),
+      m_state(folder, QLatin1String(kStateFile))
 {
     ensureDirectory();
+    // Only this process writes here (one Velmora per session), so no write is under way.
+    m_readings.file().removeStaleTemporaries();
+    m_alerts.file().removeStaleTemporaries();
+    m_state.removeStaleTemporaries();
 }
 
 std::unique_ptr<SanHistoryStoring> FileHistoryStore::makeDefault(const Clock& clock)
@@ -79,11 +84,6 @@ std::unique_ptr<SanHistoryStoring> FileHistoryStore::makeDefault(const Clock& cl
         qCWarning(lcStorage, "[SAN-STORE] no home folder found; SAN history is kept in memory for this run");
     }
     return std::make_unique<InMemoryHistoryStore>();
-}
-
-QString FileHistoryStore::filePath(const char* name) const
-{
-    return m_folder + QLatin1Char('/') + QLatin1String(name);
 }
 
 void FileHistoryStore::ensureDirectory() const
@@ -136,18 +136,18 @@ void FileHistoryStore::appendAlert(const AlertEvent& alert)
 
 std::optional<double> FileHistoryStore::loadCurrentValue() const
 {
-    return loadState(filePath(kStateFile)).blob.currentValue;
+    return loadState(m_state.path()).blob.currentValue;
 }
 
 std::optional<double> FileHistoryStore::loadLastActiveDate() const
 {
-    return loadState(filePath(kStateFile)).blob.lastActiveDate;
+    return loadState(m_state.path()).blob.lastActiveDate;
 }
 
 template<typename Change>
 void FileHistoryStore::updateState(Change change)
 {
-    const QString path = filePath(kStateFile);
+    const QString path = m_state.path();
     LoadedState loaded = loadState(path);
     change(loaded.blob);
 
@@ -167,8 +167,7 @@ void FileHistoryStore::updateState(Change change)
     // What cannot be kept aside is not overwritten either.
     if (loaded.damaged && !AtomicFile::moveAside(path))
         return;
-    ensureDirectory();
-    AtomicFile::write(path, *bytes);
+    m_state.write(path, *bytes);
 }
 
 void FileHistoryStore::saveCurrentValue(double value)

@@ -2,6 +2,7 @@
 
 #include "core/HistoryListFile.h"
 #include "core/SanHistoryStoring.h"
+#include "platform/StoredFile.h"
 
 #include <QString>
 
@@ -17,7 +18,8 @@ class Clock;
 // atomically; the two list files keep their last decoded records for as long as the file on
 // disk is provably unchanged (HistoryListFile), which spares the minute tick two full decodings.
 // A file that exists but cannot be read or decoded is kept as "<name>.corrupt" before it is
-// replaced; a record holding a non-finite number is refused and the file stays.
+// replaced; a record holding a non-finite number is refused and the file stays; a name taken by
+// a folder or a pipe is left alone and the file kept beside it (StoredFile).
 class FileHistoryStore final : public SanHistoryStoring
 {
 public:
@@ -33,7 +35,7 @@ public:
 
     // `clock` gives "now" for the retention cut-off and for judging how long ago a file changed
     // (so outside tests it is the machine's wall clock); it must outlive the store. Ensures the
-    // folder.
+    // folder and removes the temporary files of writes that a kill interrupted.
     FileHistoryStore(const QString& folder, const Clock& clock);
 
     // The store in the program folder; without a home folder the history is kept in memory for
@@ -52,7 +54,6 @@ public:
     void saveLastActiveDate(double unixSeconds) override;
 
 private:
-    QString filePath(const char* name) const;
     void ensureDirectory() const;
     // Reads the state, lets `change` set one member and writes the whole state back.
     template<typename Change>
@@ -66,6 +67,7 @@ private:
     // Loading fills the caches, hence mutable; the files stay the truth.
     mutable HistoryListFile<SanReading> m_readings;
     mutable HistoryListFile<AlertEvent> m_alerts;
+    mutable StoredFile m_state;
     bool m_refusalLogged = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "core/StrictJson.h"
 #include "platform/AtomicFile.h"
-#include "platform/ProgramFolder.h"
 #include "platform/StorageLog.h"
 
 #include <QJsonArray>
@@ -152,7 +151,7 @@ private:
 
 template<typename Record>
 HistoryListFile<Record>::HistoryListFile(const QString& folder, const QString& fileName)
-    : m_folder(folder), m_path(folder + QLatin1Char('/') + fileName)
+    : m_file(folder, fileName)
 {
 }
 
@@ -163,11 +162,11 @@ bool HistoryListFile<Record>::settled(const Cache& cache) const
 }
 
 template<typename Record>
-LoadedList<Record> HistoryListFile<Record>::decode(const std::optional<QByteArray>& bytes) const
+LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, const std::optional<QByteArray>& bytes) const
 {
     LoadedList<Record> out;
     if (!bytes) {
-        out.damaged = AtomicFile::existsButUnreadable(m_path);
+        out.damaged = AtomicFile::existsButUnreadable(path);
         return out;
     }
     ArrayScanner scanner(*bytes);
@@ -185,7 +184,7 @@ LoadedList<Record> HistoryListFile<Record>::decode(const std::optional<QByteArra
             // next append writes the file afresh without the unfinished one.
             out.repaired = true;
             qCWarning(lcStorage, "[SAN-STORE] %s ends in an unfinished record; the %lld whole records before it are kept",
-                      qUtf8Printable(m_path), static_cast<long long>(out.records.size()));
+                      qUtf8Printable(path), static_cast<long long>(out.records.size()));
             return out;
         }
         // One unreadable record makes the whole file unreadable.
@@ -207,25 +206,31 @@ LoadedList<Record> HistoryListFile<Record>::decode(const std::optional<QByteArra
 template<typename Record>
 LoadedList<Record> HistoryListFile<Record>::load(double now)
 {
+    return load(m_file.path(), now);
+}
+
+template<typename Record>
+LoadedList<Record> HistoryListFile<Record>::load(const QString& path, double now)
+{
     // The identity is taken before the bytes: a change in between shows as a new identity or,
     // within one timestamp tick, as a cache that is not yet settled.
-    const std::optional<FileIdentity> identity = FileIdentity::of(m_path);
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
     std::optional<QByteArray> bytes;
     if (m_cache && identity && *identity == m_cache->identity) {
         if (settled(*m_cache))
             return {m_cache->records, false};
         // Too young to trust the identity alone: the same bytes still spare the decoding.
-        bytes = AtomicFile::read(m_path);
+        bytes = AtomicFile::read(path);
         if (bytes && *bytes == m_cache->bytes) {
             m_cache->confirmedAt = now;
             return {m_cache->records, false};
         }
     } else {
-        bytes = AtomicFile::read(m_path);
+        bytes = AtomicFile::read(path);
     }
 
     m_cache.reset();
-    LoadedList<Record> loaded = decode(bytes);
+    LoadedList<Record> loaded = decode(path, bytes);
     if (identity && bytes && !loaded.damaged && !loaded.repaired)
         m_cache = Cache{*identity, now, std::move(*bytes), loaded.records, std::nullopt};
     return loaded;
@@ -258,8 +263,8 @@ bool HistoryListFile<Record>::ownLayout(Cache& cache) const
 }
 
 template<typename Record>
-bool HistoryListFile<Record>::appendInPlace(const Record& record, const QByteArray& encodedRecord, double cutoff,
-                                            double now)
+bool HistoryListFile<Record>::appendInPlace(const QString& path, const Record& record,
+                                            const QByteArray& encodedRecord, double cutoff, double now)
 {
     if (!m_cache || record.timestamp < cutoff || !ownLayout(*m_cache))
         return false;
@@ -274,13 +279,13 @@ bool HistoryListFile<Record>::appendInPlace(const Record& record, const QByteArr
         return false;
     const QByteArray tail = (cache.records.isEmpty() ? QByteArray() : QByteArrayLiteral(",")) + encodedRecord + ']';
     const qsizetype offset = cache.bytes.size() - 1; // the closing bracket
-    if (!AtomicFile::rewriteTail(m_path, cache.bytes.size(), offset, tail, QByteArrayLiteral("]")))
+    if (!AtomicFile::rewriteTail(path, cache.bytes.size(), offset, tail, QByteArrayLiteral("]")))
         return false;
     cache.bytes.truncate(offset);
     cache.bytes.append(tail);
     cache.records.append(std::move(*decoded));
     cache.ends->push_back(cache.bytes.size() - 1);
-    const std::optional<FileIdentity> identity = FileIdentity::of(m_path);
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
     if (identity) {
         cache.identity = *identity;
         cache.confirmedAt = now;
@@ -293,16 +298,18 @@ bool HistoryListFile<Record>::appendInPlace(const Record& record, const QByteArr
 template<typename Record>
 void HistoryListFile<Record>::append(const Record& record, const QByteArray& encodedRecord, double cutoff, double now)
 {
-    load(now);
-    if (appendInPlace(record, encodedRecord, cutoff, now))
+    const QString path = m_file.path();
+    load(path, now);
+    if (appendInPlace(path, record, encodedRecord, cutoff, now))
         return;
-    rewrite(record, encodedRecord, cutoff, now);
+    rewrite(path, record, encodedRecord, cutoff, now);
 }
 
 template<typename Record>
-void HistoryListFile<Record>::rewrite(const Record& record, const QByteArray& encodedRecord, double cutoff, double now)
+void HistoryListFile<Record>::rewrite(const QString& path, const Record& record, const QByteArray& encodedRecord,
+                                      double cutoff, double now)
 {
-    const LoadedList<Record> loaded = load(now);
+    const LoadedList<Record> loaded = load(path, now);
     // After a load the cache, when there is one, holds exactly `loaded.records`.
     const bool copyText = m_cache && ownLayout(*m_cache);
 
@@ -367,12 +374,11 @@ void HistoryListFile<Record>::rewrite(const Record& record, const QByteArray& en
     bytes.append(']');
 
     // What cannot be kept aside is not overwritten either.
-    if (loaded.damaged && !AtomicFile::moveAside(m_path))
+    if (loaded.damaged && !AtomicFile::moveAside(path))
         return;
-    ProgramFolder::ensure(m_folder); // a failure shows as a failed write, which is absorbed
-    const bool written = AtomicFile::write(m_path, bytes);
+    const bool written = m_file.write(path, bytes);
     // `now` was taken before the write, so the new file counts as unsettled until confirmed.
-    const std::optional<FileIdentity> identity = written ? FileIdentity::of(m_path) : std::nullopt;
+    const std::optional<FileIdentity> identity = written ? FileIdentity::of(path) : std::nullopt;
     if (identity && cacheable)
         m_cache = Cache{*identity, now, std::move(bytes), std::move(kept), std::move(ends)};
     else

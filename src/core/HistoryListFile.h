@@ -3,6 +3,7 @@
 #include "core/AlertEvent.h"
 #include "core/FileIdentity.h"
 #include "core/SanReading.h"
+#include "platform/StoredFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,7 +38,8 @@ public:
     // `folder` is made before every write.
     HistoryListFile(const QString& folder, const QString& fileName);
 
-    const QString& path() const { return m_path; }
+    // The file's place: its own path or a stand-in (StoredFile).
+    StoredFile& file() { return m_file; }
 
     // Every stored record in stored order; `now` is wall time in seconds since 1970.
     LoadedList<Record> load(double now);
@@ -64,14 +66,16 @@ private:
         std::optional<std::vector<qsizetype>> ends;
     };
 
-    bool appendInPlace(const Record& record, const QByteArray& encodedRecord, double cutoff, double now);
-    void rewrite(const Record& record, const QByteArray& encodedRecord, double cutoff, double now);
+    bool appendInPlace(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
+                       double now);
+    void rewrite(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
+                 double now);
     bool settled(const Cache& cache) const;
     bool ownLayout(Cache& cache) const;
-    LoadedList<Record> decode(const std::optional<QByteArray>& bytes) const;
+    LoadedList<Record> load(const QString& path, double now);
+    LoadedList<Record> decode(const QString& path, const std::optional<QByteArray>& bytes) const;
 
-    QString m_folder;
-    QString m_path;
+    StoredFile m_file;
     std::optional<Cache> m_cache;
 };
 

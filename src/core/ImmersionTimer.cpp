@@ -256,15 +256,20 @@ void ImmersionTimer::loadToday(double date)
 
 void ImmersionTimer::loadDay(const QString& day)
 {
+    KeyValueBatch batch(m_store);
     // The marker is written even when the counters are not persisted.
     m_store.setText(dayMarkerKey, day);
-    m_todaySeconds = m_store.integer(activeKeyPrefix + day).value_or(0);
-    m_todayRecoverySeconds = m_store.integer(recoveryKeyPrefix + day).value_or(0);
-    const double weighted = m_store.number(weightedKeyPrefix + day).value_or(0.0);
-    m_todayWeightedSeconds = std::isfinite(weighted) ? weighted : 0.0;
-    m_todayLockedSeconds = m_store.integer(lockedKeyPrefix + day).value_or(0);
-    m_todayIdleAwaySeconds = m_store.integer(idleAwayKeyPrefix + day).value_or(0);
-    m_todayDisplaySleepSeconds = m_store.integer(dispSleepKeyPrefix + day).value_or(0);
+    // A counter stored with another type reads as 0 and would be written over by the next
+    // second: it is kept aside first, and the counters in hand replace it at once.
+    bool keptAside = false;
+    m_todaySeconds = m_store.integerOrKeepAside(activeKeyPrefix + day, &keptAside).value_or(0);
+    m_todayRecoverySeconds = m_store.integerOrKeepAside(recoveryKeyPrefix + day, &keptAside).value_or(0);
+    m_todayWeightedSeconds = m_store.numberOrKeepAside(weightedKeyPrefix + day, &keptAside).value_or(0.0);
+    m_todayLockedSeconds = m_store.integerOrKeepAside(lockedKeyPrefix + day, &keptAside).value_or(0);
+    m_todayIdleAwaySeconds = m_store.integerOrKeepAside(idleAwayKeyPrefix + day, &keptAside).value_or(0);
+    m_todayDisplaySleepSeconds = m_store.integerOrKeepAside(dispSleepKeyPrefix + day, &keptAside).value_or(0);
+    if (keptAside)
+        persistDay(day);
 }
 
 void ImmersionTimer::applyRecovery(double sanPoints, double now)

@@ -273,18 +273,16 @@ void SanCoordinator::loadPotions(double date)
     const QString key = potionsKeyPrefix + day;
     const KeyValueBatch batch(m_defaults);
     m_potionsDay = day;
-    if (m_defaults.text(potionsLastKeyMarker) == day) {
-        if (const std::optional<qint64> stored = m_defaults.integer(key)) {
-            setRecoveryPotionsRemaining(*stored);
-        } else {
-            setRecoveryPotionsRemaining(kPotionsPerDay);
-            m_defaults.setInteger(key, kPotionsPerDay);
-        }
+    // A day that already has a count keeps it, also when the clock was set back to it: only a
+    // day without one starts at 3. A count of another type is kept aside before it is replaced.
+    if (const std::optional<qint64> stored = m_defaults.integerOrKeepAside(key)) {
+        setRecoveryPotionsRemaining(*stored);
     } else {
         setRecoveryPotionsRemaining(kPotionsPerDay);
         m_defaults.setInteger(key, kPotionsPerDay);
-        m_defaults.setText(potionsLastKeyMarker, day);
     }
+    if (m_defaults.text(potionsLastKeyMarker) != day)
+        m_defaults.setText(potionsLastKeyMarker, day);
 }
 
 void SanCoordinator::refreshPotionsIfNewDay(double date)

@@ -40,8 +40,12 @@ void SanCoordinator::tick()
     ensureHistoryLoaded();
     const double now = m_clock.now();
     const KeyValueBatch batch(m_defaults);
-    if (m_immersionTimer)
+    if (m_immersionTimer) {
         m_immersionTimer->rollOverOrBridgeGap(now);
+        // A new day or a booked gap has just changed the counters: SAN must follow before this
+        // minute's reading is stored and the alert rules look at it, not on the next turn.
+        applyImmersion();
+    }
 
     double idle = m_idle.secondsSinceLastInput();
     const bool locked = m_screenObserver->isScreenLocked();

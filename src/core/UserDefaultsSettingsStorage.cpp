@@ -30,7 +30,7 @@ void UserDefaultsSettingsStorage::save(const SanSettings& settings)
     const std::optional<QByteArray> json = settings.toJson();
     if (!json) {
         // JSON cannot hold the value; writing it as null would change the record on the next load.
-        qCWarning(lcStorage, "settings not saved: a number field is not finite; the stored record stays");
+        qCWarning(lcStorage, "[SAN-STORE] settings not saved: a number field is not finite; the stored record stays");
         return;
     }
     // A stored record that is not a JSON object at all loaded as the defaults; keep its bytes

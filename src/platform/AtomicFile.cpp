@@ -2,11 +2,15 @@
 
 #include "platform/StorageLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,16 +36,56 @@ bool existsButUnreadable(const QString& path)
     return info.exists() && !info.isDir();
 }
 
-bool write(const QString& path, const QByteArray& bytes)
+bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
+    const auto fail = [&f, error](const QString& why) {
+        if (error)
+            *error = why;
         f.cancelWriting();
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
+    // QSaveFile buffers small writes, and a write that fails only when that buffer is flushed
+    // (ENOSPC on a full disk) does not stop commit() from renaming the short temporary file
+    // over the old one. So the bytes are flushed and synced, and every error checked, first.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError)
+        return fail(f.errorString());
+    if (::fdatasync(f.handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
     }
-    return f.commit();
+    return true;
+}
+
+int removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const auto isTemporarySuffix = [](QStringView suffix) {
+        return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                   const char16_t u = c.unicode();
+                   return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+               });
+    };
+    int removed = 0;
+    const QFileInfoList entries =
+        target.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (!name.startsWith(prefix) || !isTemporarySuffix(QStringView(name).mid(prefix.size())))
+            continue;
+        if (QFile::remove(entry.filePath())) {
+            ++removed;
+            qCInfo(lcStorage, "[SAN-STORE] removed %s, left over from an interrupted write",
+                   qUtf8Printable(entry.filePath()));
+        }
+    }
+    return removed;
 }
 
 bool moveAside(const QString& path)
@@ -50,10 +94,14 @@ bool moveAside(const QString& path)
         return false;
     const QString aside = path + QStringLiteral(".corrupt");
     QFile::remove(aside);
-    const bool moved = QFile::rename(path, aside);
+    QFile file(path);
+    const bool moved = file.rename(aside);
     if (moved)
         qCWarning(lcStorage, "[SAN-STORE] %s could not be read; kept as %s", qUtf8Printable(path),
                   qUtf8Printable(aside));
+    else
+        qCWarning(lcStorage, "[SAN-STORE] %s could not be read and cannot be kept as %s (%s); it is not replaced",
+                  qUtf8Printable(path), qUtf8Printable(aside), qUtf8Printable(file.errorString()));
     return moved;
 }
 

@@ -17,9 +17,16 @@ std::optional<QByteArray> read(const QString& path);
 // tells a damaged file (unreadable, not a regular file) from one that is simply missing.
 bool existsButUnreadable(const QString& path);
 
-// Writes `bytes` through a temporary file that replaces `path` only once complete, so a
-// reader never sees half a file. Answers whether the new content is in place.
-bool write(const QString& path, const QByteArray& bytes);
+// Writes `bytes` through a temporary file "<path>.XXXXXX" that replaces `path` only once all of
+// it is on disk, so a reader never sees half a file and a failed write (a full disk) leaves the
+// old file as it was. Answers whether the new content is in place; on failure `error`, when
+// given, says why.
+bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Removes the temporary files that write() leaves beside `path` when the program is killed
+// between writing and renaming: regular files named "<path>.XXXXXX" (six letters or digits).
+// Only for the program's start, while no write to `path` is under way. Answers how many went.
+int removeStaleTemporaries(const QString& path);
 
 // Renames a damaged file to "<path>.corrupt", replacing an older one, so that the next
 // write does not destroy what may still be rescued. Answers whether the file was moved.

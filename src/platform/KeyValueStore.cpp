@@ -2,6 +2,8 @@
 
 #include "platform/StorageLog.h"
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -29,6 +31,35 @@ void KeyValueStore::keepAside(const QString& key, const KeyValue& unreadable)
     const QString aside = key + QStringLiteral(".corrupt");
     setValue(aside, unreadable);
     qCWarning(lcStorage, "[SAN-STORE] %s could not be read; kept as %s", qUtf8Printable(key), qUtf8Printable(aside));
+}
+
+namespace {
+
+// The value of type T under `key` when `usable` accepts it; any other stored value is kept aside.
+template<typename T, typename Usable>
+std::optional<T> readOrKeepAside(KeyValueStore& store, const QString& key, bool* keptAside, Usable usable)
+{
+    const std::optional<KeyValue> stored = store.value(key);
+    if (!stored)
+        return std::nullopt;
+    if (const T* v = std::get_if<T>(&*stored); v && usable(*v))
+        return *v;
+    store.keepAside(key, *stored);
+    if (keptAside)
+        *keptAside = true;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint64> KeyValueStore::integerOrKeepAside(const QString& key, bool* keptAside)
+{
+    return readOrKeepAside<qint64>(*this, key, keptAside, [](qint64) { return true; });
+}
+
+std::optional<double> KeyValueStore::numberOrKeepAside(const QString& key, bool* keptAside)
+{
+    return readOrKeepAside<double>(*this, key, keptAside, [](double d) { return std::isfinite(d); });
 }
 
 } // namespace velmora

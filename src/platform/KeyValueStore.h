@@ -52,6 +52,12 @@ public:
     // Keeps a stored value that could not be read under "<key>.corrupt", replacing an older
     // copy, so that the next write to `key` does not destroy what may still be rescued.
     void keepAside(const QString& key, const KeyValue& unreadable);
+
+    // For a key that is about to be written over: its integer, or its finite number. A stored
+    // value of another type (or a number that is not finite) is kept aside first, which sets
+    // `keptAside` when given, and reads as absent, as a missing one does.
+    std::optional<qint64> integerOrKeepAside(const QString& key, bool* keptAside = nullptr);
+    std::optional<double> numberOrKeepAside(const QString& key, bool* keptAside = nullptr);
 };
 
 // Groups the writes of one scope into one batch.

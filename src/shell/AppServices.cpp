@@ -9,9 +9,7 @@
 #include "platform/IdleDetector.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ScreenEventSource.h"
-#include "platform/StorageLog.h"
 #include "platform/linux/ActiveWindowWatcher.h"
 #include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
@@ -28,28 +26,11 @@ AppServices::AppServices(AppServices&&) noexcept = default;
 AppServices& AppServices::operator=(AppServices&&) noexcept = default;
 AppServices::~AppServices() = default;
 
-namespace {
-
-std::unique_ptr<KeyValueStore> makeUserDefaults()
-{
-    const std::optional<QString> path = ProgramFolder::userDefaultsPath();
-    const std::optional<QString> folder = ProgramFolder::path();
-    if (path && folder && ProgramFolder::ensure(*folder))
-        return std::make_unique<SqliteKeyValueStore>(*path);
-    qCWarning(lcStorage).noquote()
-        << (path ? QStringLiteral("cannot create the program folder %1; settings and counters are kept in memory")
-                       .arg(*folder)
-                 : QStringLiteral("no home folder; settings and counters are kept in memory"));
-    return std::make_unique<SqliteKeyValueStore>(QString());
-}
-
-} // namespace
-
 AppServices AppServices::makeLinux()
 {
     AppServices s;
     s.clock = std::make_unique<SystemClock>();
-    s.defaults = makeUserDefaults();
+    s.defaults = SqliteKeyValueStore::openUserDefaults();
     s.idle = LinuxSensors::makeIdleDetector();
     s.media = LinuxSensors::makeMediaActivityDetector();
     s.screenEvents = LinuxSensors::makeScreenEventSource();

@@ -2,13 +2,16 @@
 #include "core/InMemoryHistoryStore.h"
 #include "core/StrictJson.h"
 #include "platform/fake/FakeClock.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
+#include "support/SmallFileSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -260,22 +263,119 @@ TEST(FileHistoryStoreFolder, BlockedFolderAbsorbsEverything)
     EXPECT_TRUE(QFileInfo(blocker).isFile());
 }
 
-// Something that is not a regular file where a list file belongs (a folder, a pipe) loads as
-// empty without blocking and is neither moved nor replaced.
-TEST_F(FileHistoryStoreTest, NonRegularFileInPlaceOfListIsLeftAlone)
+// Something that is not a regular file where a history file belongs (a folder, a pipe) is left
+// alone, neither moved nor replaced nor waited on; the file is kept under the first free
+// "<name>.N" instead, read back from there (also by the next run), and said once in the log.
+TEST_F(FileHistoryStoreTest, NonRegularFileInPlaceOfAHistoryFileGetsAStandIn)
 {
     ASSERT_TRUE(QDir().mkpath(path(u"readings.json"_s)));
+    ASSERT_TRUE(QDir().mkpath(path(u"readings.json.1"_s)));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(u"alerts.json"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(path(u"state.json"_s)));
 
+    test::StorageLogCapture log;
     m_store.appendReading(reading(kNow));
+    m_store.appendReading(reading(kNow + 60));
     m_store.appendAlert(alert(kNow));
-    EXPECT_TRUE(m_store.loadReadings().isEmpty());
-    EXPECT_TRUE(m_store.loadAlerts().isEmpty());
+    m_store.saveCurrentValue(42.5);
+    m_store.saveLastActiveDate(kNow);
+    EXPECT_EQ(m_store.loadReadings(), (QList<SanReading>{reading(kNow), reading(kNow + 60)}));
+    EXPECT_EQ(m_store.loadAlerts(), QList<AlertEvent>{alert(kNow)});
+    EXPECT_EQ(m_store.loadCurrentValue(), 42.5);
+    EXPECT_EQ(m_store.loadLastActiveDate(), kNow);
+    EXPECT_EQ(log.lines().size(), 3) << qPrintable(log.lines().join(u'\n'));
+    for (const QString& line : log.lines())
+        EXPECT_TRUE(line.startsWith(u"[SAN-STORE] "_s)) << qPrintable(line);
+
     EXPECT_TRUE(QFileInfo(path(u"readings.json"_s)).isDir());
+    EXPECT_TRUE(QFileInfo(path(u"state.json"_s)).isDir());
     const QFileInfo pipe(path(u"alerts.json"_s));
     EXPECT_TRUE(pipe.exists() && !pipe.isFile() && !pipe.isDir());
+    EXPECT_TRUE(exists(u"readings.json.2"_s));
+    EXPECT_TRUE(exists(u"alerts.json.1"_s));
+    EXPECT_TRUE(exists(u"state.json.1"_s));
     EXPECT_FALSE(exists(u"readings.json.corrupt"_s));
     EXPECT_FALSE(exists(u"alerts.json.corrupt"_s));
+
+    FileHistoryStore nextRun(folder(), m_clock);
+    EXPECT_EQ(nextRun.loadReadings().size(), 2);
+    EXPECT_EQ(nextRun.loadCurrentValue(), 42.5);
+}
+
+// On a full disk a failed write leaves every history file with its old bytes (never an empty
+// file in its place) and says so in the log; once space is back, writing goes on. (A list file
+// may still take the new record in place, in the room left in its last block: then it holds the
+// old records and the new one, whole.)
+TEST(FileHistoryStoreFullDisk, OldFilesKeepTheirBytes)
+{
+    test::SmallFileSystem disk;
+    VELMORA_REQUIRE_STARTED(disk.start());
+    FakeClock clock(kNow);
+    const QString folder = disk.filePath(u"Velmora"_s);
+    FileHistoryStore store(folder, clock);
+    store.appendReading(reading(kNow, 97));
+    store.appendAlert(alert(kNow));
+    store.saveCurrentValue(97);
+    const QStringList names{u"readings.json"_s, u"alerts.json"_s, u"state.json"_s};
+    QMap<QString, QByteArray> before;
+    for (const QString& name : names) {
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
+        before[name] = f.readAll();
+        ASSERT_FALSE(before[name].isEmpty());
+    }
+    ASSERT_TRUE(disk.fill());
+
+    test::StorageLogCapture log;
+    clock.advance(60);
+    store.appendReading(reading(kNow + 60, 96));
+    store.appendAlert(alert(kNow + 60));
+    store.saveCurrentValue(96);
+    store.saveLastActiveDate(kNow + 60);
+    qsizetype failedWrites = 0;
+    for (const QString& name : names) {
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
+        const QByteArray bytes = f.readAll();
+        if (bytes == before[name]) {
+            ++failedWrites;
+            continue;
+        }
+        EXPECT_NE(name, u"state.json"_s);
+        EXPECT_TRUE(bytes.startsWith(before[name].chopped(1) + ',')) << qPrintable(name);
+        EXPECT_TRUE(StrictJson::parseArray(bytes)) << qPrintable(name);
+    }
+    const QList<SanReading> kept = store.loadReadings();
+    EXPECT_TRUE(kept == QList<SanReading>{reading(kNow, 97)}
+                || kept == (QList<SanReading>{reading(kNow, 97), reading(kNow + 60, 96)}));
+    EXPECT_EQ(store.loadCurrentValue(), 97.0);
+    EXPECT_EQ(log.lines().size(), failedWrites) << qPrintable(log.lines().join(u'\n'));
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{u"alerts.json"_s, u"readings.json"_s, u"state.json"_s}));
+
+    ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
+    store.appendReading(reading(kNow + 120, 95));
+    EXPECT_EQ(store.loadReadings(), kept + QList<SanReading>{reading(kNow + 120, 95)});
+}
+
+// Temporary files that a kill left between writing and renaming are removed when the store
+// starts; anything else in the folder stays.
+TEST_F(FileHistoryStoreTest, StaleTemporariesRemovedAtStart)
+{
+    put(u"readings.json"_s, QByteArray("[]"));
+    const QStringList stale{u"readings.json.Ab12cd"_s, u"alerts.json.x9Y8z7"_s, u"state.json.qwerty"_s};
+    const QStringList kept{u"readings.json"_s, u"readings.json.corrupt"_s, u"notes.txt.abcdef"_s};
+    for (const QString& name : stale + kept)
+        if (!exists(name))
+            put(name, QByteArray("{"));
+
+    FileHistoryStore restarted(folder(), m_clock);
+    for (const QString& name : stale)
+        EXPECT_FALSE(exists(name)) << qPrintable(name);
+    for (const QString& name : kept)
+        EXPECT_TRUE(exists(name)) << qPrintable(name);
+    EXPECT_TRUE(restarted.loadReadings().isEmpty());
 }
 
 // The default store lives in $XDG_DATA_HOME/Velmora; with no home at all it keeps history in memory.

@@ -5,6 +5,7 @@
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 
 #include <QDateTime>
@@ -21,40 +22,10 @@ inline double localTime(int y, int mo, int d, int h, int mi, double s = 0.0)
 }
 
 // Collects the "[SAN-IDLE]" lines written while it lives; other messages pass on.
-class SanIdleLogCapture final
+class SanIdleLogCapture final : public LogCapture
 {
 public:
-    SanIdleLogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&SanIdleLogCapture::handle);
-        s_previous = m_previous;
-    }
-    ~SanIdleLogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    SanIdleLogCapture(const SanIdleLogCapture&) = delete;
-    SanIdleLogCapture& operator=(const SanIdleLogCapture&) = delete;
-
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (s_lines && context.category && qstrcmp(context.category, "velmora.san.idle") == 0) {
-            s_lines->append(message);
-            return;
-        }
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-    static inline QStringList* s_lines = nullptr;
-    static inline QtMessageHandler s_previous = nullptr;
+    SanIdleLogCapture() : LogCapture("velmora.san.idle") {}
 };
 
 // A timer on fakes with both switches at their defaults, in a fixed time zone.

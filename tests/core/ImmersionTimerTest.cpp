@@ -241,6 +241,46 @@ TEST(ImmersionTimer, MistypedStoredValues)
     EXPECT_EQ(rig.store.text(ImmersionTimer::dayMarkerKey), day);
 }
 
+// A counter stored with another type is kept aside under "<key>.corrupt", with a storage log
+// line, before the counters in hand replace it; sound counters and other days are untouched.
+TEST(ImmersionTimer, MistypedCounterIsKeptAsideBeforeItIsWrittenOver)
+{
+    TimerRig rig;
+    const double now = localTime(2026, 6, 15, 10, 0);
+    const QString day = rig.day(now);
+    const QString active = ImmersionTimer::activeKeyPrefix + day;
+    const QString weighted = ImmersionTimer::weightedKeyPrefix + day;
+    const QString recovery = ImmersionTimer::recoveryKeyPrefix + day;
+    const QString yesterday = ImmersionTimer::activeKeyPrefix + rig.day(now - 86400);
+    rig.store.setText(active, QStringLiteral("3600"));
+    rig.store.setNumber(weighted, kInf);
+    rig.store.setInteger(recovery, 120);
+    rig.store.setText(yesterday, QStringLiteral("old"));
+    rig.clock.set(now);
+
+    test::StorageLogCapture log;
+    ImmersionTimer& t = rig.make();
+    EXPECT_EQ(t.todaySeconds(), 0);
+    EXPECT_EQ(t.todayRecoverySeconds(), 120);
+    EXPECT_EQ(rig.store.text(active + QStringLiteral(".corrupt")), QStringLiteral("3600"));
+    EXPECT_EQ(rig.store.number(weighted + QStringLiteral(".corrupt")), kInf);
+    EXPECT_FALSE(rig.store.value(recovery + QStringLiteral(".corrupt")));
+    EXPECT_FALSE(rig.store.value(yesterday + QStringLiteral(".corrupt")));
+    EXPECT_EQ(log.lines().size(), 2);
+    for (const QString& line : log.lines())
+        EXPECT_TRUE(line.startsWith(QStringLiteral("[SAN-STORE] "))) << qPrintable(line);
+
+    // Replaced at once, so the next load (start, a restart) finds nothing more to keep aside.
+    EXPECT_EQ(rig.store.integer(active), 0);
+    EXPECT_EQ(rig.store.number(weighted), 0.0);
+    t.start();
+    t.stop();
+    rig.tickAt(now + 1);
+    EXPECT_EQ(rig.store.integer(active), 1);
+    EXPECT_EQ(rig.store.text(active + QStringLiteral(".corrupt")), QStringLiteral("3600"));
+    EXPECT_EQ(log.lines().size(), 2);
+}
+
 // Counters loaded at the 64-bit limit saturate instead of overflowing.
 TEST(ImmersionTimer, CountersSaturate)
 {

@@ -102,17 +102,68 @@ TEST_F(SanCoordinatorTest, ThreePotionsPerDay)
     EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-07")), 0);
 }
 
-// The potion count of today survives a restart; a stale marker resets it to 3.
-TEST_F(SanCoordinatorTest, PotionsRestoreForTheSameDayOnly)
+// The potion count of a day survives a restart, whatever day the marker names; a day without a
+// count starts at 3, and a count of another type is kept aside before 3 replaces it.
+TEST_F(SanCoordinatorTest, PotionsRestoreForTheirDay)
 {
-    defaults.setText(QStringLiteral("vel.mora.potions.v1.lastKey"), QStringLiteral("2025-03-07"));
-    defaults.setInteger(QStringLiteral("vel.mora.potions.v1.2025-03-07"), 1);
-    EXPECT_EQ(make().recoveryPotionsRemaining(), 1);
+    const QString today = QStringLiteral("vel.mora.potions.v1.2025-03-07");
+    const QString marker = QStringLiteral("vel.mora.potions.v1.lastKey");
+    struct Case
+    {
+        const char* marker;
+        std::optional<KeyValue> stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {"2025-03-07", KeyValue{qint64(1)}, 1},
+        {"2025-03-06", KeyValue{qint64(1)}, 1},
+        {"2025-03-08", KeyValue{qint64(0)}, 0},
+        {"2025-03-07", std::nullopt, 3},
+        {"2025-03-06", std::nullopt, 3},
+        {"2025-03-07", KeyValue{QStringLiteral("two")}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        defaults.setText(marker, QString::fromLatin1(c.marker));
+        defaults.remove(today + QStringLiteral(".corrupt"));
+        if (c.stored)
+            defaults.setValue(today, *c.stored);
+        else
+            defaults.remove(today);
+        EXPECT_EQ(make().recoveryPotionsRemaining(), c.expected);
+        EXPECT_EQ(defaults.integer(today), c.expected);
+        EXPECT_EQ(defaults.text(marker), QStringLiteral("2025-03-07"));
+        const bool mistyped = c.stored && !std::holds_alternative<qint64>(*c.stored);
+        EXPECT_EQ(defaults.value(today + QStringLiteral(".corrupt")), mistyped ? c.stored : std::nullopt);
+        coordinator.reset();
+    }
+}
 
-    coordinator.reset();
-    defaults.setText(QStringLiteral("vel.mora.potions.v1.lastKey"), QStringLiteral("2025-03-06"));
-    EXPECT_EQ(make().recoveryPotionsRemaining(), 3);
-    EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-07")), 3);
+// A clock set back across midnight and forward again: each day keeps the potions it has left,
+// and the earlier day's count is not overwritten with 3.
+TEST_F(SanCoordinatorTest, ClockSetBackAcrossMidnightKeepsEachDaysPotions)
+{
+    clock.set(at("2025-03-06T20:00:00"));
+    SanCoordinator& c = make();
+    setWeighted(10000);
+    EXPECT_TRUE(c.usePotion());
+    clock.set(at("2025-03-07T09:00:00"));
+    EXPECT_TRUE(c.usePotion());
+    EXPECT_TRUE(c.usePotion());
+    EXPECT_EQ(c.recoveryPotionsRemaining(), 1);
+
+    clock.set(at("2025-03-06T23:50:00"));
+    c.applyImmersion();
+    EXPECT_EQ(c.recoveryPotionsRemaining(), 2);
+    EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-06")), 2);
+
+    clock.set(at("2025-03-07T09:10:00"));
+    c.applyImmersion();
+    EXPECT_EQ(c.recoveryPotionsRemaining(), 1);
+    EXPECT_TRUE(c.usePotion());
+    EXPECT_FALSE(c.usePotion());
+    EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-07")), 0);
+    EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-06")), 2);
 }
 
 // A ritual takes 144 weighted seconds per SAN point; nothing for 0, negatives or NaN.

@@ -240,6 +240,43 @@ TEST_F(SanCoordinatorTick, TickRollsTheImmersionDay)
     EXPECT_EQ(c.recoveryPotionsRemaining(), 3);
 }
 
+// When the minute tick is the first to see a new day or a gap (the timer's own seconds stalled
+// in a sleep), SAN is recomputed before the minute's reading is stored and the alert rules run:
+// yesterday's SAN 20 neither lands in the new day's curve nor raises a low-SAN alert.
+TEST_F(SanCoordinatorTick, DayChangeAndGapSettledBeforeTheReading)
+{
+    const struct
+    {
+        const char* name;
+        const char* tickAt;
+        double san;
+    } cases[] = {
+        {"new day", "2025-03-08T00:00:30", 100.0},
+        {"four hours asleep", "2025-03-07T14:00:00", 60.0}, // R 14400 cancels half of W
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clock.set(at("2025-03-07T10:00:00"));
+        defaults = InMemoryKeyValueStore();
+        SanCoordinator& c = make();
+        timer().rollOverOrBridgeGap(clock.now());
+        setWeighted(11520); // SAN 20
+        ASSERT_DOUBLE_EQ(c.currentSan(), 20);
+
+        clock.set(at(k.tickAt));
+        coordinator->tick();
+        EXPECT_DOUBLE_EQ(c.currentSan(), k.san);
+        ASSERT_FALSE(history->loadReadings().isEmpty());
+        EXPECT_EQ(history->loadReadings().last().timestamp, clock.now());
+        EXPECT_DOUBLE_EQ(history->loadReadings().last().value, k.san);
+        EXPECT_EQ(c.pendingAlertReason(), std::nullopt);
+        EXPECT_TRUE(history->loadAlerts().isEmpty());
+        ASSERT_FALSE(c.todayReadings().isEmpty());
+        EXPECT_DOUBLE_EQ(c.todayReadings().last().value, k.san);
+        coordinator.reset();
+    }
+}
+
 // Today's application list holds entries of a second or more, largest first, and the buckets.
 TEST_F(SanCoordinatorTick, RefreshOfTodaysApplications)
 {

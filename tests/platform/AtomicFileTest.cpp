@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
+#include "support/SmallFileSystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,51 @@ TEST(AtomicFile, MoveAsideKeepsOneGeneration)
     EXPECT_FALSE(AtomicFile::read(path));
     EXPECT_EQ(AtomicFile::read(path + QStringLiteral(".corrupt")), QByteArray("second"));
     EXPECT_FALSE(AtomicFile::moveAside(path));
+}
+
+// On a full disk the write fails and the old file keeps its bytes (QSaveFile alone would rename
+// an empty temporary over it); no temporary file is left behind.
+TEST(AtomicFile, FullDiskKeepsTheOldFile)
+{
+    test::SmallFileSystem disk;
+    VELMORA_REQUIRE_STARTED(disk.start());
+    const QString path = disk.filePath(QStringLiteral("state.json"));
+    const QByteArray old(R"({"currentValue":42.5,"lastActiveDate":787582800})");
+    ASSERT_TRUE(AtomicFile::write(path, old));
+    ASSERT_TRUE(disk.fill());
+
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(path, QByteArray(R"({"currentValue":41})"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(AtomicFile::read(path), old);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("state.json")}));
+}
+
+// Only our own leftovers go: "<name>." and six letters or digits, regular files, this name only.
+TEST(AtomicFile, StaleTemporariesOfOneFileAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("readings.json"));
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray("[]")));
+    const QStringList stale{QStringLiteral("readings.json.aB3xY9"), QStringLiteral("readings.json.000000")};
+    const QStringList kept{QStringLiteral("readings.json"),         QStringLiteral("readings.json.corrupt"),
+                           QStringLiteral("readings.json.1"),       QStringLiteral("readings.json.abc12"),
+                           QStringLiteral("readings.json.abc-12"),  QStringLiteral("alerts.json.aB3xY9"),
+                           QStringLiteral("readings.json.abc1234")};
+    for (const QString& name : stale + kept) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("readings.json.folder")));
+
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(path), 2);
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList expected = kept + QStringList{QStringLiteral("readings.json.folder")};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(AtomicFile::read(path), QByteArray("[]"));
 }
 
 } // namespace

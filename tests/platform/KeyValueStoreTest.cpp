@@ -1,11 +1,15 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/SqliteKeyValueStore.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
@@ -146,6 +150,117 @@ TEST(SqliteKeyValueStore, NotANumberReadsAbsent)
     s.setNumber(QStringLiteral("n"), std::nan(""));
     const auto v = s.number(QStringLiteral("n"));
     EXPECT_TRUE(!v || !std::isnan(*v));
+}
+
+// Runs `sql` on a database of our own making, outside the store.
+void makeDatabase(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql;
+}
+
+// The SQL that made the "kv" object of a database, or empty.
+QByteArray kvSchema(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QByteArray sql;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'kv'", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return sql;
+}
+
+// A sound database whose "kv" we cannot use is moved aside unchanged, with its journal and
+// index files, and a new store starts that keeps what it is given across a restart.
+TEST(SqliteKeyValueStore, DatabaseOfAnotherLayoutIsMovedAside)
+{
+    const char* const layouts[] = {
+        "CREATE TABLE kv (key TEXT, value)",                 // a column missing
+        "CREATE TABLE kv (key TEXT, type INTEGER, value)",   // no unique key
+        "CREATE TABLE kv (key TEXT UNIQUE, type INTEGER, value, extra NOT NULL)",
+        "CREATE TABLE t (a); CREATE VIEW kv AS SELECT a AS key, a AS type, a AS value FROM t",
+    };
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("user-defaults.sqlite3"));
+        makeDatabase(path, layout);
+        const QByteArray schema = kvSchema(path);
+        ASSERT_FALSE(schema.isEmpty());
+        for (const char* suffix : {"-wal", "-shm"}) {
+            QFile f(path + QLatin1String(suffix));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        {
+            test::StorageLogCapture log;
+            SqliteKeyValueStore s(path);
+            EXPECT_TRUE(s.isPersistent());
+            s.setInteger(QStringLiteral("vel.mora.potions.v1.2026-12-16"), 2);
+            EXPECT_EQ(log.lines().size(), 1);
+            EXPECT_TRUE(log.lines().value(0).startsWith(QStringLiteral("[SAN-STORE]")));
+        }
+        const QString aside = path + QStringLiteral(".corrupt");
+        EXPECT_EQ(kvSchema(aside), schema);
+        EXPECT_TRUE(QFileInfo::exists(aside + QStringLiteral("-wal")));
+        EXPECT_TRUE(QFileInfo::exists(aside + QStringLiteral("-shm")));
+        SqliteKeyValueStore again(path);
+        EXPECT_EQ(again.integer(QStringLiteral("vel.mora.potions.v1.2026-12-16")), 2);
+    }
+}
+
+// Our own layout, also with the key as primary key or other letter case, is used as it is.
+TEST(SqliteKeyValueStore, UsableLayoutsAreKept)
+{
+    for (const char* layout : {"CREATE TABLE kv (key TEXT PRIMARY KEY, type INTEGER, value)",
+                               "CREATE TABLE kv (KEY TEXT UNIQUE, Type INTEGER, Value); CREATE TABLE other (x)"}) {
+        SCOPED_TRACE(layout);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("user-defaults.sqlite3"));
+        makeDatabase(path, layout);
+        {
+            SqliteKeyValueStore s(path);
+            EXPECT_TRUE(s.isPersistent());
+            s.setText(QStringLiteral("k"), QStringLiteral("v"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".corrupt")));
+        EXPECT_EQ(SqliteKeyValueStore(path).text(QStringLiteral("k")), QStringLiteral("v"));
+    }
+}
+
+// The user defaults live in the program folder; a folder that cannot be made keeps them in
+// memory and says so with the storage tag.
+TEST(SqliteKeyValueStore, UserDefaultsInTheProgramFolder)
+{
+    QTemporaryDir dir;
+    {
+        test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().toUtf8());
+        const auto store = SqliteKeyValueStore::openUserDefaults();
+        EXPECT_TRUE(store->isPersistent());
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Velmora/user-defaults.sqlite3"))).isFile());
+    }
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const auto& [xdg, home] : {std::pair{std::optional<QByteArray>(blocker.toUtf8()), std::optional<QByteArray>()},
+                                    std::pair{std::optional<QByteArray>(), std::optional<QByteArray>()}}) {
+        test::ScopedEnv xdgEnv("XDG_DATA_HOME", xdg);
+        test::ScopedEnv homeEnv("HOME", home);
+        test::StorageLogCapture log;
+        const auto store = SqliteKeyValueStore::openUserDefaults();
+        EXPECT_FALSE(store->isPersistent());
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().at(0).startsWith(QStringLiteral("[SAN-STORE] "))) << qPrintable(log.lines().at(0));
+    }
 }
 
 } // namespace

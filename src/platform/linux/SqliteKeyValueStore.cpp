@@ -1,12 +1,16 @@
 #include "platform/linux/SqliteKeyValueStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/StorageLog.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -72,15 +76,50 @@ Health checkHealth(sqlite3* db)
     return health;
 }
 
-// The database goes aside like any other stored file; its journal goes with it.
+enum class Layout { Missing, Ours, Foreign, Unavailable };
+
+constexpr const char* kUpsertSql = "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+                                   "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+// Whether the database holds our "kv" table: exactly the columns key, type and value, with a
+// unique key that the upsert can use. Anything else named "kv" (another program's table, a view,
+// a table without the unique key) cannot be used and must not be changed. Reads only.
+Layout checkLayout(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &st, nullptr) != SQLITE_OK)
+        return Layout::Unavailable;
+    QList<QByteArray> columns;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        columns.append(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toLower());
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return Layout::Unavailable;
+    if (columns.isEmpty())
+        return Layout::Missing;
+    std::sort(columns.begin(), columns.end());
+    if (columns != QList<QByteArray>{"key", "type", "value"})
+        return Layout::Foreign;
+    st = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, kUpsertSql, -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (prepared == SQLITE_OK)
+        return Layout::Ours;
+    return (sqlite3_errcode(db) & 0xff) == SQLITE_ERROR ? Layout::Foreign : Layout::Unavailable;
+}
+
+// The database goes aside like any other stored file, and its journal and shared-memory index
+// go with it: they belong to the damaged file and must not be replayed into a new one.
 void moveAside(const QString& path)
 {
     AtomicFile::moveAside(path);
     const QString aside = path + QStringLiteral(".corrupt");
-    // The journal belongs to the damaged file; it must not be replayed into a new one.
-    QFile::remove(aside + QStringLiteral("-wal"));
-    QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
+    for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm")}) {
+        QFile::remove(aside + suffix);
+        if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix))
+            QFile::remove(path + suffix);
+    }
 }
 
 double steadySeconds()
@@ -109,6 +148,21 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::function<doub
                       qUtf8Printable(path));
         open(QStringLiteral(":memory:"));
     }
+}
+
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::openUserDefaults()
+{
+    const std::optional<QString> folder = ProgramFolder::path();
+    const std::optional<QString> path = ProgramFolder::userDefaultsPath();
+    if (folder && path && ProgramFolder::ensure(*folder))
+        return std::make_unique<SqliteKeyValueStore>(*path);
+    if (folder)
+        qCWarning(lcStorage, "[SAN-STORE] cannot create the program folder %s; settings and counters are kept in "
+                             "memory",
+                  qUtf8Printable(*folder));
+    else
+        qCWarning(lcStorage, "[SAN-STORE] no home folder; settings and counters are kept in memory");
+    return std::make_unique<SqliteKeyValueStore>(QString());
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore()
@@ -142,25 +196,33 @@ bool SqliteKeyValueStore::open(const QString& path)
         m_damaged = healthOfLastError(m_db) == Health::Damaged;
         return false;
     };
+    // Checked before anything is written, so a database we cannot use is moved aside unchanged.
+    const Layout layout = checkLayout(m_db);
+    if (layout == Layout::Unavailable)
+        return failed(); // not a database at all is damage too
+    m_damaged = layout == Layout::Foreign;
+    if (layout == Layout::Foreign)
+        return false;
     if (!exec(m_db, "PRAGMA journal_mode=WAL") || !exec(m_db, "PRAGMA synchronous=NORMAL"))
         return failed();
     // A rowid table with a unique index on the key: an update rewrites the row where it was first
     // inserted, and the keys of one day are inserted together, so a tick's writes land on the same
     // page or two however many days are stored. (Ordered by key, today's six counters would sit
     // beside each prefix's older days, six pages apart.)
-    if (!exec(m_db, "CREATE TABLE IF NOT EXISTS kv (key TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, value)"))
-        return failed();
-    return prepare() || failed();
+    if (exec(m_db, "CREATE TABLE IF NOT EXISTS kv (key TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, value)")
+        && prepare())
+        return true;
+    // A plain SQL error here means the schema is in the way (say, an index named "kv").
+    failed();
+    m_damaged = m_damaged || (sqlite3_errcode(m_db) & 0xff) == SQLITE_ERROR;
+    return false;
 }
 
 bool SqliteKeyValueStore::prepare()
 {
     return sqlite3_prepare_v3(m_db, "SELECT type, value FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
                               &m_select, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v3(m_db,
-                              "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                              -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v3(m_db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK
         && sqlite3_prepare_v3(m_db, "DELETE FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &m_delete,
                               nullptr) == SQLITE_OK;
 }

@@ -3,6 +3,7 @@
 #include "platform/KeyValueStore.h"
 
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,6 +24,10 @@ public:
     // An empty path keeps everything in memory. `monotonicSeconds` times the held-back writes
     // (a steady clock by default).
     explicit SqliteKeyValueStore(const QString& path, std::function<double()> monotonicSeconds = {});
+
+    // The user defaults in the program folder, which is made first; without a home folder, or
+    // when the folder cannot be made, the values are kept in memory for this run (said once).
+    static std::unique_ptr<SqliteKeyValueStore> openUserDefaults();
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;

@@ -93,14 +93,16 @@ def stop(proc):
 
 
 def launch_to_tray(session, binary):
-    """Starts the program and returns (process, seconds from the start to the docked tray icon)."""
+    """Starts the program and returns (process, seconds from the start to the docked tray icon,
+    CPU seconds the program had used by then). The CPU time hardly depends on how busy the
+    machine is, the wall time does."""
     start = time.monotonic()
     proc = session.launch(binary)
     docked = wait_until(lambda: tray_docked(session) or proc.poll() is not None, 30, step=0.005)
     elapsed = time.monotonic() - start
     if not docked or proc.poll() is not None:
         raise RuntimeError("the tray icon did not dock:\n" + session.log_text("velmora"))
-    return proc, elapsed
+    return proc, elapsed, process_cpu_seconds(proc.pid)
 
 
 def context_switches(pid):

@@ -30,18 +30,20 @@ SETTLE_SECONDS = 65
 
 
 def launch_figures(binary, history_days, launches):
-    """Median launch-to-tray time and the largest peak memory over `launches` fresh starts."""
-    times, peaks = [], []
+    """Median launch-to-tray time, median CPU time used by then, and the largest peak memory
+    over `launches` fresh starts."""
+    times, cpus, peaks = [], [], []
     for _ in range(launches):
         with DesktopSession() as session:
             session.start(tray=True)
             prepare_home(session, history_days)
-            proc, elapsed = launch_to_tray(session, binary)
+            proc, elapsed, cpu = launch_to_tray(session, binary)
             time.sleep(2)  # the work after the icon shows counts toward the peak
             peaks.append((process_status_kib(proc.pid, "VmHWM") or 0) / 1024.0)
             times.append(elapsed)
+            cpus.append(cpu)
             stop(proc)
-    return statistics.median(times), max(peaks)
+    return statistics.median(times), statistics.median(cpus), max(peaks)
 
 
 def type_words(session, deadline):
@@ -57,7 +59,7 @@ def rest_figures(binary, history_days, seconds, typing):
     with DesktopSession() as session:
         session.start(tray=True)
         prepare_home(session, history_days)
-        proc, _ = launch_to_tray(session, binary)
+        proc, _, _ = launch_to_tray(session, binary)
         if not close_main_window(session):
             raise RuntimeError("the main window did not show and close")
         time.sleep(SETTLE_SECONDS)
@@ -110,15 +112,16 @@ def main():
 
     rows = []
     for label, days in (("empty", 0), (f"{HISTORY_DAYS} days", HISTORY_DAYS)):
-        launch, peak = launch_figures(binary, days, args.launches)
+        launch, cpu, peak = launch_figures(binary, days, args.launches)
         rest = rest_figures(binary, days, args.seconds, args.typing)
-        rows.append((label, launch, peak, rest))
-        print(f"{label}: launch to tray {launch * 1000:.0f} ms, peak memory {peak:.1f} MB, "
+        rows.append((label, launch, cpu, peak, rest))
+        print(f"{label}: launch to tray {launch * 1000:.0f} ms ({cpu * 1000:.0f} ms of CPU), peak memory {peak:.1f} MB, "
               f"written {rest['write_bytes'] / 1024:.1f} KB/min to storage ({rest['wchar'] / 1024:.1f} KB/min "
               f"handed to write calls), {rest['wakeups']:.2f} wake-ups/s, {rest['syscalls']:.0f} system calls/min, "
               f"{rest['tzstats']:.0f} time-zone file look-ups/min", flush=True)
-    (_, empty_launch, empty_peak, _), (_, full_launch, full_peak, _) = rows
-    print(f"launch with history / empty: {full_launch / empty_launch:.2f}; "
+    (_, empty_launch, empty_cpu, empty_peak, _), (_, full_launch, full_cpu, full_peak, _) = rows
+    print(f"launch with history / empty: {full_launch / empty_launch:.2f} "
+          f"(CPU time to the tray icon: {full_cpu / max(empty_cpu, 0.001):.2f}); "
           f"peak memory difference {full_peak - empty_peak:.1f} MB")
     return 0
 

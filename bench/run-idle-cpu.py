@@ -31,7 +31,7 @@ def measure(binary, seconds, window_open):
     with DesktopSession() as session:
         session.start(tray=True)
         prepare_home(session)
-        proc, _ = launch_to_tray(session, binary)
+        proc, _, _ = launch_to_tray(session, binary)
         if window_open:
             if not wait_until(lambda: main_window_ids(session), 10):
                 raise RuntimeError("the main window did not show")

@@ -9,6 +9,7 @@
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/linux/SqliteKeyValueStore.h"
+#include "platform/linux/TimeZoneFollower.h"
 #include "support/BenchData.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@ struct Rig
     explicit Rig(bool fullHistory)
     {
         qputenv("SAN_IDLE_DIAG", "0");
+        // As in the program: the zone file is read once, not checked at every local date.
+        static TimeZoneFollower timeZone;
         if (fullHistory)
             bench::writeTwoWeeksOfReadings(dir.path(), kNow);
         coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
@@ -65,6 +68,24 @@ void BM_PerSecondPath(benchmark::State& state)
     benchmark::DoNotOptimize(rig.coordinator->currentSan());
 }
 BENCHMARK(BM_PerSecondPath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same second at rest (input idle for minutes, SAN at 100): counted as time away, nothing
+// published, so nothing but the counters is stored. The path above also pays, about once every
+// seven active seconds, for rewriting "state.json" with each new SAN.
+void BM_PerSecondPathAtRest(benchmark::State& state)
+{
+    Rig rig(state.range(0) != 0);
+    rig.idle.setSeconds(600);
+    ImmersionTimer& timer = *rig.coordinator->immersionTimer();
+    for (auto _ : state) {
+        rig.clock.advance(1);
+        rig.idle.setSeconds(rig.idle.secondsSinceLastInput() + 1);
+        timer.tick(rig.clock.now());
+        QCoreApplication::processEvents();
+    }
+    benchmark::DoNotOptimize(rig.coordinator->currentSan());
+}
+BENCHMARK(BM_PerSecondPathAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MinuteTick(benchmark::State& state)
 {

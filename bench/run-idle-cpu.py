@@ -1,16 +1,13 @@
 #!/usr/bin/python3
 """Idle cost of the running program: starts velmora on a private desktop (Xvfb, openbox, a tray
-host, private D-Bus buses) with a fresh HOME, so SAN starts at 100 and the screen effects stay
-off, lets it settle, then reports its CPU use over 60 s (percent of one core, from utime+stime in
-/proc/<pid>/stat) and its peak resident memory (VmHWM).
+host, private D-Bus buses) as a returning user (onboarding completed, a fresh program folder, so
+SAN stays at 100 and the screen effects stay off), lets it settle, then reports its CPU use over
+60 s (percent of one core, from utime+stime in /proc/<pid>/stat) and its peak resident memory
+(VmHWM). The figure that counts is the program in the tray alone (its main window closed, as it
+runs all day); the main window is then measured open, with the orb animating (target below 5 % of
+one core), and minimised again, which must fall back to the tray-only figure.
 
---main-window minimised (the default): the main window is minimised before measuring, so the
-program idles in the background. --main-window open: first measured with the main window open
-and the orb animating (target below 5 % of one core), then minimised again and measured a
-second time, which must fall back to the idle figure.
-
-Usage: run-idle-cpu.py [path to velmora] [--seconds N] [--main-window minimised|open].
-Exits 1 when a figure is over target."""
+Usage: run-idle-cpu.py [path to velmora] [--seconds N]. Exits 1 when a figure is over target."""
 
 import argparse
 import os
@@ -19,13 +16,19 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from desktop_session import (DesktopSession, missing_tools, process_cpu_seconds, process_status_kib,  # noqa: E402
-                             wait_until)
-from velmora_e2e import main_window_ids  # noqa: E402
+sys.path.insert(0, HERE)
+from idle_session import (DesktopSession, close_main_window, default_binary, launch_to_tray,  # noqa: E402
+                          main_window_ids, missing_tools, prepare_home, process_cpu_seconds,
+                          process_status_kib, stop, wait_until)
+
+CPU_TARGET_PERCENT = 0.3
+OPEN_WINDOW_CPU_TARGET_PERCENT = 5.0
+MEMORY_TARGET_MB = 70.0
+SETTLE_SECONDS = 5
+WINDOW_WAIT_SECONDS = 20
 
 
-def measure(proc, seconds):
+def cpu_over(proc, seconds):
     """CPU seconds and wall seconds the process spends over the next `seconds`."""
     before = process_cpu_seconds(proc.pid)
     start = time.monotonic()
@@ -33,66 +36,65 @@ def measure(proc, seconds):
     return process_cpu_seconds(proc.pid) - before, time.monotonic() - start
 
 
-def minimise(session, window):
-    session.run(["xdotool", "windowminimize", "--sync", window])
-
-CPU_TARGET_PERCENT = 0.3
-OPEN_WINDOW_CPU_TARGET_PERCENT = 5.0
-WINDOW_WAIT_SECONDS = 20
-MEMORY_TARGET_MB = 70.0
-SETTLE_SECONDS = 5
+def measure(session, binary, seconds, window_open):
+    """[(label, cpu s, wall s, target %)], start-up CPU s, peak MB and resident MB of one run."""
+    session.start(tray=True)
+    prepare_home(session)
+    proc, _, _ = launch_to_tray(session, binary)
+    windows = wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS)
+    if window_open and not windows:
+        raise RuntimeError("the main window did not show")
+    if not window_open and not close_main_window(session):
+        raise RuntimeError("the main window did not show and close")
+    time.sleep(SETTLE_SECONDS)
+    if proc.poll() is not None:
+        raise RuntimeError("velmora ended early:\n" + session.log_text("velmora"))
+    startup_cpu = process_cpu_seconds(proc.pid)
+    phases = []
+    if window_open:
+        cpu, elapsed = cpu_over(proc, seconds)
+        phases.append(("main window open, orb animating", cpu, elapsed, OPEN_WINDOW_CPU_TARGET_PERCENT))
+        session.run(["xdotool", "windowminimize", "--sync", windows[0]])
+        time.sleep(SETTLE_SECONDS)
+        cpu, elapsed = cpu_over(proc, seconds)
+        phases.append(("main window minimised again", cpu, elapsed, CPU_TARGET_PERCENT))
+    else:
+        cpu, elapsed = cpu_over(proc, seconds)
+        phases.append(("tray only", cpu, elapsed, CPU_TARGET_PERCENT))
+    peak_mb = (process_status_kib(proc.pid, "VmHWM") or 0) / 1024.0
+    rss_mb = (process_status_kib(proc.pid, "VmRSS") or 0) / 1024.0
+    stop(proc)
+    return phases, startup_cpu, peak_mb, rss_mb
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("binary", nargs="?", default=os.path.join(HERE, "..", "build", "src", "shell", "velmora"))
+    parser.add_argument("binary", nargs="?", default=default_binary())
     parser.add_argument("--seconds", type=float, default=60.0)
-    parser.add_argument("--main-window", choices=("minimised", "open"), default="minimised")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
-        print(f"no velmora binary at {binary}", file=sys.stderr)
+        print(f"no program at {binary}; run 'make build' first", file=sys.stderr)
         return 2
     missing = missing_tools()
     if missing:
         print("missing tools: " + ", ".join(missing), file=sys.stderr)
         return 2
 
-    phases = []  # (label, cpu seconds, wall seconds, target percent)
-    with DesktopSession() as session:
-        session.start(tray=True)
-        proc = session.launch(binary)
-        windows = wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS)
-        if not windows:
-            print("the main window did not appear:\n" + session.log_text("velmora"), file=sys.stderr)
-            return 1
-        window = windows[0]
-        if args.main_window == "minimised":
-            minimise(session, window)
-        time.sleep(SETTLE_SECONDS)
-        if proc.poll() is not None:
-            print("velmora ended early:\n" + session.log_text("velmora"), file=sys.stderr)
-            return 1
-        startup_cpu = process_cpu_seconds(proc.pid)
-        if args.main_window == "open":
-            cpu, elapsed = measure(proc, args.seconds)
-            phases.append(("main window open, orb animating", cpu, elapsed, OPEN_WINDOW_CPU_TARGET_PERCENT))
-            minimise(session, window)
-            time.sleep(SETTLE_SECONDS)
-        cpu, elapsed = measure(proc, args.seconds)
-        phases.append(("main window minimised", cpu, elapsed, CPU_TARGET_PERCENT))
-        peak_kib = process_status_kib(proc.pid, "VmHWM") or 0
-        rss_kib = process_status_kib(proc.pid, "VmRSS") or 0
-
-    peak_mb = peak_kib / 1024.0
-    print(f"start-up CPU (first {SETTLE_SECONDS} s): {startup_cpu:.2f} s")
-    over = peak_mb >= MEMORY_TARGET_MB
-    for label, cpu, elapsed, target in phases:
-        percent = 100.0 * cpu / elapsed
-        print(f"CPU over {elapsed:.0f} s, {label}: {cpu:.2f} s = {percent:.3f} % of one core (target < {target} %)")
-        over = over or percent >= target
-    print(f"peak resident memory (VmHWM): {peak_mb:.1f} MB, now {rss_kib / 1024.0:.1f} MB "
-          f"(target < {MEMORY_TARGET_MB:.0f} MB)")
+    over = False
+    for window_open in (False, True):
+        with DesktopSession() as session:
+            phases, startup_cpu, peak_mb, rss_mb = measure(session, binary, args.seconds, window_open)
+        print(f"run with the main window {'open' if window_open else 'closed'}: start-up CPU {startup_cpu:.2f} s; "
+              f"peak resident memory (VmHWM) {peak_mb:.1f} MB, now {rss_mb:.1f} MB (target < {MEMORY_TARGET_MB:.0f} MB)",
+              flush=True)
+        if not window_open:
+            over = over or peak_mb >= MEMORY_TARGET_MB
+        for label, cpu, elapsed, target in phases:
+            percent = 100.0 * cpu / elapsed
+            print(f"  CPU over {elapsed:.0f} s, {label}: {cpu:.2f} s = {percent:.3f} % of one core (target < {target} %)",
+                  flush=True)
+            over = over or percent >= target
     print("OVER TARGET" if over else "within target")
     return 1 if over else 0
 

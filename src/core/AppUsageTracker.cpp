@@ -32,6 +32,7 @@ AppUsageTracker::AppUsageTracker(std::weak_ptr<AppUsageStoring> store, Frontmost
     // the floor that keeps the loop idle.
     const double ms = std::isfinite(sampleInterval) ? sampleInterval * 1000.0 : 5000.0;
     m_timer.setInterval(int(std::clamp(ms, 1000.0, 86400000.0)));
+    m_timer.setTimerType(Qt::VeryCoarseTimer); // on whole seconds, with the other timers
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(m_clock.now()); });
 }
 

@@ -23,6 +23,7 @@ struct LoadedState
 {
     FileHistoryStore::StateBlob blob;
     bool damaged = false;
+    QByteArray bytes; // as read
 };
 
 // An absent or null member is none; any other non-number makes the whole file undecodable.
@@ -43,6 +44,7 @@ LoadedState loadState(const QString& path)
         out.damaged = AtomicFile::existsButUnreadable(path);
         return out;
     }
+    out.bytes = *bytes;
     const auto o = StrictJson::parseObject(*bytes);
     FileHistoryStore::StateBlob blob;
     if (!o || !readStateMember(*o, kCurrentValue, blob.currentValue)
@@ -159,6 +161,9 @@ void FileHistoryStore::updateState(Change change)
         logRefusal(kStateFile);
         return;
     }
+    // The same value again (SAN at rest, a repeated save) is not written again.
+    if (!loaded.damaged && *bytes == loaded.bytes)
+        return;
     // What cannot be kept aside is not overwritten either.
     if (loaded.damaged && !AtomicFile::moveAside(path))
         return;

@@ -21,6 +21,8 @@ struct LoadedList
 {
     QList<Record> records;
     bool damaged = false;
+    // The file stopped inside a record (an append cut short): `records` holds the whole ones.
+    bool repaired = false;
 };
 
 // One JSON array file of the history ("readings.json", "alerts.json"). It keeps the records it
@@ -42,9 +44,12 @@ public:
     // Every stored record in stored order; `now` is wall time in seconds since 1970.
     LoadedList<Record> load(double now);
 
-    // Adds `record` (whose compact JSON is `encodedRecord`) at the end, keeps the records whose
-    // timestamp is at or after `cutoff` and rewrites the file atomically. A damaged file is moved
-    // aside first; when that fails, nothing is written.
+    // Adds `record` (whose compact JSON is `encodedRecord`) at the end and keeps the records
+    // whose timestamp is at or after `cutoff`; a new record older than that is dropped at once.
+    // While no stored record is more than a day past the cut-off, the record is written over the
+    // file's closing bracket in place; otherwise the kept records are written to a new file that
+    // replaces the old one atomically. A damaged file is moved aside first; when that fails,
+    // nothing is written.
     void append(const Record& record, const QByteArray& encodedRecord, double cutoff, double now);
 
 private:
@@ -61,6 +66,10 @@ private:
         std::optional<std::vector<qsizetype>> ends;
     };
 
+    bool appendInPlace(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
+                       double now);
+    void rewrite(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
+                 double now);
     bool settled(const Cache& cache) const;
     bool ownLayout(Cache& cache) const;
     LoadedList<Record> load(const QString& path, double now);

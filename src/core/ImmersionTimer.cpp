@@ -79,6 +79,8 @@ ImmersionTimer::ImmersionTimer(KeyValueStore& store, const Clock& clock, const I
     , m_timer(this)
 {
     m_timer.setInterval(1000);
+    // Whole-second ticks share their wake-up with the program's other once-a-second timers.
+    m_timer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(m_clock.now()); });
 
     loadToday(m_clock.now());
@@ -118,11 +120,11 @@ void ImmersionTimer::stop()
 
 void ImmersionTimer::tick(double now)
 {
-    // The marker, the tick time and the counters of one second land in one transaction.
-    KeyValueBatch batch(m_store);
-
     // One day key serves the day check and the writes of this second.
     const QString day = DateHelpers::dayKey(now);
+    // The marker, the tick time and the counters of one second land in one transaction. Once
+    // the day's counters are on disk, the store may gather a minute of seconds into one write.
+    KeyValueBatch batch(m_store, day == m_persistedDay ? KeyValueBatch::Kind::Deferrable : KeyValueBatch::Kind::Now);
     if (rollOverOrBridgeGap(now, day))
         return;
 
@@ -189,7 +191,8 @@ bool ImmersionTimer::rollOverOrBridgeGap(double now)
 
 bool ImmersionTimer::rollOverOrBridgeGap(double now, const QString& day)
 {
-    KeyValueBatch batch(m_store);
+    // The tick time moves every second; a new day's counters land at once (persistDay).
+    KeyValueBatch batch(m_store, KeyValueBatch::Kind::Deferrable);
     const std::optional<QString> marker = m_store.text(dayMarkerKey);
 
     if (!marker || *marker != day) {
@@ -236,13 +239,27 @@ void ImmersionTimer::persistDay(const QString& day)
 {
     if (!m_persistenceEnabled)
         return;
-    KeyValueBatch batch(m_store);
-    m_store.setInteger(activeKeyPrefix + day, m_todaySeconds);
-    m_store.setInteger(recoveryKeyPrefix + day, m_todayRecoverySeconds);
-    m_store.setNumber(weightedKeyPrefix + day, m_todayWeightedSeconds);
-    m_store.setInteger(lockedKeyPrefix + day, m_todayLockedSeconds);
-    m_store.setInteger(idleAwayKeyPrefix + day, m_todayIdleAwaySeconds);
-    m_store.setInteger(dispSleepKeyPrefix + day, m_todayDisplaySleepSeconds);
+    const bool known = day == m_persistedDay && m_written;
+    KeyValueBatch batch(m_store, known ? KeyValueBatch::Kind::Deferrable : KeyValueBatch::Kind::Now);
+    // Once the day's counters are on disk, only those that moved are written again (at rest,
+    // two of the six).
+    const Counters now{m_todaySeconds,     m_todayRecoverySeconds, m_todayWeightedSeconds,
+                       m_todayLockedSeconds, m_todayIdleAwaySeconds, m_todayDisplaySleepSeconds};
+    const Counters before = known ? *m_written : Counters{};
+    if (!known || now.active != before.active)
+        m_store.setInteger(activeKeyPrefix + day, now.active);
+    if (!known || now.recovery != before.recovery)
+        m_store.setInteger(recoveryKeyPrefix + day, now.recovery);
+    if (!known || now.weighted != before.weighted)
+        m_store.setNumber(weightedKeyPrefix + day, now.weighted);
+    if (!known || now.locked != before.locked)
+        m_store.setInteger(lockedKeyPrefix + day, now.locked);
+    if (!known || now.idleAway != before.idleAway)
+        m_store.setInteger(idleAwayKeyPrefix + day, now.idleAway);
+    if (!known || now.displaySleep != before.displaySleep)
+        m_store.setInteger(dispSleepKeyPrefix + day, now.displaySleep);
+    m_persistedDay = day;
+    m_written = now;
 }
 
 void ImmersionTimer::loadToday(double date)
@@ -252,6 +269,8 @@ void ImmersionTimer::loadToday(double date)
 
 void ImmersionTimer::loadDay(const QString& day)
 {
+    // What the store holds for the day is read afresh: the next persist writes every counter.
+    m_written.reset();
     KeyValueBatch batch(m_store);
     // The marker is written even when the counters are not persisted.
     m_store.setText(dayMarkerKey, day);
@@ -301,6 +320,7 @@ void ImmersionTimer::resetToday(double date)
     const QString day = DateHelpers::dayKey(date);
     {
         KeyValueBatch batch(m_store);
+        m_written.reset();
         m_store.remove(activeKeyPrefix + day);
         m_store.remove(recoveryKeyPrefix + day);
         m_store.remove(weightedKeyPrefix + day);

@@ -120,6 +120,17 @@ private:
     NumberProbe m_currentDrainMultiplier;
 
     std::optional<double> m_lastTickTime;
+    struct Counters
+    {
+        qint64 active = 0;
+        qint64 recovery = 0;
+        double weighted = 0.0;
+        qint64 locked = 0;
+        qint64 idleAway = 0;
+        qint64 displaySleep = 0;
+    };
+    QString m_persistedDay;            // the day whose counters were last written
+    std::optional<Counters> m_written; // what was last written under that day's keys
     std::optional<double> m_lastDiagLogAt;
     const bool m_idleDiagEnabled;
     const bool m_persistenceEnabled;

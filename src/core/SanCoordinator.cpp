@@ -15,6 +15,7 @@
 #include "platform/KeyValueStore.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +67,7 @@ SanCoordinator::SanCoordinator(Services services, QObject* parent)
     double saved = m_history->loadCurrentValue().value_or(100.0);
     if (std::isnan(saved))
         saved = 100.0;
-    const QList<SanReading> readings = m_history->loadReadings();
-    m_engine.emplace(SanWeights::standard(), readings, saved);
+    m_engine.emplace(SanWeights::standard(), QList<SanReading>{}, saved);
     m_currentSan = saved;
     m_currentState = sanStateFor(saved);
 
@@ -75,7 +75,10 @@ SanCoordinator::SanCoordinator(Services services, QObject* parent)
     m_workTracker.restore(m_defaults, now, kWorkMinutesMaxGap);
     m_lastMinuteStepAt = now;
 
-    m_todayReadings = filterToday(readings);
+    QTimer::singleShot(0, this, [this] {
+        if (ensureHistoryLoaded())
+            Q_EMIT todayReadingsChanged();
+    });
     m_todayAlerts = filterToday(m_history->loadAlerts());
 
     startTickTimer();
@@ -106,6 +109,7 @@ SanCoordinator::SanCoordinator(Services services, QObject* parent)
 
     if (m_appUsageTrackingEnabled) {
         m_pollutionRefreshTimer.setInterval(int(kRefreshIntervalSeconds * 1000));
+        m_pollutionRefreshTimer.setTimerType(Qt::VeryCoarseTimer); // on whole seconds, with the other timers
         connect(&m_pollutionRefreshTimer, &QTimer::timeout, this,
                 [this] { post([this] { refreshAppUsage(m_clock.now()); }); });
         m_pollutionRefreshTimer.start();
@@ -156,8 +160,36 @@ void SanCoordinator::setPendingAlertReason(PendingAlertReason reason)
     Q_EMIT pendingAlertReasonChanged();
 }
 
+bool SanCoordinator::ensureHistoryLoaded() const
+{
+    if (m_historyLoaded)
+        return false;
+    m_historyLoaded = true;
+    const QList<SanReading> readings = m_history->loadReadings();
+    // Nothing has ticked the engine yet (every tick loads the history first): only its value
+    // carries over.
+    m_engine.emplace(SanWeights::standard(), readings, m_engine->currentValue());
+    m_todayReadings = filterToday(readings);
+    return true;
+}
+
+QList<SanReading> SanCoordinator::todayReadings() const
+{
+    ensureHistoryLoaded();
+    return m_todayReadings;
+}
+
+const SanEngine& SanCoordinator::engine() const
+{
+    ensureHistoryLoaded();
+    return *m_engine;
+}
+
 void SanCoordinator::appendTodayReading(const SanReading& reading)
 {
+    // Not loaded yet: the coming load reads this reading back from the store.
+    if (!m_historyLoaded)
+        return;
     m_todayReadings.append(reading);
     Q_EMIT todayReadingsChanged();
 }

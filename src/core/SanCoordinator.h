@@ -109,7 +109,7 @@ public:
     SanState currentState() const { return m_currentState; }
     int continuousWorkMinutes() const { return m_continuousWorkMinutes; }
     SanTickInput lastTickInput() const { return m_lastTickInput; }
-    QList<SanReading> todayReadings() const { return m_todayReadings; }
+    QList<SanReading> todayReadings() const;
     QList<AlertEvent> todayAlerts() const { return m_todayAlerts; }
     SanSettings settings() const { return m_settings; }
     void setSettings(const SanSettings& settings);
@@ -133,7 +133,7 @@ public:
     SettingsStorage& settingsStore() const { return *m_settingsStore; }
     SanHistoryStoring& history() const { return *m_history; }
     AppUsageStoring& appUsageStore() const { return *m_appUsageStore; }
-    const SanEngine& engine() const { return *m_engine; }
+    const SanEngine& engine() const;
     const WorkSessionTracker& workTracker() const { return m_workTracker; }
     const ScreenStateObserver& screenObserver() const { return *m_screenObserver; }
     ImmersionTimer* immersionTimer() const { return m_immersionTimer.get(); }
@@ -205,6 +205,8 @@ private:
     void setRecoveryPotionsRemaining(qint64 count);
     void setPendingAlertReason(PendingAlertReason reason);
     void appendTodayReading(const SanReading& reading);
+    // Loads the stored readings once; answers whether this call loaded them.
+    bool ensureHistoryLoaded() const;
     void raiseAlert(AlertEvent::Reason reason, double now);
     void lowerWeightedSeconds(double seconds);
     // Runs `work` on the next turn of the main thread while the coordinator exists.
@@ -228,12 +230,15 @@ private:
     SanState m_currentState = SanState::stable;
     int m_continuousWorkMinutes = 0;
     SanTickInput m_lastTickInput;
-    QList<SanReading> m_todayReadings;
+    // Read on the first turn of the event loop (after the tray icon is up), or earlier by the
+    // first reader: two weeks of readings take a while to decode.
+    mutable QList<SanReading> m_todayReadings;
+    mutable bool m_historyLoaded = false;
     QList<AlertEvent> m_todayAlerts;
     SanSettings m_settings;
     bool m_debugModeEnabled = false;
     PendingAlertReason m_pendingAlertReason;
-    std::optional<SanEngine> m_engine; // built once the history is loaded
+    mutable std::optional<SanEngine> m_engine; // given the history once it is loaded
     WorkSessionTracker m_workTracker;
     QList<PollutionBucket> m_todayPollutionBuckets;
     QList<AppUsageEntry> m_todayAppList;

@@ -30,12 +30,14 @@ void SanCoordinator::startTickTimer()
     m_tickTimer.stop();
     m_tickTimer.disconnect(this);
     m_tickTimer.setInterval(int(kTickIntervalSeconds * 1000));
+    m_tickTimer.setTimerType(Qt::VeryCoarseTimer); // on whole seconds, with the other timers
     connect(&m_tickTimer, &QTimer::timeout, this, [this] { post([this] { tick(); }); });
     m_tickTimer.start();
 }
 
 void SanCoordinator::tick()
 {
+    ensureHistoryLoaded();
     const double now = m_clock.now();
     const KeyValueBatch batch(m_defaults);
     if (m_immersionTimer) {

@@ -40,7 +40,9 @@ void UserDefaultsAppUsageStore::add(const QString& bundleId, const QString& name
     if (!json)
         return; // a total that is no longer finite: keep the stored record
 
-    KeyValueBatch batch(m_defaults);
+    // A day's usage grows every few seconds: the store may gather several adds into one write,
+    // except the first record of a day and a keep-aside.
+    KeyValueBatch batch(m_defaults, stored && !unreadable ? KeyValueBatch::Kind::Deferrable : KeyValueBatch::Kind::Now);
     // Keep one copy of what could not be read instead of losing it to the new record.
     if (unreadable)
         m_defaults.keepAside(dayKey, *stored);

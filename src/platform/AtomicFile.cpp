@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora::AtomicFile {
@@ -101,6 +103,40 @@ bool moveAside(const QString& path)
         qCWarning(lcStorage, "[SAN-STORE] %s could not be read and cannot be kept as %s (%s); it is not replaced",
                   qUtf8Printable(path), qUtf8Printable(aside), qUtf8Printable(file.errorString()));
     return moved;
+}
+
+namespace {
+
+bool writeAt(int fd, const QByteArray& bytes, qint64 offset)
+{
+    ssize_t n = -1;
+    do {
+        n = ::pwrite(fd, bytes.constData(), std::size_t(bytes.size()), off_t(offset));
+    } while (n < 0 && errno == EINTR);
+    return n == bytes.size();
+}
+
+} // namespace
+
+bool rewriteTail(const QString& path, qint64 expectedSize, qint64 offset, const QByteArray& tail,
+                 const QByteArray& oldTail)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    bool done = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == expectedSize) {
+        done = writeAt(fd, tail, offset);
+        if (!done) {
+            // Half a tail (a full disk): back to the old end.
+            if (::ftruncate(fd, off_t(expectedSize)) != 0 || !writeAt(fd, oldTail, offset))
+                qCWarning(lcStorage, "[SAN-STORE] %s: an unfinished append could not be undone",
+                          qUtf8Printable(path));
+        }
+    }
+    ::close(fd);
+    return done;
 }
 
 } // namespace velmora::AtomicFile

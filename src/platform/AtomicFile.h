@@ -32,5 +32,13 @@ int removeStaleTemporaries(const QString& path);
 // write does not destroy what may still be rescued. Answers whether the file was moved.
 bool moveAside(const QString& path);
 
+// Writes `tail` over the end of an existing file, from `offset` on, in one write call: a killed
+// process leaves either the old or the new content, never part of it. Only while the file is
+// still `expectedSize` bytes long (the file the caller knows). A write that fails part-way is
+// undone as far as possible (the file cut back and `oldTail` put back at `offset`); a reader
+// must still expect an unfinished end after a power cut. Answers whether the new end is in place.
+bool rewriteTail(const QString& path, qint64 expectedSize, qint64 offset, const QByteArray& tail,
+                 const QByteArray& oldTail);
+
 } // namespace AtomicFile
 } // namespace velmora

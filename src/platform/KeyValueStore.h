@@ -29,6 +29,13 @@ public:
     // count; only the outermost commit writes.
     virtual void beginBatch() = 0;
     virtual void commitBatch() = 0;
+    // A batch of values that change every few seconds (today's counters): a store on disk may
+    // hold its commit back for a while and land several such batches in one write. Any other
+    // batch or write, flush(), and the end of the store write everything held back, together.
+    // Reads always see the values written.
+    virtual void beginDeferrableBatch() { beginBatch(); }
+    // Writes what is held back now (the program is about to end).
+    virtual void flush() {}
 
     std::optional<qint64> integer(const QString& key) const;
     std::optional<double> number(const QString& key) const;
@@ -57,7 +64,15 @@ public:
 class KeyValueBatch final
 {
 public:
-    explicit KeyValueBatch(KeyValueStore& store) : m_store(store) { m_store.beginBatch(); }
+    enum class Kind { Now, Deferrable };
+
+    explicit KeyValueBatch(KeyValueStore& store, Kind kind = Kind::Now) : m_store(store)
+    {
+        if (kind == Kind::Deferrable)
+            m_store.beginDeferrableBatch();
+        else
+            m_store.beginBatch();
+    }
     ~KeyValueBatch() { m_store.commitBatch(); }
     KeyValueBatch(const KeyValueBatch&) = delete;
     KeyValueBatch& operator=(const KeyValueBatch&) = delete;

@@ -117,6 +117,9 @@ void AppDelegate::applicationDidFinishLaunching()
     if (!m_coordinator->settings().hasCompletedOnboarding)
         m_onboardingController->show(*m_coordinator);
 
+    // Whole-second timers: every once-a-second timer of the program fires in one wake-up.
+    m_renderTimer.setTimerType(Qt::VeryCoarseTimer);
+    m_alertTimer.setTimerType(Qt::VeryCoarseTimer);
     m_renderTimer.setInterval(kTickIntervalMs);
     connect(&m_renderTimer, &QTimer::timeout, this, &AppDelegate::renderTick);
     m_renderTimer.start();

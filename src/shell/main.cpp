@@ -5,6 +5,7 @@
 #include "shell/SingleInstanceGuard.h"
 #include "shell/UnixSignalWatcher.h"
 #include "shell/VelmoraApp.h"
+#include "platform/linux/TimeZoneFollower.h"
 #include "ui_kit/DesktopColorScheme.h"
 
 #include <QDBusConnection>
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Before the first local date: the zone file is read once and again only when it changes.
+    TimeZoneFollower timeZone;
     UnixSignalWatcher unixSignals;
     // Light or dark as the desktop prefers; read before the tray draws its first icon.
     DesktopColorScheme::shared().start(QDBusConnection::sessionBus());

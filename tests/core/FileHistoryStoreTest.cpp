@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -301,7 +303,9 @@ TEST_F(FileHistoryStoreTest, NonRegularFileInPlaceOfAHistoryFileGetsAStandIn)
 }
 
 // On a full disk a failed write leaves every history file with its old bytes (never an empty
-// file in its place) and says so in the log; once space is back, writing goes on.
+// file in its place) and says so in the log; once space is back, writing goes on. (A list file
+// may still take the new record in place, in the room left in its last block: then it holds the
+// old records and the new one, whole.)
 TEST(FileHistoryStoreFullDisk, OldFilesKeepTheirBytes)
 {
     test::SmallFileSystem disk;
@@ -328,21 +332,31 @@ TEST(FileHistoryStoreFullDisk, OldFilesKeepTheirBytes)
     store.appendAlert(alert(kNow + 60));
     store.saveCurrentValue(96);
     store.saveLastActiveDate(kNow + 60);
+    qsizetype failedWrites = 0;
     for (const QString& name : names) {
         QFile f(folder + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
-        EXPECT_EQ(f.readAll(), before[name]) << qPrintable(name);
+        const QByteArray bytes = f.readAll();
+        if (bytes == before[name]) {
+            ++failedWrites;
+            continue;
+        }
+        EXPECT_NE(name, u"state.json"_s);
+        EXPECT_TRUE(bytes.startsWith(before[name].chopped(1) + ',')) << qPrintable(name);
+        EXPECT_TRUE(StrictJson::parseArray(bytes)) << qPrintable(name);
     }
-    EXPECT_EQ(store.loadReadings(), QList<SanReading>{reading(kNow, 97)});
+    const QList<SanReading> kept = store.loadReadings();
+    EXPECT_TRUE(kept == QList<SanReading>{reading(kNow, 97)}
+                || kept == (QList<SanReading>{reading(kNow, 97), reading(kNow + 60, 96)}));
     EXPECT_EQ(store.loadCurrentValue(), 97.0);
-    EXPECT_EQ(log.lines().size(), 3) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_EQ(log.lines().size(), failedWrites) << qPrintable(log.lines().join(u'\n'));
     QStringList left = QDir(folder).entryList(QDir::Files);
     left.sort();
     EXPECT_EQ(left, (QStringList{u"alerts.json"_s, u"readings.json"_s, u"state.json"_s}));
 
     ASSERT_TRUE(QFile::remove(disk.filePath(u"filler"_s)));
     store.appendReading(reading(kNow + 120, 95));
-    EXPECT_EQ(store.loadReadings(), (QList<SanReading>{reading(kNow, 97), reading(kNow + 120, 95)}));
+    EXPECT_EQ(store.loadReadings(), kept + QList<SanReading>{reading(kNow + 120, 95)});
 }
 
 // Temporary files that a kill left between writing and renaming are removed when the store
@@ -405,3 +419,96 @@ TEST(InMemoryHistoryStore, KeepsEverything)
 }
 
 } // namespace
+
+namespace {
+
+qint64 inodeOf(const QString& path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+}
+
+QList<double> valuesIn(const QByteArray& bytes)
+{
+    QList<double> out;
+    const auto array = StrictJson::parseArray(bytes);
+    for (const QJsonValue& v : array.value_or(QJsonArray{}))
+        out.append(v.toObject().value(u"value").toDouble());
+    return out;
+}
+
+} // namespace
+
+// A new reading goes over the closing bracket of the same file, which stays one compact array,
+// until a stored reading is a day past the retention limit; then the file is written afresh
+// without the old ones.
+TEST_F(FileHistoryStoreTest, AppendsInPlaceUntilPruningIsDue)
+{
+    m_store.appendReading(reading(kNow - 14 * kDay + 10, 1));
+    const QString file = path(u"readings.json"_s);
+    const qint64 inode = inodeOf(file);
+    m_store.appendReading(reading(kNow, 2));
+    m_clock.advance(20); // the first reading is now just past the limit
+    m_store.appendReading(reading(m_clock.now(), 3));
+    EXPECT_EQ(inodeOf(file), inode);
+    EXPECT_EQ(valuesIn(contents(u"readings.json"_s)), (QList<double>{1, 2, 3}));
+    EXPECT_EQ(m_store.loadReadings().size(), 3);
+    EXPECT_EQ(FileHistoryStore(folder(), m_clock).loadReadings(), m_store.loadReadings());
+
+    m_clock.advance(kDay);
+    m_store.appendReading(reading(m_clock.now(), 4));
+    EXPECT_NE(inodeOf(file), inode);
+    EXPECT_EQ(valuesIn(contents(u"readings.json"_s)), (QList<double>{2, 3, 4}));
+    EXPECT_EQ(FileHistoryStore(folder(), m_clock).loadReadings(), m_store.loadReadings());
+}
+
+// An append cut short (a power cut after part of the new record reached the disk) leaves an
+// unfinished end: the whole records before it load, nothing is kept aside, and the next append
+// writes a sound file without the fragment.
+TEST_F(FileHistoryStoreTest, UnfinishedLastRecordIsDropped)
+{
+    m_store.appendReading(reading(kNow - 2, 1));
+    m_store.appendReading(reading(kNow - 1, 2));
+    const QByteArray whole = contents(u"readings.json"_s);
+    const qsizetype comma = whole.indexOf("},{") + 1; // between the two records
+    const struct
+    {
+        const char* name;
+        qsizetype keep;
+        QList<double> loaded;
+    } cases[] = {
+        {"closing bracket missing", whole.size() - 1, {1, 2}},
+        {"inside the last record", whole.size() - 12, {1}},
+        {"right after the comma", comma + 1, {1}},
+        {"opening bracket only", 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(u"readings.json"_s, whole.left(c.keep));
+        FileHistoryStore store(folder(), m_clock);
+        QList<double> loaded;
+        for (const SanReading& r : store.loadReadings())
+            loaded.append(r.value);
+        EXPECT_EQ(loaded, c.loaded);
+
+        store.appendReading(reading(kNow, 3));
+        EXPECT_EQ(valuesIn(contents(u"readings.json"_s)), c.loaded + QList<double>{3});
+        EXPECT_FALSE(exists(u"readings.json.corrupt"_s));
+    }
+}
+
+// Saving what "state.json" already holds writes nothing; a new value is written.
+TEST_F(FileHistoryStoreTest, UnchangedStateIsNotRewritten)
+{
+    m_store.saveCurrentValue(55.5);
+    m_store.saveLastActiveDate(kNow);
+    const QString file = path(u"state.json"_s);
+    const qint64 inode = inodeOf(file);
+    m_store.saveCurrentValue(55.5);
+    m_store.saveLastActiveDate(kNow);
+    EXPECT_EQ(inodeOf(file), inode);
+    m_store.saveCurrentValue(56);
+    EXPECT_NE(inodeOf(file), inode);
+    EXPECT_EQ(m_store.loadCurrentValue(), 56.0);
+    EXPECT_EQ(m_store.loadLastActiveDate(), kNow);
+}

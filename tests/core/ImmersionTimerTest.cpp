@@ -392,3 +392,31 @@ TEST(ImmersionTimer, DayEditingHelpers)
 }
 
 } // namespace
+
+// Once a day's counters are stored, a second writes again only the counters that moved (at rest:
+// recovery and time away) and the tick time; what is stored still reads back whole after a restart.
+TEST(ImmersionTimer, OnlyMovedCountersAreWrittenAgain)
+{
+    TimerRig rig;
+    rig.clock.set(localTime(2026, 6, 15, 10, 0));
+    rig.idle.setSeconds(600);
+    ImmersionTimer& t = rig.make();
+    rig.tickAt(rig.clock.now() + 1);
+    const int afterFirst = rig.store.writeCount();
+    rig.tickAt(rig.clock.now() + 1);
+    EXPECT_EQ(rig.store.writeCount() - afterFirst, 3); // recovery, time away, tick time
+
+    rig.idle.setSeconds(0);
+    rig.tickAt(rig.clock.now() + 1);
+    EXPECT_EQ(rig.store.writeCount() - afterFirst, 3 + 3); // active, weighted, tick time
+
+    const qint64 active = t.todaySeconds();
+    const qint64 recovery = t.todayRecoverySeconds();
+    const qint64 away = t.todayIdleAwaySeconds();
+    const double weighted = t.todayWeightedSeconds();
+    ImmersionTimer& restarted = rig.make();
+    EXPECT_EQ(restarted.todaySeconds(), active);
+    EXPECT_EQ(restarted.todayRecoverySeconds(), recovery);
+    EXPECT_EQ(restarted.todayIdleAwaySeconds(), away);
+    EXPECT_EQ(restarted.todayWeightedSeconds(), weighted);
+}

@@ -12,7 +12,9 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace velmora;
 
@@ -262,3 +264,93 @@ TEST(SqliteKeyValueStore, UserDefaultsInTheProgramFolder)
 }
 
 } // namespace
+
+namespace {
+
+// What another connection (another process, or the next run after a kill) finds on disk.
+std::optional<qint64> onDisk(const QString& path, const QString& key)
+{
+    SqliteKeyValueStore reader(path);
+    return reader.integer(key);
+}
+
+} // namespace
+
+// Deferrable batches are gathered in memory (reads see them at once) and land together when the
+// hold time has passed, when any other write comes, on flush and at the end of the store.
+TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.sqlite3"));
+    const QString counter = QStringLiteral("vel.mora.immersion.v2.2026-12-16");
+    double clock = 1000.0;
+    const auto writeSecond = [&](SqliteKeyValueStore& s, qint64 n) {
+        KeyValueBatch batch(s, KeyValueBatch::Kind::Deferrable);
+        s.setInteger(counter, n);
+        s.setInteger(QStringLiteral("other"), n);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(SqliteKeyValueStore&)> landing;
+    };
+    const Case cases[] = {
+        {"hold time passed",
+         [&](SqliteKeyValueStore& s) {
+             clock += SqliteKeyValueStore::kHoldSeconds;
+             writeSecond(s, 4);
+         }},
+        {"a plain batch", [](SqliteKeyValueStore& s) { KeyValueBatch batch(s); s.setText(QStringLiteral("t"), QStringLiteral("x")); }},
+        {"a lone write", [](SqliteKeyValueStore& s) { s.setInteger(QStringLiteral("lone"), 1); }},
+        {"flush", [](SqliteKeyValueStore& s) { s.flush(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        SqliteKeyValueStore store(path, [&clock] { return clock; });
+        writeSecond(store, 1); // the first batch opens the held transaction
+        writeSecond(store, 2);
+        clock += 10;
+        writeSecond(store, 3);
+        EXPECT_EQ(store.integer(counter), 3);
+        EXPECT_EQ(onDisk(path, counter), std::nullopt);
+        c.landing(store);
+        const auto landed = onDisk(path, counter);
+        ASSERT_TRUE(landed.has_value());
+        EXPECT_GE(*landed, 3);
+        EXPECT_EQ(onDisk(path, QStringLiteral("other")), landed);
+    }
+
+    // The end of the store writes what it holds.
+    QFile::remove(path);
+    {
+        SqliteKeyValueStore store(path, [&clock] { return clock; });
+        writeSecond(store, 7);
+    }
+    EXPECT_EQ(onDisk(path, counter), 7);
+}
+
+// A store closed cleanly is opened again without reading the whole file; after an unclean end
+// (its write-ahead log left behind) the integrity check runs.
+TEST(SqliteKeyValueStore, IntegrityCheckedOnlyAfterAnUncleanEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.sqlite3"));
+    {
+        SqliteKeyValueStore first(path);
+        EXPECT_FALSE(first.checkedAtOpen());
+        first.setInteger(QStringLiteral("k"), 1);
+    }
+    ASSERT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    {
+        SqliteKeyValueStore clean(path);
+        EXPECT_FALSE(clean.checkedAtOpen());
+        EXPECT_EQ(clean.integer(QStringLiteral("k")), 1);
+        // While it is open its log exists, as after a kill.
+        ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+        SqliteKeyValueStore afterKill(path);
+        EXPECT_TRUE(afterKill.checkedAtOpen());
+        EXPECT_EQ(afterKill.integer(QStringLiteral("k")), 1);
+    }
+}

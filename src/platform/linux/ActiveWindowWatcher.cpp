@@ -144,6 +144,8 @@ std::optional<FrontmostApp> ActiveWindowWatcher::frontmostApplication()
         return std::nullopt;
     std::optional<FrontmostApp> out;
     const std::optional<quint32> window = activeWindow();
+    if (window)
+        prefetch(*window);
     std::optional<QRect> frame;
     if (window && !isDesktopWindow(*window))
         frame = frameGeometry(*window); // none when the window is already gone
@@ -158,6 +160,7 @@ std::optional<FrontmostApp> ActiveWindowWatcher::frontmostApplication()
         app.windowTitle = windowTitle(*window);
         out = app;
     }
+    discardPrefetched();
     // Replies may have pulled events off the socket, which then will not wake the notifier.
     if (takeQueuedEvents(false) && !m_checkQueued) {
         m_checkQueued = true;
@@ -237,7 +240,14 @@ qint64 ActiveWindowWatcher::windowPid(quint32 window)
     if (m_hasXRes) {
         xcb_connection_t* const c = m_connection->get();
         xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        auto reply = owned(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+        xcb_res_query_client_ids_cookie_t cookie{};
+        if (window == m_prefetchedWindow && m_prefetchedClientIds) {
+            cookie.sequence = *m_prefetchedClientIds;
+            m_prefetchedClientIds.reset();
+        } else {
+            cookie = xcb_res_query_client_ids(c, 1, &spec);
+        }
+        auto reply = owned(xcb_res_query_client_ids_reply(c, cookie, nullptr));
         if (reply) {
             for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
                  xcb_res_client_id_value_next(&it)) {
@@ -303,9 +313,14 @@ std::optional<QRect> ActiveWindowWatcher::frameGeometry(quint32 window)
 {
     xcb_connection_t* const c = m_connection->get();
     // Both asked before either is waited for: one round trip instead of two.
-    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, window);
-    const xcb_translate_coordinates_cookie_t originCookie =
-        xcb_translate_coordinates(c, window, m_connection->root(), 0, 0);
+    const bool prefetched = window == m_prefetchedWindow && m_prefetchedGeometry && m_prefetchedOrigin;
+    const xcb_get_geometry_cookie_t geometryCookie{prefetched ? *m_prefetchedGeometry : xcb_get_geometry(c, window).sequence};
+    const xcb_translate_coordinates_cookie_t originCookie{
+        prefetched ? *m_prefetchedOrigin : xcb_translate_coordinates(c, window, m_connection->root(), 0, 0).sequence};
+    if (prefetched) {
+        m_prefetchedGeometry.reset();
+        m_prefetchedOrigin.reset();
+    }
     auto geometry = owned(xcb_get_geometry_reply(c, geometryCookie, nullptr));
     auto origin = owned(xcb_translate_coordinates_reply(c, originCookie, nullptr));
     if (!geometry || !origin)
@@ -329,8 +344,14 @@ std::optional<QByteArray> ActiveWindowWatcher::property(quint32 window, quint32 
     if (atom == XCB_ATOM_NONE)
         return std::nullopt;
     xcb_connection_t* const c = m_connection->get();
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, (maxBytes + 3) / 4);
+    xcb_get_property_cookie_t cookie{};
+    if (const auto found = m_prefetched.find({window, atom});
+        found != m_prefetched.end() && found->second.maxBytes == maxBytes) {
+        cookie.sequence = found->second.sequence;
+        m_prefetched.erase(found);
+    } else {
+        cookie = xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, (maxBytes + 3) / 4);
+    }
     auto reply = owned(xcb_get_property_reply(c, cookie, nullptr));
     // The owner of the window chooses the format: 32-bit values written as bytes (or the
     // other way round) would be read as something else, so a mismatch reads as absent.
@@ -345,6 +366,42 @@ std::optional<QByteArray> ActiveWindowWatcher::property(quint32 window, quint32 
     const qint64 received = qint64(reply->length) * 4;
     const qint64 length = std::min({declared, received, qint64(maxBytes)});
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), qsizetype(length));
+}
+
+void ActiveWindowWatcher::prefetch(quint32 window)
+{
+    discardPrefetched();
+    xcb_connection_t* const c = m_connection->get();
+    m_prefetchedWindow = window;
+    const std::pair<xcb_atom_t, quint32> properties[] = {
+        {m_atoms->windowType, 64 * 4}, {m_atoms->frameExtents, 16}, {m_atoms->wmPid, 4},
+        {m_atoms->wmName, kTitleBytes}, {XCB_ATOM_WM_NAME, kTitleBytes}};
+    for (const auto& [atom, maxBytes] : properties) {
+        if (atom != XCB_ATOM_NONE)
+            m_prefetched[{window, atom}] = {
+                maxBytes, xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, (maxBytes + 3) / 4).sequence};
+    }
+    m_prefetchedGeometry = xcb_get_geometry(c, window).sequence;
+    m_prefetchedOrigin = xcb_translate_coordinates(c, window, m_connection->root(), 0, 0).sequence;
+    if (m_hasXRes) {
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        m_prefetchedClientIds = xcb_res_query_client_ids(c, 1, &spec).sequence;
+    }
+    xcb_flush(c);
+}
+
+void ActiveWindowWatcher::discardPrefetched()
+{
+    xcb_connection_t* const c = m_connection->get();
+    for (const auto& [key, prefetched] : m_prefetched)
+        xcb_discard_reply(c, prefetched.sequence);
+    m_prefetched.clear();
+    for (std::optional<unsigned int>* sequence : {&m_prefetchedGeometry, &m_prefetchedOrigin, &m_prefetchedClientIds}) {
+        if (*sequence)
+            xcb_discard_reply(c, **sequence);
+        sequence->reset();
+    }
+    m_prefetchedWindow = 0;
 }
 
 } // namespace velmora

@@ -78,6 +78,7 @@ LinuxScreenEventSource::LinuxScreenEventSource(QDBusConnection systemBus, QDBusC
         m_dpms = std::make_unique<DpmsPowerLevel>(x11Display);
         if (m_dpms->hasExtension()) {
             m_dpmsTimer.setInterval(kDpmsPollMs);
+            m_dpmsTimer.setTimerType(Qt::VeryCoarseTimer); // on whole seconds, with the other timers
             connect(&m_dpmsTimer, &QTimer::timeout, this, &LinuxScreenEventSource::pollDpms);
             m_dpmsTimer.start();
             pollDpms();

@@ -31,8 +31,11 @@ std::unique_ptr<IdleDetector> LinuxSensors::makeIdleDetector()
 
 std::unique_ptr<MediaActivityDetector> LinuxSensors::makeMediaActivityDetector()
 {
+    // The inhibitor services announce their changes; asking again is only the safety net for
+    // one that does not, so it is asked seldom (each answer wakes the program up).
+    constexpr double kRefreshSeconds = 30.0;
     return std::make_unique<LinuxMediaActivityDetector>(QDBusConnection::systemBus(),
-                                                        QDBusConnection::sessionBus());
+                                                        QDBusConnection::sessionBus(), kRefreshSeconds);
 }
 
 std::unique_ptr<ScreenEventSource> LinuxSensors::makeScreenEventSource(QObject* parent)

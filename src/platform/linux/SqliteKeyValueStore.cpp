@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace velmora {
 
 namespace {
@@ -120,9 +122,15 @@ void moveAside(const QString& path)
     }
 }
 
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
-SqliteKeyValueStore::SqliteKeyValueStore(const QString& path)
+SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::function<double()> monotonicSeconds)
+    : m_monotonicSeconds(monotonicSeconds ? std::move(monotonicSeconds) : steadySeconds)
 {
     if (!path.isEmpty()) {
         if (open(path)) {
@@ -161,27 +169,42 @@ SqliteKeyValueStore::~SqliteKeyValueStore()
 {
     while (m_batchDepth > 0)
         commitBatch();
+    flush();
     close();
 }
 
 bool SqliteKeyValueStore::open(const QString& path)
 {
-    const QByteArray nativePath = path == QStringLiteral(":memory:") ? path.toUtf8() : QFile::encodeName(path);
+    const bool inMemory = path == QStringLiteral(":memory:");
+    // A write-ahead log left beside the file means the last run did not close it: only then is
+    // the whole file read through once. A clean start costs the same however much is stored.
+    const bool uncleanEnd = !inMemory && QFileInfo::exists(path + QStringLiteral("-wal"));
+    const QByteArray nativePath = inMemory ? path.toUtf8() : QFile::encodeName(path);
     if (sqlite3_open_v2(nativePath.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(m_db, 200);
-    const Health health = checkHealth(m_db);
-    m_damaged = health == Health::Damaged;
-    if (health != Health::Ok)
+    m_checkedAtOpen = uncleanEnd;
+    if (uncleanEnd) {
+        const Health health = checkHealth(m_db);
+        m_damaged = health == Health::Damaged;
+        if (health != Health::Ok)
+            return false;
+    }
+    // A file that is not a database, or whose first pages are damaged, fails here.
+    const auto failed = [this] {
+        m_damaged = healthOfLastError(m_db) == Health::Damaged;
         return false;
+    };
     // Checked before anything is written, so a database we cannot use is moved aside unchanged.
     const Layout layout = checkLayout(m_db);
+    if (layout == Layout::Unavailable)
+        return failed(); // not a database at all is damage too
     m_damaged = layout == Layout::Foreign;
-    if (layout == Layout::Foreign || layout == Layout::Unavailable)
+    if (layout == Layout::Foreign)
         return false;
     if (!exec(m_db, "PRAGMA journal_mode=WAL") || !exec(m_db, "PRAGMA synchronous=NORMAL"))
-        return false;
+        return failed();
     // A rowid table with a unique index on the key: an update rewrites the row where it was first
     // inserted, and the keys of one day are inserted together, so a tick's writes land on the same
     // page or two however many days are stored. (Ordered by key, today's six counters would sit
@@ -190,7 +213,8 @@ bool SqliteKeyValueStore::open(const QString& path)
         && prepare())
         return true;
     // A plain SQL error here means the schema is in the way (say, an index named "kv").
-    m_damaged = (sqlite3_errcode(m_db) & 0xff) == SQLITE_ERROR;
+    failed();
+    m_damaged = m_damaged || (sqlite3_errcode(m_db) & 0xff) == SQLITE_ERROR;
     return false;
 }
 
@@ -270,6 +294,10 @@ void SqliteKeyValueStore::setValue(const QString& key, const KeyValue& value)
 {
     if (!m_upsert)
         return;
+    // A lone write lands at once, with anything held back.
+    std::optional<KeyValueBatch> lone;
+    if (m_batchDepth == 0)
+        lone.emplace(*this);
     const QByteArray k = key.toUtf8();
     QByteArray payload; // keeps text and blob alive until the step
     sqlite3_reset(m_upsert);
@@ -303,6 +331,9 @@ void SqliteKeyValueStore::remove(const QString& key)
 {
     if (!m_delete)
         return;
+    std::optional<KeyValueBatch> lone;
+    if (m_batchDepth == 0)
+        lone.emplace(*this);
     const QByteArray k = key.toUtf8();
     sqlite3_reset(m_delete);
     sqlite3_bind_text(m_delete, 1, k.constData(), static_cast<int>(k.size()), SQLITE_STATIC);
@@ -312,17 +343,51 @@ void SqliteKeyValueStore::remove(const QString& key)
     sqlite3_clear_bindings(m_delete);
 }
 
+void SqliteKeyValueStore::begin(bool urgent)
+{
+    if (urgent)
+        m_urgent = true;
+    if (m_batchDepth++ > 0 || m_inTransaction || !m_db)
+        return;
+    if (!exec(m_db, "BEGIN")) {
+        reportWriteError("begin");
+        return;
+    }
+    m_inTransaction = true;
+    m_openedAt = m_monotonicSeconds();
+}
+
 void SqliteKeyValueStore::beginBatch()
 {
-    if (m_batchDepth++ == 0 && m_db && !exec(m_db, "BEGIN"))
-        reportWriteError("begin");
+    begin(true);
+}
+
+void SqliteKeyValueStore::beginDeferrableBatch()
+{
+    begin(false);
 }
 
 void SqliteKeyValueStore::commitBatch()
 {
     if (m_batchDepth == 0)
         return;
-    if (--m_batchDepth == 0 && m_db && !exec(m_db, "COMMIT")) {
+    if (--m_batchDepth > 0 || !m_inTransaction)
+        return;
+    if (m_urgent || m_monotonicSeconds() - m_openedAt >= kHoldSeconds)
+        commitTransaction();
+}
+
+void SqliteKeyValueStore::flush()
+{
+    if (m_batchDepth == 0 && m_inTransaction)
+        commitTransaction();
+}
+
+void SqliteKeyValueStore::commitTransaction()
+{
+    m_inTransaction = false;
+    m_urgent = false;
+    if (!exec(m_db, "COMMIT")) {
         reportWriteError("commit");
         exec(m_db, "ROLLBACK");
     }

@@ -2,6 +2,7 @@
 
 #include "platform/KeyValueStore.h"
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -10,14 +11,19 @@ struct sqlite3_stmt;
 namespace velmora {
 
 // The key-value store on disk: one SQLite database in WAL mode, one upsert per write, the writes
-// of one batch in one transaction. A file that is not a readable database is moved aside as
-// "<name>.corrupt" and a new one is started; when no file can be opened at all the store keeps its
-// values in memory for this run.
+// of one batch in one transaction. Deferrable batches stay in one open transaction until it is
+// kHoldSeconds old or anything else is written, so per-second counters reach the disk about once
+// a minute (a kill loses at most that much of them, never a half batch). A file that is not a
+// readable database is moved aside as "<name>.corrupt" and a new one is started; when no file
+// can be opened at all the store keeps its values in memory for this run.
 class SqliteKeyValueStore final : public KeyValueStore
 {
 public:
-    // An empty path keeps everything in memory.
-    explicit SqliteKeyValueStore(const QString& path);
+    static constexpr double kHoldSeconds = 90.0;
+
+    // An empty path keeps everything in memory. `monotonicSeconds` times the held-back writes
+    // (a steady clock by default).
+    explicit SqliteKeyValueStore(const QString& path, std::function<double()> monotonicSeconds = {});
 
     // The user defaults in the program folder, which is made first; without a home folder, or
     // when the folder cannot be made, the values are kept in memory for this run (said once).
@@ -31,20 +37,31 @@ public:
     void remove(const QString& key) override;
     void beginBatch() override;
     void commitBatch() override;
+    void beginDeferrableBatch() override;
+    void flush() override;
 
     bool isPersistent() const { return m_persistent; }
+    // Whether the integrity check ran when the file was opened (only after an unclean end).
+    bool checkedAtOpen() const { return m_checkedAtOpen; }
 
 private:
     bool open(const QString& path);
     bool prepare();
     void close();
     void reportWriteError(const char* what) const;
+    void begin(bool urgent);
+    void commitTransaction();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     int m_batchDepth = 0;
+    bool m_inTransaction = false;
+    bool m_urgent = false; // the open transaction holds more than deferrable batches
+    double m_openedAt = 0.0;
+    std::function<double()> m_monotonicSeconds;
+    bool m_checkedAtOpen = false;
     bool m_persistent = false;
     bool m_damaged = false;
     mutable bool m_writeErrorLogged = false;

@@ -137,15 +137,23 @@ double X11IdleDetector::secondsSinceLastInput() const
         return idle;
     }
     drainEvents();
-    if (!m_lastInputAt) {
+    if (!m_lastInputAt && !m_noPressSince) {
         // No press seen since we started: the last one is at least that old, and at least as old
         // as the server's own idle time (which also counts motion, so it can only be shorter).
-        const double saverIdle = screenSaverIdleSeconds().value_or(0.0);
+        // One answer of the server is enough: every later press reaches us as an event, so the
+        // server is not asked again every second.
+        const std::optional<double> saverIdle = screenSaverIdleSeconds();
+        const bool answered = m_saverIdle.has_value();
         drainEvents(); // a press may have come in while we waited for the server
-        if (!m_lastInputAt)
-            return std::max(bootClockSeconds() - m_startedAt, saverIdle);
+        if (!m_lastInputAt) {
+            const double now = bootClockSeconds();
+            const double since = std::min(m_startedAt, now - saverIdle.value_or(0.0));
+            if (answered || !m_hasScreenSaver)
+                m_noPressSince = since;
+            return std::max(0.0, now - since);
+        }
     }
-    return std::max(0.0, bootClockSeconds() - *m_lastInputAt);
+    return std::max(0.0, bootClockSeconds() - m_lastInputAt.value_or(m_noPressSince.value_or(m_startedAt)));
 }
 
 } // namespace velmora

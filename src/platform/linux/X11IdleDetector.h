@@ -45,6 +45,8 @@ private:
     bool m_hasScreenSaver = false;
     double m_startedAt = 0.0;
     mutable std::optional<double> m_lastInputAt;
+    // Before the first press: the time the last press is known to be older than.
+    mutable std::optional<double> m_noPressSince;
     mutable std::optional<double> m_saverIdle;
     mutable double m_saverAnsweredAt = 0.0;
     mutable bool m_reportedBrokenConnection = false;

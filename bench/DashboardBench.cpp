@@ -6,12 +6,15 @@
 #include "core/InMemoryAppUsageStore.h"
 #include "core/InMemoryHistoryStore.h"
 #include "core/SanCoordinator.h"
+#include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
 #include "dashboard/OrbGeometry.h"
 #include "dashboard/SanCardView.h"
 #include "dashboard/V3SanOrbView.h"
+#include "effects/SystemRandomSource.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
@@ -85,6 +88,37 @@ void BM_OrbFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OrbFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// One frame of the centre eye at SAN 20 (scale 0.87) in the square of a 150-point orb: what
+// runs 30 times a second behind the orb while the main window is on screen. Argument 0: the
+// live simulation of the first 1.2 s; 1: playback of the recorded loop that follows.
+void BM_CenterEyeFrame(benchmark::State& state)
+{
+    FakeMonotonicClock clock(100);
+    CenterEyeView::Services services = CenterEyeView::Services::production();
+    services.clock = &clock;
+    services.field.sim.clock = &clock;
+    CenterEyeView eye(services, nullptr);
+    eye.resize(300, 300);
+    eye.setViewSize(300);
+    eye.setSan(20);
+    eye.show();
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const double step = 1.0 / 30;
+    for (int i = 0; i < 20; ++i) { // grown
+        eye.render(&image);
+        clock.advance(step);
+    }
+    if (state.range(0) == 1)
+        eye.field()->captureLoop(eye.field()->resetToken());
+    for (auto _ : state) {
+        clock.advance(step);
+        eye.render(&image);
+    }
+    state.counters["chains"] = eye.field()->lastChains();
+}
+BENCHMARK(BM_CenterEyeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The whole page painted at 1280 x 880 once its layers are cached (an uncovered window).
 void BM_HomePageFullPaintCached(benchmark::State& state)

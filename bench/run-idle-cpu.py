@@ -7,13 +7,18 @@ off, lets it settle, then reports its CPU use over 60 s (percent of one core, fr
 --main-window minimised (the default): the main window is minimised before measuring, so the
 program idles in the background. --main-window open: first measured with the main window open
 and the orb animating (target below 5 % of one core), then minimised again and measured a
-second time, which must fall back to the idle figure.
+second time, which must fall back to the idle figure. --san N (with --main-window open) books
+today's screen time so that SAN starts at N: below 90 the ring of tentacles grows behind the orb,
+and the open window's target is 8 %.
 
-Usage: run-idle-cpu.py [path to velmora] [--seconds N] [--main-window minimised|open].
+Usage: run-idle-cpu.py [path to velmora] [--seconds N] [--main-window minimised|open] [--san N].
 Exits 1 when a figure is over target."""
 
 import argparse
+import datetime
+import json
 import os
+import sqlite3
 import sys
 import time
 
@@ -38,9 +43,26 @@ def minimise(session, window):
 
 CPU_TARGET_PERCENT = 0.3
 OPEN_WINDOW_CPU_TARGET_PERCENT = 5.0
+OPEN_WINDOW_WITH_EYE_CPU_TARGET_PERCENT = 8.0
+SECONDS_PER_SAN_POINT = 144
 WINDOW_WAIT_SECONDS = 20
 MEMORY_TARGET_MB = 70.0
 SETTLE_SECONDS = 5
+
+
+def seed_san(data_folder, san):
+    """Today's weighted screen time worth 100 - san points, and san as the last value, written
+    where a fresh program reads them."""
+    os.makedirs(data_folder, exist_ok=True)
+    day = datetime.date.today().strftime("%Y-%m-%d")
+    db = sqlite3.connect(os.path.join(data_folder, "user-defaults.sqlite3"))
+    db.execute("CREATE TABLE IF NOT EXISTS kv (key TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, value)")
+    db.execute("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, 2, ?)",
+               ("vel.mora.weighted.v2." + day, float((100 - san) * SECONDS_PER_SAN_POINT)))
+    db.commit()
+    db.close()
+    with open(os.path.join(data_folder, "state.json"), "w") as f:
+        json.dump({"currentValue": float(san)}, f)
 
 
 def main():
@@ -48,6 +70,7 @@ def main():
     parser.add_argument("binary", nargs="?", default=os.path.join(HERE, "..", "build", "src", "shell", "velmora"))
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--main-window", choices=("minimised", "open"), default="minimised")
+    parser.add_argument("--san", type=float, default=None)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
@@ -61,6 +84,8 @@ def main():
     phases = []  # (label, cpu seconds, wall seconds, target percent)
     with DesktopSession() as session:
         session.start(tray=True)
+        if args.san is not None:
+            seed_san(session.data_folder, args.san)
         proc = session.launch(binary)
         windows = wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS)
         if not windows:
@@ -76,7 +101,11 @@ def main():
         startup_cpu = process_cpu_seconds(proc.pid)
         if args.main_window == "open":
             cpu, elapsed = measure(proc, args.seconds)
-            phases.append(("main window open, orb animating", cpu, elapsed, OPEN_WINDOW_CPU_TARGET_PERCENT))
+            if args.san is not None and args.san < 90:
+                phases.append((f"main window open at SAN {args.san:g}, orb and eye animating", cpu, elapsed,
+                               OPEN_WINDOW_WITH_EYE_CPU_TARGET_PERCENT))
+            else:
+                phases.append(("main window open, orb animating", cpu, elapsed, OPEN_WINDOW_CPU_TARGET_PERCENT))
             minimise(session, window)
             time.sleep(SETTLE_SECONDS)
         cpu, elapsed = measure(proc, args.seconds)

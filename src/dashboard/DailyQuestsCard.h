@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dashboard/QuestCardModel.h"
+#include "dashboard/QuestRowView.h"
+#include "dashboard/RealityRowView.h"
 #include "dashboard/RitualBook.h"
 
 #include <QWidget>
@@ -8,16 +10,12 @@
 #include <array>
 #include <functional>
 
-class QLabel;
 class QScrollArea;
 
 namespace velmora {
 
 class Clock;
 class OnScreenTimer;
-class QuestPill;
-class QuestRowView;
-class RealityRowView;
 class V3CardHead;
 
 // The daily quests card's content: the header, then a list redrawn once a second while the
@@ -63,74 +61,6 @@ private:
     RealityRowView* m_reality;
     std::array<QuestRowView*, 6> m_rows{};
     OnScreenTimer* m_timer;
-};
-
-// The back-to-reality row: the globe, the two texts and the away estimate. Its fill brightens
-// while the pointer is anywhere over it.
-class RealityRowView final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit RealityRowView(QWidget* parent = nullptr);
-    void setState(const QuestCardModel::RealityRowState& state);
-    bool isHovered() const { return m_hovered; }
-    QLabel* gainLabel() const { return m_gain; }
-    QLabel* durationLabel() const { return m_duration; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool m_hovered = false;
-    QLabel* m_gain;
-    QLabel* m_duration;
-};
-
-// One quest's row: ring (with the progress arc and running clock) or icon, title and subtitle,
-// status line and pills.
-class QuestRowView final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    struct Actions
-    {
-        std::function<void(QuestCardModel::PillKind)> pressed;
-        std::function<void()> hoverEntered;
-        std::function<void()> hoverLeft;
-    };
-
-    QuestRowView(RitualQuest quest, Actions actions, QWidget* parent = nullptr);
-
-    void setState(const QuestCardModel::QuestRowState& state);
-    void setHighlighted(bool highlighted);
-
-    RitualQuest quest() const { return m_quest; }
-    const QuestCardModel::QuestRowState& state() const { return m_state; }
-    QLabel* statusLabel() const { return m_status; }
-    QWidget* buttons() const { return m_buttons; }
-    QList<QuestPill*> pills() const { return m_pills; }
-    QRectF iconRect() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void rebuildPills();
-
-    RitualQuest m_quest;
-    Actions m_actions;
-    QuestCardModel::QuestRowState m_state;
-    bool m_highlighted = false;
-    bool m_first = true;
-    QWidget* m_icon;
-    QLabel* m_status;
-    QWidget* m_buttons;
-    QList<QuestPill*> m_pills;
 };
 
 } // namespace velmora

@@ -384,10 +384,14 @@ TEST_F(HomePageTest, WritesGalleryPictures)
         coordinator->debugSetSan(san);
         settle();
         page->sanCard()->refreshClock();
-        // The tentacles have grown (half a second) before the picture is taken.
+        // The tentacles have grown and eased to their scale before the picture is taken.
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
             ASSERT_TRUE(test::waitUntil(
-                [&] { return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0; }, 10000));
+                [&] {
+                    return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0 &&
+                           eye->drawnScale() == eye->targetScale();
+                },
+                10000));
         }
         const QImage image = render();
         const QString file = dir + QStringLiteral("/dashboard-%1.png").arg(int(san));

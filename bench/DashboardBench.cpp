@@ -117,8 +117,26 @@ void BM_CenterEyeFrame(benchmark::State& state)
         eye.render(&image);
     }
     state.counters["chains"] = eye.field()->lastChains();
+    state.counters["recording_kB"] = double(eye.field()->recordingBytes()) / 1024;
 }
 BENCHMARK(BM_CenterEyeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What one frame of the centre eye costs on the page: the square behind the orb repainted
+// with everything under and over it (backdrop, card, orb), at SAN 30.
+void BM_HomePageEyeFrame(benchmark::State& state)
+{
+    PageRig rig;
+    rig.coordinator->debugSetSan(30);
+    rig.page->show();
+    QCoreApplication::processEvents();
+    CenterEyeView* eye = rig.page->sanCard()->eye();
+    QImage image(1280, 880, QImage::Format_ARGB32_Premultiplied);
+    rig.page->render(&image);
+    const QRegion square(QRect(eye->field()->mapTo(rig.page.get(), QPoint(0, 0)), eye->field()->size()));
+    for (auto _ : state)
+        rig.page->render(&image, square.boundingRect().topLeft(), square);
+}
+BENCHMARK(BM_HomePageEyeFrame)->Unit(benchmark::kMicrosecond);
 
 // The whole page painted at 1280 x 880 once its layers are cached (an uncovered window).
 void BM_HomePageFullPaintCached(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "dashboard/DailyQuestsCard.h"
 
+#include "dashboard/detail/BareScroll.h"
 #include "dashboard/detail/OnScreenTimer.h"
 #include "platform/Clock.h"
 #include "ui_kit/V3CardHead.h"
@@ -55,14 +56,7 @@ DailyQuestsCard::DailyQuestsCard(RitualBook& book, const Clock& clock, Sources s
     listLayout->addStretch(1);
 
     m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setWidget(list);
-    list->setAutoFillBackground(false); // the scroll area fills its widget by default
+    makeBareScroll(m_scroll, list);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

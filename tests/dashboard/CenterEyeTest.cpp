@@ -66,15 +66,25 @@ protected:
         eye->setViewSize(300);
     }
 
-    // Whether any pixel of the square holds the tentacles' purple.
+    // Whether the square holds the tentacles' purple (whatever the user's theme colour): some
+    // clearly opaque pixels, and all of those purple, red and blue over green.
     bool holdsTentacles()
     {
         const QImage image = test::renderWidget(*eye);
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2)
-                if (image.pixelColor(x, y).alpha() > 40)
-                    return true;
-        return false;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 120)
+                    continue;
+                ++opaque;
+                EXPECT_GT(c.blue(), c.green()) << x << "," << y << " " << testing::PrintToString(c);
+                EXPECT_GT(c.red(), c.green()) << x << "," << y << " " << testing::PrintToString(c);
+                if (c.blue() <= c.green())
+                    return false;
+            }
+        }
+        return opaque > 0;
     }
 
     SplitMix64Generator random{7};

@@ -192,7 +192,10 @@ void V3CurveView::paintBase(QPainter& p) const
         QPainterPath line(points.front());
         for (std::size_t i = 1; i < points.size(); ++i)
             line.lineTo(points[i]);
-        Shadow::paintWithShadow(p, view, 6, V3Palette::withOpacity(V3Palette::purple(), 0.7), QPointF(), [&](QPainter& lp) {
+        // The glow is blurred only around the line, not over the whole view.
+        const double reach = 3 * 6 + 2.5;
+        const QRectF glowArea = line.boundingRect().adjusted(-reach, -reach, reach, reach).intersected(view);
+        Shadow::paintWithShadow(p, glowArea, 6, V3Palette::withOpacity(V3Palette::purple(), 0.7), QPointF(), [&](QPainter& lp) {
             lp.setRenderHint(QPainter::Antialiasing);
             QPen pen(QBrush(V3Palette::leadingToTrailing(
                          view, V3Palette::evenStops({V3Palette::teal(), V3Palette::purpleLight(), V3Palette::purple()}))),

@@ -6,12 +6,15 @@
 #include "core/InMemoryAppUsageStore.h"
 #include "core/InMemoryHistoryStore.h"
 #include "core/SanCoordinator.h"
+#include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
 #include "dashboard/OrbGeometry.h"
 #include "dashboard/SanCardView.h"
 #include "dashboard/V3SanOrbView.h"
+#include "effects/SystemRandomSource.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
@@ -85,6 +88,55 @@ void BM_OrbFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OrbFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// One frame of the centre eye at SAN 20 (scale 0.87) in the square of a 150-point orb: what
+// runs 30 times a second behind the orb while the main window is on screen. Argument 0: the
+// live simulation of the first 1.2 s; 1: playback of the recorded loop that follows.
+void BM_CenterEyeFrame(benchmark::State& state)
+{
+    FakeMonotonicClock clock(100);
+    CenterEyeView::Services services = CenterEyeView::Services::production();
+    services.clock = &clock;
+    services.field.sim.clock = &clock;
+    CenterEyeView eye(services, nullptr);
+    eye.resize(300, 300);
+    eye.setViewSize(300);
+    eye.setSan(20);
+    eye.show();
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const double step = 1.0 / 30;
+    for (int i = 0; i < 20; ++i) { // grown
+        eye.render(&image);
+        clock.advance(step);
+    }
+    if (state.range(0) == 1)
+        eye.field()->captureLoop(eye.field()->resetToken());
+    for (auto _ : state) {
+        clock.advance(step);
+        eye.render(&image);
+    }
+    state.counters["chains"] = eye.field()->lastChains();
+    state.counters["recording_kB"] = double(eye.field()->recordingBytes()) / 1024;
+}
+BENCHMARK(BM_CenterEyeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// What one frame of the centre eye costs on the page: the square behind the orb repainted
+// with everything under and over it (backdrop, card, orb), at SAN 30.
+void BM_HomePageEyeFrame(benchmark::State& state)
+{
+    PageRig rig;
+    rig.coordinator->debugSetSan(30);
+    rig.page->show();
+    QCoreApplication::processEvents();
+    CenterEyeView* eye = rig.page->sanCard()->eye();
+    QImage image(1280, 880, QImage::Format_ARGB32_Premultiplied);
+    rig.page->render(&image);
+    const QRegion square(QRect(eye->field()->mapTo(rig.page.get(), QPoint(0, 0)), eye->field()->size()));
+    for (auto _ : state)
+        rig.page->render(&image, square.boundingRect().topLeft(), square);
+}
+BENCHMARK(BM_HomePageEyeFrame)->Unit(benchmark::kMicrosecond);
 
 // The whole page painted at 1280 x 880 once its layers are cached (an uncovered window).
 void BM_HomePageFullPaintCached(benchmark::State& state)

@@ -5,12 +5,18 @@ SAN stays at 100 and the screen effects stay off), lets it settle, then reports 
 60 s (percent of one core, from utime+stime in /proc/<pid>/stat) and its peak resident memory
 (VmHWM). The figure that counts is the program in the tray alone (its main window closed, as it
 runs all day); the main window is then measured open, with the orb animating (target below 5 % of
-one core), and minimised again, which must fall back to the tray-only figure.
+one core), and minimised again, which must fall back to the tray-only figure. --san N books
+today's screen time so that SAN starts at N in the open-window run: below 90 the ring of
+tentacles grows behind the orb, and the open window's target is 8 %.
 
-Usage: run-idle-cpu.py [path to velmora] [--seconds N]. Exits 1 when a figure is over target."""
+Usage: run-idle-cpu.py [path to velmora] [--seconds N] [--san N]. Exits 1 when a figure is over
+target."""
 
 import argparse
+import datetime
+import json
 import os
+import sqlite3
 import sys
 import time
 
@@ -23,6 +29,8 @@ from idle_session import (DesktopSession, close_main_window, default_binary, lau
 
 CPU_TARGET_PERCENT = 0.3
 OPEN_WINDOW_CPU_TARGET_PERCENT = 5.0
+OPEN_WINDOW_WITH_EYE_CPU_TARGET_PERCENT = 8.0
+SECONDS_PER_SAN_POINT = 144
 MEMORY_TARGET_MB = 70.0
 SETTLE_SECONDS = 5
 WINDOW_WAIT_SECONDS = 20
@@ -36,10 +44,12 @@ def cpu_over(proc, seconds):
     return process_cpu_seconds(proc.pid) - before, time.monotonic() - start
 
 
-def measure(session, binary, seconds, window_open):
+def measure(session, binary, seconds, window_open, san=None):
     """[(label, cpu s, wall s, target %)], start-up CPU s, peak MB and resident MB of one run."""
     session.start(tray=True)
     prepare_home(session)
+    if san is not None:
+        seed_san(session.data_folder, san)
     proc, _, _ = launch_to_tray(session, binary)
     windows = wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS)
     if window_open and not windows:
@@ -53,7 +63,11 @@ def measure(session, binary, seconds, window_open):
     phases = []
     if window_open:
         cpu, elapsed = cpu_over(proc, seconds)
-        phases.append(("main window open, orb animating", cpu, elapsed, OPEN_WINDOW_CPU_TARGET_PERCENT))
+        if san is not None and san < 90:
+            phases.append((f"main window open at SAN {san:g}, orb and eye animating", cpu, elapsed,
+                           OPEN_WINDOW_WITH_EYE_CPU_TARGET_PERCENT))
+        else:
+            phases.append(("main window open, orb animating", cpu, elapsed, OPEN_WINDOW_CPU_TARGET_PERCENT))
         session.run(["xdotool", "windowminimize", "--sync", windows[0]])
         time.sleep(SETTLE_SECONDS)
         cpu, elapsed = cpu_over(proc, seconds)
@@ -67,10 +81,26 @@ def measure(session, binary, seconds, window_open):
     return phases, startup_cpu, peak_mb, rss_mb
 
 
+def seed_san(data_folder, san):
+    """Today's weighted screen time worth 100 - san points, and san as the last value, written
+    where a fresh program reads them."""
+    os.makedirs(data_folder, exist_ok=True)
+    day = datetime.date.today().strftime("%Y-%m-%d")
+    db = sqlite3.connect(os.path.join(data_folder, "user-defaults.sqlite3"))
+    db.execute("CREATE TABLE IF NOT EXISTS kv (key TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, value)")
+    db.execute("INSERT OR REPLACE INTO kv(key, type, value) VALUES(?, 2, ?)",
+               ("vel.mora.weighted.v2." + day, float((100 - san) * SECONDS_PER_SAN_POINT)))
+    db.commit()
+    db.close()
+    with open(os.path.join(data_folder, "state.json"), "w") as f:
+        json.dump({"currentValue": float(san)}, f)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary", nargs="?", default=default_binary())
     parser.add_argument("--seconds", type=float, default=60.0)
+    parser.add_argument("--san", type=float, default=None)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
@@ -84,7 +114,8 @@ def main():
     over = False
     for window_open in (False, True):
         with DesktopSession() as session:
-            phases, startup_cpu, peak_mb, rss_mb = measure(session, binary, args.seconds, window_open)
+            phases, startup_cpu, peak_mb, rss_mb = measure(session, binary, args.seconds, window_open,
+                                                             args.san if window_open else None)
         print(f"run with the main window {'open' if window_open else 'closed'}: start-up CPU {startup_cpu:.2f} s; "
               f"peak resident memory (VmHWM) {peak_mb:.1f} MB, now {rss_mb:.1f} MB (target < {MEMORY_TARGET_MB:.0f} MB)",
               flush=True)

@@ -2,13 +2,16 @@
 
 #include "core/AppEvents.h"
 #include "core/SanCoordinator.h"
+#include "dashboard/DailyQuestsCard.h"
 #include "dashboard/MainWindowVisibility.h"
 #include "dashboard/PollutionRadarCard.h"
 #include "dashboard/RomanDate.h"
 #include "dashboard/SanCardView.h"
+#include "dashboard/SanCurveCard.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/VesselsCard.h"
 #include "platform/Clock.h"
+#include "platform/DateHelpers.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
 
@@ -85,6 +88,14 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
     m_sanCard = new SanCardView;
     m_sanCard->setImmersionSource([this] { return m_coordinator.todayImmersionSeconds(); });
     setCardContent(HomeCard::sanity, m_sanCard);
+    m_curveCard = new SanCurveCard;
+    setCardContent(HomeCard::curve, m_curveCard);
+    m_questsCard = new DailyQuestsCard(m_ritualBook, m_clock,
+                                       DailyQuestsCard::Sources{
+                                           [this] { return awayCounters(); },
+                                           [this] { return m_coordinator.recoveryPotionsRemaining(); },
+                                       });
+    setCardContent(HomeCard::quests, m_questsCard);
     // Where today's screen time went: both cards read the coordinator's list of the day.
     auto* pollution = new PollutionRadarCard;
     auto* vessels = new VesselsCard;
@@ -125,6 +136,10 @@ void HomePage::setCardContent(HomeCard which, QWidget* content)
     }
     if (which == HomeCard::sanity && content != m_sanCard)
         m_sanCard = nullptr;
+    if (which == HomeCard::curve && content != m_curveCard)
+        m_curveCard = nullptr;
+    if (which == HomeCard::quests && content != m_questsCard)
+        m_questsCard = nullptr;
     if (content)
         frame->addContent(content);
 }
@@ -157,10 +172,23 @@ QSize HomePage::sizeHint() const
 
 void HomePage::refresh()
 {
+    refreshCurve();
+    if (m_questsCard)
+        m_questsCard->refresh();
     if (!m_sanCard)
         return;
     m_sanCard->setSan(m_coordinator.currentSan());
     m_sanCard->setState(m_coordinator.currentState());
+}
+
+void HomePage::refreshCurve()
+{
+    // Every published change rebuilds the curve, so its NOW moves on with the coordinator.
+    if (!m_curveCard)
+        return;
+    const double now = m_clock.now();
+    m_curveCard->showDay(m_coordinator.todayReadings(), now, DateHelpers::startOfDay(now),
+                         m_coordinator.previousClosingSan(), m_coordinator.currentSan());
 }
 
 void HomePage::appear()
@@ -169,6 +197,9 @@ void HomePage::appear()
     m_ritualBook.captureBaselines(awayCounters());
     if (m_sanCard)
         m_sanCard->refreshClock();
+    refreshCurve();
+    if (m_questsCard)
+        m_questsCard->refresh();
 }
 
 void HomePage::applyLayout()

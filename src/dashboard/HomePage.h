@@ -11,9 +11,11 @@
 namespace velmora {
 
 class Clock;
+class DailyQuestsCard;
 class MainWindowVisibility;
 class SanCardView;
 class SanCoordinator;
+class SanCurveCard;
 class V3Card;
 class V3PlaqueHeader;
 
@@ -40,6 +42,9 @@ public:
     V3Card* card(HomeCard card) const;
     V3PlaqueHeader* plaque() const { return m_plaque; }
     SanCardView* sanCard() const { return m_sanCard; }
+    // The curve and quests cards while they hold their own content.
+    SanCurveCard* curveCard() const { return m_curveCard; }
+    DailyQuestsCard* questsCard() const { return m_questsCard; }
     const HomeLayout& currentLayout() const { return m_layout; }
 
     RitualBook& ritualBook() { return m_ritualBook; }
@@ -61,6 +66,7 @@ protected:
 private:
     void applyLayout();
     void refresh();
+    void refreshCurve();
     void appear();
 
     SanCoordinator& m_coordinator;
@@ -71,6 +77,8 @@ private:
     V3PlaqueHeader* m_plaque;
     std::array<V3Card*, 5> m_cards{};
     SanCardView* m_sanCard;
+    SanCurveCard* m_curveCard = nullptr;
+    DailyQuestsCard* m_questsCard = nullptr;
     LayerCache m_background;
 };
 

@@ -1,5 +1,6 @@
 #include "dashboard/SanCardView.h"
 
+#include "dashboard/CenterEyeView.h"
 #include "dashboard/SanCardModel.h"
 #include "dashboard/V3SanOrbView.h"
 #include "dashboard/detail/OnScreenTimer.h"
@@ -86,6 +87,8 @@ SanCardView::SanCardView(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_stateLabel = plainLabel(SanCardModel::stateLabel(m_state), QFont(), V3Palette::inkMuted(), nullptr);
     m_head = new V3CardHead(nullptr, QStringLiteral("Sanity"), QStringLiteral("当 前 SAN 值"), m_stateLabel, this);
+    m_eye = new CenterEyeView(this);
+    m_eye->setViewSize(2 * m_orbSize);
     m_orb = new V3SanOrbView(this);
     m_clockText = SanCardModel::immersionClock(0);
     m_clockTimer = new OnScreenTimer(this, kClockIntervalMs, [this] { refreshClock(); });
@@ -100,6 +103,7 @@ bool SanCardView::isClockTicking() const
 void SanCardView::setSan(double san)
 {
     m_orb->setSan(san);
+    m_eye->setSan(san);
     if (san == m_san)
         return;
     const SanCardModel::Headline before = SanCardModel::headline(m_san);
@@ -124,6 +128,7 @@ void SanCardView::setOrbSize(double size)
         return;
     m_orbSize = size;
     m_orb->setOrbSize(size);
+    m_eye->setViewSize(2 * size);
     updateGeometry();
     relayout();
 }
@@ -131,6 +136,7 @@ void SanCardView::setOrbSize(double size)
 void SanCardView::setPaused(bool paused)
 {
     m_orb->setPaused(paused);
+    m_eye->setPaused(paused);
     if (paused == m_paused)
         return;
     m_paused = paused;
@@ -185,6 +191,10 @@ void SanCardView::relayout()
     const QPointF c = m_orbSquare.center();
     m_orb->setGeometry(QRectF(c.x() - view / 2, c.y() - view / 2, view, view).toAlignedRect());
     m_orb->lower();
+    // The eye behind the orb reaches half an orb past each side of the orb's square.
+    const double eye = 2 * m_orbSize;
+    m_eye->setGeometry(QRectF(c.x() - eye / 2, c.y() - eye / 2, eye, eye).toAlignedRect());
+    m_eye->lower();
     update();
 }
 

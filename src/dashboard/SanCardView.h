@@ -11,6 +11,7 @@ class QLabel;
 
 namespace velmora {
 
+class CenterEyeView;
 class OnScreenTimer;
 class V3CardHead;
 class V3SanOrbView;
@@ -31,13 +32,15 @@ public:
     void setSan(double san);
     void setState(SanState state);
     void setOrbSize(double size);
-    // Pauses the orb's waves and the clock's one-second redraw.
+    // Pauses the orb's waves, the eye's tentacles and the clock's one-second redraw.
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
     // Where the clock reads today's active seconds.
     void setImmersionSource(std::function<qint64()> source);
 
     V3SanOrbView* orb() const { return m_orb; }
+    // The ring of tentacles behind the orb, in a square twice its size.
+    CenterEyeView* eye() const { return m_eye; }
     QLabel* stateLabel() const { return m_stateLabel; }
     QString clockText() const { return m_clockText; }
     bool isClockTicking() const;
@@ -70,6 +73,7 @@ private:
 
     V3CardHead* m_head;
     QLabel* m_stateLabel;
+    CenterEyeView* m_eye;
     V3SanOrbView* m_orb;
     QRectF m_headlineRect;
     QRectF m_orbSquare;

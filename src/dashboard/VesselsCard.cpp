@@ -1,5 +1,6 @@
 #include "dashboard/VesselsCard.h"
 
+#include "dashboard/detail/BareScroll.h"
 #include "dashboard/VesselsListView.h"
 #include "dashboard/VesselsModel.h"
 #include "ui_kit/PlainLabel.h"
@@ -42,14 +43,7 @@ VesselsCard::VesselsCard(QWidget* parent)
       m_head(new V3CardHead(nullptr, QStringLiteral("Vessels"), QStringLiteral("精 神 污 染 源"), m_top, this)),
       m_list(new V3VesselsListView), m_scroll(new QScrollArea(this)), m_empty(makeEmptyState(this))
 {
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setWidget(m_list);
-    m_list->setAutoFillBackground(false);
+    makeBareScroll(m_scroll, m_list);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

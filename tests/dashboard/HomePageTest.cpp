@@ -2,11 +2,15 @@
 // it keeps across showings and the pictures it leaves for a person to look at.
 #include "core/AppEvents.h"
 #include "core/CoordinatorFixture.h"
+#include "dashboard/CenterEyeView.h"
+#include "dashboard/DailyQuestsCard.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
 #include "dashboard/PollutionRadarCard.h"
 #include "dashboard/SanCardView.h"
 #include "dashboard/SanColorScheme.h"
+#include "dashboard/SanCurveCard.h"
+#include "dashboard/V3CurveView.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/V3SanOrbView.h"
 #include "dashboard/VesselsCard.h"
@@ -14,6 +18,8 @@
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
 #include "ui_kit/V3Palette.h"
+#include "effects/TentacleField.h"
+#include "platform/linux/SteadyClock.h"
 
 #include "../ui_kit/RenderHelpers.h"
 
@@ -128,12 +134,12 @@ TEST_F(HomePageTest, CardsAndGuttersOnScreen)
     }
 }
 
-// Cards whose content comes later are empty frames; content given to a card lands inside it
-// and replaces what it held.
+// Every card holds its own content; content given to a card lands inside it and replaces what
+// it held.
 TEST_F(HomePageTest, CardContentIsInjected)
 {
-    for (HomeCard c : {HomeCard::curve, HomeCard::quests})
-        EXPECT_EQ(page->card(c)->contentLayout()->count(), 0);
+    EXPECT_EQ(page->curveCard()->parentWidget(), page->card(HomeCard::curve));
+    EXPECT_EQ(page->questsCard()->parentWidget(), page->card(HomeCard::quests));
     EXPECT_EQ(page->sanCard()->parentWidget(), page->card(HomeCard::sanity));
 
     QPointer<QLabel> first = new QLabel(QStringLiteral("first"));
@@ -336,17 +342,57 @@ TEST_F(HomePageTest, FinishedRitualRelievesTheCoordinator)
     EXPECT_EQ(coordinator->recoveryPotionsRemaining(), 2);
 }
 
+// The curve follows the coordinator's published SAN and readings; the eye grows behind the orb
+// below 90 and pauses with it.
+TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
+{
+    V3CurveView* curve = page->curveCard()->curve();
+    CenterEyeView* eye = page->sanCard()->eye();
+    EXPECT_DOUBLE_EQ(eye->viewSize(), 300) << "twice the orb";
+    EXPECT_EQ(curve->samples().size(), 25u) << "no history yet: the placeholder wave";
+    EXPECT_DOUBLE_EQ(curve->nowHour(), 10);
+
+    visibility.attach(page.get());
+    page->show();
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    coordinator->debugSetSan(40);
+    settle();
+    EXPECT_DOUBLE_EQ(curve->nowValue(), 40);
+    ASSERT_NE(eye->field(), nullptr);
+    EXPECT_TRUE(eye->field()->isAnimating());
+    page->showMinimized();
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    EXPECT_FALSE(eye->field()->isAnimating());
+    page->showNormal();
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    EXPECT_TRUE(eye->field()->isAnimating());
+    coordinator->debugSetSan(95);
+    settle();
+    EXPECT_EQ(eye->field(), nullptr);
+}
+
 // The whole page at SAN 72 and 18, for a person to look at: <build>/gallery/dashboard-*.png.
 TEST_F(HomePageTest, WritesGalleryPictures)
 {
     const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
     coordinator->setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     settle();
     for (double san : {72.0, 18.0}) {
         coordinator->debugSetSan(san);
         settle();
         page->sanCard()->refreshClock();
+        // The tentacles have grown and eased to their scale before the picture is taken.
+        if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
+            ASSERT_TRUE(test::waitUntil(
+                [&] {
+                    return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0 &&
+                           eye->drawnScale() == eye->targetScale();
+                },
+                10000));
+        }
         const QImage image = render();
         const QString file = dir + QStringLiteral("/dashboard-%1.png").arg(int(san));
         EXPECT_TRUE(image.save(file)) << file.toStdString();

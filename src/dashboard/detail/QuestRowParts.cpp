@@ -1,0 +1,78 @@
+#include "dashboard/detail/QuestRowParts.h"
+
+#include "ui_kit/PlainLabel.h"
+#include "ui_kit/V3Font.h"
+#include "ui_kit/V3Palette.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora::QuestRowParts {
+
+
+QFont monoFont(double size, QFont::Weight weight)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSizeF(size);
+    f.setWeight(weight);
+    return f;
+}
+
+QFont figureFont()
+{
+    QFont f = V3Font::tracked(V3Font::display(false, 11), 0.4);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QWidget* textColumn(const QString& title, const QString& subtitle, QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    QLabel* t = plainLabel(title, V3Font::cjk(12, QFont::DemiBold), V3Palette::ink(), column);
+    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel* s = plainLabel(subtitle, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), column);
+    s->setWordWrap(true);
+    s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    s->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(s->font()).lineSpacing())));
+    layout->addWidget(t);
+    layout->addWidget(s);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return column;
+}
+
+QWidget* iconColumn(QWidget* parent)
+{
+    auto* icon = new QWidget(parent);
+    icon->setFixedSize(kIconColumn, static_cast<int>(kRing));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return icon;
+}
+
+void paintRowShape(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(r, kRowRadius, kRowRadius);
+    p.setPen(QPen(border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kRowRadius - 0.5, kRowRadius - 0.5);
+}
+
+QHBoxLayout* rowLayout(QWidget* row)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(12);
+    return layout;
+}
+
+} // namespace velmora::QuestRowParts

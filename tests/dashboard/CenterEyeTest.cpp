@@ -1,0 +1,165 @@
+// The ring of tentacles behind the orb: when it shows, how large, when it makes new branches,
+// and what it paints.
+#include "dashboard/CenterEyeModel.h"
+#include "dashboard/CenterEyeView.h"
+#include "effects/SanPerfLog.h"
+#include "effects/SanRenderDiagnostics.h"
+#include "effects/SplitMix64Generator.h"
+#include "platform/fake/FakeMonotonicClock.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
+#include "ui_kit/V3Palette.h"
+
+#include "../ui_kit/RenderHelpers.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(CenterEyeModelTest, ScaleAndVisibility)
+{
+    const struct
+    {
+        double san;
+        bool shown;
+        double scale;
+    } cases[] = {
+        {100, false, 0.35}, {90, false, 0.415}, {89.99, true, 0.415065}, {50, true, 0.675},
+        {0, true, 1.0},     {-5, true, 1.0},    {130, false, 0.35},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CenterEyeModel::isShown(c.san), c.shown) << c.san;
+        EXPECT_NEAR(CenterEyeModel::scale(c.san), c.scale, 1e-6) << c.san;
+    }
+}
+
+TEST(CenterEyeModelTest, Regeneration)
+{
+    const struct
+    {
+        double generatedFor;
+        double viewSize;
+        bool regenerate;
+    } cases[] = {{0, 300, true}, {300, 300.8, true}, {300, 300.4, false}, {300, 299.4, true}, {300, 300.5, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CenterEyeModel::needsRegeneration(c.generatedFor, c.viewSize), c.regenerate)
+            << c.generatedFor << " -> " << c.viewSize;
+}
+
+class CenterEyeViewTest : public ::testing::Test
+{
+protected:
+    CenterEyeViewTest()
+    {
+        services.clock = &clock;
+        services.random = &random;
+        services.field.sim.random = &random;
+        services.field.sim.clock = &clock;
+        services.field.sim.perfLog = &perfLog;
+        services.field.perfLog = &perfLog;
+        services.field.renderDiagnostics = &diagnostics;
+        services.field.log = [](const QString&) {};
+        eye = std::make_unique<CenterEyeView>(services, nullptr);
+        eye->resize(300, 300);
+        eye->setViewSize(300);
+    }
+
+    // Whether the square holds the tentacles' purple (whatever the user's theme colour): some
+    // clearly opaque pixels, and all of those purple, red and blue over green.
+    bool holdsTentacles()
+    {
+        const QImage image = test::renderWidget(*eye);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 120)
+                    continue;
+                ++opaque;
+                EXPECT_GT(c.blue(), c.green()) << x << "," << y << " " << testing::PrintToString(c);
+                EXPECT_GT(c.red(), c.green()) << x << "," << y << " " << testing::PrintToString(c);
+                if (c.blue() <= c.green())
+                    return false;
+            }
+        }
+        return opaque > 0;
+    }
+
+    SplitMix64Generator random{7};
+    FakeMonotonicClock clock{100};
+    FakeProcessCpuUsage cpu;
+    SanPerfLog perfLog{false, clock, cpu, [](const QString&) {}};
+    SanRenderDiagnostics diagnostics{false, [](const QString&) {}};
+    CenterEyeView::Services services;
+    std::unique_ptr<CenterEyeView> eye;
+};
+
+// Nothing from SAN 90 up; below it the field appears with twelve branches made for the square.
+TEST_F(CenterEyeViewTest, EmptyFromNinetyTentaclesBelow)
+{
+    eye->setSan(90);
+    eye->show();
+    EXPECT_EQ(eye->field(), nullptr);
+    EXPECT_TRUE(eye->branches().empty()) << "no branches before the ring first shows";
+    EXPECT_FALSE(holdsTentacles());
+
+    eye->setSan(20);
+    ASSERT_NE(eye->field(), nullptr);
+    EXPECT_EQ(eye->branches().size(), 12u);
+    EXPECT_DOUBLE_EQ(eye->generatedFor(), 300);
+    EXPECT_TRUE(eye->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_NEAR(eye->drawnScale(), CenterEyeModel::scale(20), 1e-9);
+    const QRect square = eye->field()->geometry();
+    EXPECT_NEAR(square.width(), 300 * CenterEyeModel::scale(20), 1);
+    EXPECT_NEAR(square.center().x(), 150, 1);
+    // The field starts growing at its first frame and is grown after half a second.
+    for (int frame = 0; frame < 30; ++frame) {
+        test::renderWidget(*eye);
+        clock.advance(1.0 / 30);
+    }
+    EXPECT_TRUE(holdsTentacles());
+
+    // Back to 90: the field goes, the branches stay and come back with the same set.
+    const QUuid token = eye->resetToken();
+    eye->setSan(95);
+    EXPECT_EQ(eye->field(), nullptr);
+    EXPECT_FALSE(holdsTentacles());
+    eye->setSan(40);
+    ASSERT_NE(eye->field(), nullptr);
+    EXPECT_EQ(eye->resetToken(), token);
+}
+
+TEST_F(CenterEyeViewTest, NewBranchesOnlyForARealChangeOfSize)
+{
+    eye->setSan(50);
+    eye->show();
+    const QUuid first = eye->resetToken();
+    eye->setViewSize(300.4);
+    EXPECT_EQ(eye->resetToken(), first);
+    eye->setViewSize(300.8);
+    EXPECT_NE(eye->resetToken(), first);
+    EXPECT_DOUBLE_EQ(eye->generatedFor(), 300.8);
+    EXPECT_EQ(eye->field()->resetToken(), eye->resetToken()) << "the field starts over";
+}
+
+// A change of SAN eases the scale in; pausing stops the field's frames.
+TEST_F(CenterEyeViewTest, ScaleEasesAndPauseStopsTheField)
+{
+    eye->setSan(80);
+    eye->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(eye.get()));
+    ASSERT_NE(eye->field(), nullptr);
+    EXPECT_TRUE(eye->field()->isAnimating());
+    eye->setSan(10);
+    EXPECT_LT(eye->drawnScale(), CenterEyeModel::scale(10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(eye->drawnScale() - CenterEyeModel::scale(10)) < 1e-9; }, 10000));
+    eye->setPaused(true);
+    EXPECT_FALSE(eye->field()->isAnimating());
+    eye->setPaused(false);
+    EXPECT_TRUE(eye->field()->isAnimating());
+}
+
+} // namespace
+} // namespace velmora

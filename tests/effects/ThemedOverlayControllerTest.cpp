@@ -91,6 +91,7 @@ struct Fixture
     }
 
     void update(double san, const SanSettings& settings) { controller.update(san, settings); }
+    // A view's address may be reused by the next one: "kept" checks also count the builds.
     QWidget* edgeView() const { return controller.edgeWindow() ? controller.edgeWindow()->content() : nullptr; }
     QWidget* windowView() const { return controller.window() ? controller.window()->content() : nullptr; }
     int hostCreates(const QString& tag) const { return diagnostics.hostCreates(tag); }
@@ -222,6 +223,8 @@ TEST(ThemedOverlayControllerTest, OneWholeCycle)
     }
     EXPECT_EQ(f.edgeView(), firstEdge);
     EXPECT_EQ(f.windowView(), firstWindow);
+    EXPECT_EQ(f.hostCreates(QStringLiteral("edge-full")), 1);
+    EXPECT_EQ(f.hostCreates(QStringLiteral("window-overlay")), 1);
     EXPECT_TRUE(f.retreatLines.isEmpty());
 
     f.clock.advance(1); // 4 s: the retreat begins
@@ -312,6 +315,8 @@ TEST(ThemedOverlayControllerTest, MovedWindowDismissedByWatchUntilNextSpawn)
         EXPECT_EQ(f.controller.window(), nullptr);
         EXPECT_EQ(f.edgeView(), edge);
     }
+    EXPECT_EQ(f.hostCreates(QStringLiteral("edge-full")), 1);
+    EXPECT_EQ(f.hostCreates(QStringLiteral("window-overlay")), 1);
     // The next cycle surrounds the window where it is now.
     f.clock.advance(3);
     f.update(20, s);
@@ -359,6 +364,7 @@ TEST(ThemedOverlayControllerTest, ActivationOfAnotherApplicationDismissesWindowL
     EXPECT_EQ(f.controller.window(), nullptr);
     EXPECT_EQ(f.perf.windowSummary(), QStringLiteral("window=dismissed(front-changed)"));
     EXPECT_EQ(f.edgeView(), edge);
+    EXPECT_EQ(f.hostCreates(QStringLiteral("edge-full")), 1);
 }
 
 // Which window the window layer surrounds: the first qualifying window of the frontmost process,
@@ -455,6 +461,8 @@ TEST(ThemedOverlayControllerTest, IntensityChangeAboveTenthRebuildsBothLayers)
     f.update(0, s);
     EXPECT_EQ(f.edgeView(), edge);
     EXPECT_EQ(f.windowView(), window);
+    EXPECT_EQ(f.hostCreates(QStringLiteral("edge-full")), 1);
+    EXPECT_EQ(f.hostCreates(QStringLiteral("window-overlay")), 1);
 
     s.glitchIntensity = 0.75; // 0.15 away from the build: both rebuilt, windows reused
     f.clock.advance(1);
@@ -480,6 +488,9 @@ TEST(ThemedOverlayControllerTest, ThemeChangeKeepRules)
         f.update(20, settingsFor(SanSettings::ThemeKind::tentacle));
         EXPECT_EQ(f.edgeView(), edge);
         EXPECT_NE(qobject_cast<DesktopEdgeOverlayView*>(f.edgeView()), nullptr);
+        EXPECT_EQ(f.hostCreates(QStringLiteral("edge-full")), 1);
+        EXPECT_EQ(f.hostCreates(QStringLiteral("screen-edge")), 0);
+        EXPECT_EQ(f.hostCreates(QStringLiteral("window-overlay")), 2);
         auto* window = qobject_cast<WindowAttachedOverlayView*>(f.windowView());
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->params().theme, SanSettings::ThemeKind::tentacle);
@@ -530,6 +541,7 @@ TEST(ThemedOverlayControllerTest, EdgeLayerKeptWithoutWindowLayer)
             ASSERT_EQ(f.controller.phase(), Phase::visible);
             EXPECT_EQ(f.edgeView(), edge) << rawValue(theme).toStdString() << " update " << i;
         }
+        EXPECT_EQ(f.hostCreates(QStringLiteral("edge-full")) + f.hostCreates(QStringLiteral("screen-edge")), 1);
     }
 }
 

@@ -36,7 +36,8 @@ public:
     explicit DesktopOverlayWindow(const QRect& frame)
         : m_widget(std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                                           | Qt::WindowTransparentForInput
-                                                          | Qt::WindowDoesNotAcceptFocus | Qt::Tool))
+                                                          | Qt::WindowDoesNotAcceptFocus | Qt::Tool
+                                                          | Qt::X11BypassWindowManagerHint))
     {
         m_widget->setAttribute(Qt::WA_TranslucentBackground);
         m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -103,9 +104,8 @@ std::unique_ptr<OverlayWindow> DesktopOverlayWindows::create(const QRect& frame)
     if (onX11()) {
         const auto id = static_cast<quint32>(window->widget().winId());
         flushQtConnection();
-        const bool allDesktops = m_hints && m_hints->putOnAllDesktops(id);
         // Clicks must reach the windows beneath; an overlay that would swallow them is not shown.
-        if (!allDesktops || !m_hints->hasEmptyInputShape(id)) {
+        if (!m_hints || !m_hints->hasEmptyInputShape(id)) {
             if (!m_reportedInputShape)
                 qCWarning(lcEffectsOverlay).noquote()
                     << QStringLiteral("[SAN-OVERLAY] overlay windows cannot let clicks through here (no input "

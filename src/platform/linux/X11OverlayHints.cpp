@@ -5,14 +5,12 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <cstring>
 
 namespace velmora {
 
 namespace {
 
 constexpr int kReplyTimeoutMs = 1000;
-constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 
 } // namespace
 
@@ -23,22 +21,6 @@ X11OverlayHints::~X11OverlayHints() = default;
 bool X11OverlayHints::isConnected() const
 {
     return m_connection->isUsable();
-}
-
-bool X11OverlayHints::putOnAllDesktops(quint32 window)
-{
-    if (!m_connection->isUsable() || window == 0)
-        return false;
-    xcb_connection_t* c = m_connection->get();
-    static const char name[] = "_NET_WM_DESKTOP";
-    XcbReply<xcb_intern_atom_reply_t> atom(static_cast<xcb_intern_atom_reply_t*>(m_connection->waitForReply(
-        xcb_intern_atom(c, 0, quint16(std::strlen(name)), name).sequence, kReplyTimeoutMs)));
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
-    const xcb_void_cookie_t set = xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, atom->atom,
-                                                              XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
-    XcbReply<xcb_generic_error_t> error(xcb_request_check(c, set));
-    return !error;
 }
 
 bool X11OverlayHints::hasEmptyInputShape(quint32 window)

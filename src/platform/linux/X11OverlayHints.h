@@ -9,8 +9,8 @@ namespace velmora {
 
 class XcbConnection;
 
-// What an overlay window needs from X11 beyond what Qt sets: to be on every desktop, and proof
-// that clicks pass through it (an empty input shape). A connection of its own.
+// Proof that clicks pass through an overlay window: its input shape is empty. A connection of
+// its own.
 class X11OverlayHints final
 {
 public:
@@ -18,9 +18,6 @@ public:
     ~X11OverlayHints();
 
     bool isConnected() const;
-    // Sets _NET_WM_DESKTOP to "all desktops" and waits until the server has it, so that it
-    // holds before the window is mapped. False when it could not be set.
-    bool putOnAllDesktops(quint32 window);
     // True only when the shape extension reports no input rectangle at all for the window.
     bool hasEmptyInputShape(quint32 window);
 

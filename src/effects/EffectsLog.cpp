@@ -4,5 +4,7 @@ namespace velmora {
 
 Q_LOGGING_CATEGORY(lcEffectsPerf, "velmora.san.perf")
 Q_LOGGING_CATEGORY(lcEffectsRender, "velmora.san.render")
+Q_LOGGING_CATEGORY(lcEffectsRetreat, "velmora.san.retreat")
+Q_LOGGING_CATEGORY(lcEffectsOverlay, "velmora.san.overlay")
 
 } // namespace velmora

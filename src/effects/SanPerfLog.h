@@ -51,6 +51,8 @@ public:
     void updateWindowSummary(const QString& summary);
     void updateEdgeSummary(const QString& summary);
     void updateRiftSummary(const QString& summary);
+    const QString& windowSummary() const { return m_windowSummary; }
+    const QString& edgeSummary() const { return m_edgeSummary; }
     // One simulated tentacle frame: its physics and drawing time in seconds and its size.
     void recordFrame(const QString& tag, double physSeconds, double drawSeconds, int chains, int segments);
     // "realtime" or "loop".

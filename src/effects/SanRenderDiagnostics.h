@@ -77,6 +77,7 @@ public:
 
     static QString formatFieldStats(const QString& tag, const FieldStats& stats);
     QString formatHostCreates() const;
+    int hostCreates(const QString& tag) const { return m_hostCreates.value(tag); }
 
     const RiftStats& riftStats() const { return m_riftStats; }
     const QMap<QString, FieldStats>& fields() const { return m_fields; }

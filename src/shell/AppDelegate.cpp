@@ -3,9 +3,13 @@
 #include "core/AppEvents.h"
 #include "core/BrowserURLDetector.h"
 #include "core/SanHistoryStoring.h"
+#include "core/ScreenStateObserver.h"
 #include "dashboard/HomePage.h"
 #include "effects/EffectsLog.h"
+#include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
+#include "effects/SystemRandomSource.h"
+#include "effects/ThemedOverlayController.h"
 #include "dashboard/MainWindowVisibility.h"
 #include "platform/AppCatalog.h"
 #include "platform/AutostartBackend.h"
@@ -16,15 +20,21 @@
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
 #include "platform/NotificationServerProbe.h"
+#include "platform/ReduceMotionSource.h"
 #include "platform/ScreenEventSource.h"
+#include "platform/WindowListSource.h"
 #include "platform/linux/DBusNotificationServerProbe.h"
 #include "platform/linux/DesktopAppCatalog.h"
+#include "platform/linux/PortalReduceMotion.h"
+#include "platform/linux/SteadyClock.h"
+#include "platform/linux/X11WindowList.h"
 #include "platform/linux/X11WindowCoverage.h"
 #include "platform/linux/XdgAutostartBackend.h"
 #include "settings/MainWindowView.h"
 #include "settings/OnboardingController.h"
 #include "settings/OnboardingWindow.h"
 #include "shell/CompositingManager.h"
+#include "shell/DesktopOverlayWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
 #include "shell/MenuBarController.h"
@@ -36,6 +46,7 @@
 #include "ui_kit/UiKitResources.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -75,7 +86,8 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     // The picker reads the application folders afresh, on its own thread, each time it opens.
     m_onboardingController = std::make_unique<OnboardingController>(
         m_services.catalog.get(), [] { return DesktopAppCatalog().apps(); }, *m_services.notifications);
-    // Seam: the edge-overlay controller, then the desktop-rift controller, are built here.
+    createEdgeOverlayController();
+    // Seam: the desktop-rift controller is built here.
     m_strongAlertController = std::make_unique<StrongAlertController>();
 
     if (auto* app = qobject_cast<VelmoraApp*>(QCoreApplication::instance()))
@@ -97,6 +109,7 @@ AppDelegate::~AppDelegate()
     m_onboardingController.reset();
     m_strongAlertController.reset();
     m_menuBarController.reset();
+    m_edgeOverlayController.reset(); // its windows go with it
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -151,7 +164,7 @@ void AppDelegate::renderTick()
 {
     if (m_menuBarController)
         m_menuBarController->refreshTitle();
-    // Seam: the edge-overlay controller gets the current SAN and the whole settings record.
+    m_edgeOverlayController->update(m_coordinator->currentSan(), m_coordinator->settings());
     // Seam: the desktop-rift controller gets the current SAN and the settings' theme, theme colour,
     // reduce-motion switch and edge-effect level; it decides itself whether rifts run.
 }
@@ -172,6 +185,28 @@ void AppDelegate::alertTick()
     // Asked at each alert (they are rare): a compositor may have started or stopped since.
     m_strongAlertController->setTranslucentWindows(CompositingManager::isRunning());
     m_strongAlertController->show(*reason, *m_coordinator);
+}
+
+void AppDelegate::createEdgeOverlayController()
+{
+    if (!m_services.windowList) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        m_services.windowList = std::make_unique<X11WindowList>(QByteArray(), screen ? screen->devicePixelRatio() : 1.0);
+    }
+    if (!m_services.reduceMotion) {
+        auto portal = std::make_unique<PortalReduceMotion>();
+        portal->start(QDBusConnection::sessionBus());
+        m_services.reduceMotion = std::move(portal);
+    }
+    if (!m_services.overlayWindows)
+        m_services.overlayWindows = std::make_unique<DesktopOverlayWindows>();
+    m_animationClock = std::make_unique<SteadyClock>();
+    const ScreenStateObserver& screen = m_coordinator->screenObserver();
+    m_edgeOverlayController = std::make_unique<ThemedOverlayController>(ThemedOverlayController::Services{
+        *m_services.clock, *m_animationClock, SystemRandomSource::forThisThread(),
+        SystemRandomSource::forThisThread(), *m_services.frontmost, *m_services.windowList,
+        *m_services.overlayWindows, *m_services.reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        [&screen] { return screen.isScreenLocked(); }, {}, {}});
 }
 
 void AppDelegate::showMainWindow()

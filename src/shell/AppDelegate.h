@@ -17,6 +17,8 @@ class MainWindow;
 class MenuBarController;
 class OnboardingController;
 class StrongAlertController;
+class SteadyClock;
+class ThemedOverlayController;
 class WindowCoverageSource;
 
 // The composition root: builds every long-lived object in order, runs the launch sequence,
@@ -63,6 +65,7 @@ public:
     OnboardingController& onboardingController() const { return *m_onboardingController; }
     StrongAlertController& strongAlertController() const { return *m_strongAlertController; }
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    ThemedOverlayController& edgeOverlayController() const { return *m_edgeOverlayController; }
     bool timersRunning() const { return m_renderTimer.isActive() && m_alertTimer.isActive(); }
 
     // Tests replace the tray probe the main window asks when it is closed.
@@ -71,6 +74,7 @@ public:
 private:
     void setAppIcon();
     void createMainWindow();
+    void createEdgeOverlayController();
 
     AppServices m_services;
     std::unique_ptr<BrowserURLDetector> m_browser;
@@ -78,6 +82,8 @@ private:
     std::unique_ptr<MenuBarController> m_menuBarController; // null until launching finishes
     std::unique_ptr<OnboardingController> m_onboardingController; // holds no window at first
     // The edge-overlay controller and the desktop-rift controller are built here, in that order.
+    std::unique_ptr<SteadyClock> m_animationClock;
+    std::unique_ptr<ThemedOverlayController> m_edgeOverlayController;
     std::unique_ptr<StrongAlertController> m_strongAlertController;
     std::unique_ptr<WindowCoverageSource> m_windowCoverage; // X11 only; null elsewhere
     std::unique_ptr<MainWindow> m_mainWindow; // null until first shown, then kept

@@ -14,8 +14,11 @@ class IdleDetector;
 class KeyValueStore;
 class MediaActivityDetector;
 class NotificationServerProbe;
+class OverlayWindowFactory;
+class ReduceMotionSource;
 class SanHistoryStoring;
 class ScreenEventSource;
+class WindowListSource;
 
 // The machine as the program sees it, owned by the delegate for the life of the process. The
 // production set reads the real desktop; tests hand in fakes.
@@ -32,6 +35,11 @@ struct AppServices
     std::unique_ptr<SanHistoryStoring> history;  // null: the history files in the program folder
     std::unique_ptr<AutostartBackend> autostart; // null: the desktop's XDG autostart folder
     std::unique_ptr<NotificationServerProbe> notifications; // null: the session bus's notification server
+    // The screen effects' view of the desktop; null: the X11 window list, the portal's
+    // reduce-motion setting and overlay windows on the desktop.
+    std::unique_ptr<WindowListSource> windowList;
+    std::unique_ptr<ReduceMotionSource> reduceMotion;
+    std::unique_ptr<OverlayWindowFactory> overlayWindows;
 
     AppServices();
     AppServices(AppServices&&) noexcept;

@@ -56,7 +56,7 @@ class DesktopSession:
 
     # -- start-up ---------------------------------------------------------------------------
 
-    def start(self, tray=True):
+    def start(self, tray=True, compositor=False):
         self._start_x()
         self.env = self._base_env()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus("session")
@@ -69,7 +69,34 @@ class DesktopSession:
                                    "--height", "32", "--SetDockType", "true", "--SetPartialStrut", "true"])
             if not wait_until(lambda: self.tray_window() is not None, 60):
                 raise RuntimeError("trayer did not start")
+        if compositor:
+            self._spawn("xcompmgr", ["xcompmgr"])
+            if not wait_until(self._compositor_running, 10):
+                raise RuntimeError("xcompmgr did not start")
         return self
+
+    def _compositor_running(self):
+        return self._selection_owned("_NET_WM_CM_S0")
+
+    def _selection_owned(self, name):
+        try:
+            import ctypes
+            import ctypes.util
+            xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        except (OSError, TypeError):
+            return False
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.display.encode())
+        if not display:
+            return False
+        try:
+            return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, name.encode(), 0)) != 0
+        finally:
+            xlib.XCloseDisplay(display)
 
     def _start_x(self):
         read_end, write_end = os.pipe()

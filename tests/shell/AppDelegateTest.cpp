@@ -2,13 +2,19 @@
 
 #include "core/AppEvents.h"
 #include "core/InMemoryHistoryStore.h"
+#include "core/ScreenStateObserver.h"
 #include "core/WorkSessionTracker.h"
+#include "effects/FakeOverlayWindows.h"
+#include "effects/OverlayWindow.h"
+#include "effects/ThemedOverlayController.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeAutostartBackend.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeNotificationServerProbe.h"
+#include "platform/fake/FakeReduceMotion.h"
 #include "platform/fake/FakeSensors.h"
+#include "platform/fake/FakeWindowList.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/AppIdResolver.h"
 #include "platform/linux/DesktopAppCatalog.h"
@@ -65,7 +71,9 @@ protected:
         services.defaults = std::move(defaults);
         services.idle = std::make_unique<FakeIdleDetector>();
         services.media = std::make_unique<FakeMediaActivityDetector>();
-        services.screenEvents = std::make_unique<FakeScreenEventSource>();
+        auto screenEvents = std::make_unique<FakeScreenEventSource>();
+        m_screenEvents = screenEvents.get();
+        services.screenEvents = std::move(screenEvents);
         services.catalog = std::make_unique<FakeAppCatalog>();
         services.frontmost = std::make_unique<FakeFrontmostAppSource>();
         auto history = std::make_unique<InMemoryHistoryStore>();
@@ -73,6 +81,11 @@ protected:
         services.history = std::move(history);
         services.autostart = std::make_unique<FakeAutostartBackend>();
         services.notifications = std::make_unique<FakeNotificationServerProbe>();
+        services.windowList = std::make_unique<FakeWindowList>();
+        services.reduceMotion = std::make_unique<FakeReduceMotion>();
+        auto overlays = std::make_unique<test::FakeOverlayFactory>();
+        m_overlays = overlays.get();
+        services.overlayWindows = std::move(overlays);
 
         m_delegate = std::make_unique<AppDelegate>(std::move(services));
         m_delegate->setTrayProbe([] { return true; });
@@ -87,6 +100,8 @@ protected:
     ScopedEnv m_noRenderDiag{"SAN_RENDER_DIAG", std::nullopt};
     ScopedEnv m_tracker{"SAN_APP_USAGE_TRACKER", std::nullopt};
     std::unique_ptr<AppDelegate> m_delegate;
+    FakeScreenEventSource* m_screenEvents = nullptr;
+    test::FakeOverlayFactory* m_overlays = nullptr;
     InMemoryKeyValueStore* m_defaults = nullptr;
     InMemoryHistoryStore* m_history = nullptr;
 };
@@ -178,6 +193,26 @@ TEST_F(AppDelegateTest, RenderTickRefreshesTheTrayTitle)
     d.renderTick();
     ASSERT_TRUE(d.menuBarController()->title().has_value());
     EXPECT_EQ(d.menuBarController()->title()->text, QStringLiteral("SAN 70"));
+}
+
+// The render tick drives the edge overlays: SAN already low at the first tick shows the edge layer
+// at once, and a locked
+// screen takes it away at the next tick.
+TEST_F(AppDelegateTest, RenderTickDrivesTheEdgeOverlays)
+{
+    AppDelegate& d = make(true);
+    d.applicationDidFinishLaunching();
+    EXPECT_EQ(m_overlays->counts.created, 0);
+    d.coordinator().debugSetSan(40);
+    d.renderTick();
+    ASSERT_NE(d.edgeOverlayController().edgeWindow(), nullptr);
+    EXPECT_TRUE(static_cast<test::FakeOverlayFactory::Window*>(d.edgeOverlayController().edgeWindow())->isShown());
+    m_screenEvents->lock();
+    ASSERT_TRUE(waitFor([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
+    d.renderTick();
+    EXPECT_EQ(d.edgeOverlayController().edgeWindow(), nullptr);
+    EXPECT_EQ(m_overlays->counts.alive, 0);
+    EXPECT_EQ(d.edgeOverlayController().phase(), ThemedOverlayController::LifecyclePhase::waiting);
 }
 
 QStringList g_renderLines;

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""Cost of the screen effects in the running program: starts velmora on a private 1920 x 1080
+desktop (Xvfb, openbox, a tray host, xcompmgr, private D-Bus buses) with today's screen time set so
+that SAN starts at 40 and the main window minimised, then, for each of the four themes, waits for
+the edge overlays to appear and reports the CPU used over one full cycle (from one appearance to
+the next: visible, retreat and pause; percent of one core, from utime+stime in /proc/<pid>/stat)
+and the peak resident memory (VmHWM). The program is started afresh for each theme.
+
+Targets: under 15 % of one core averaged over the cycle, under 120 MB peak. The figure with SAN at
+or above 90 (no effects) is the idle figure of run-idle-cpu.py.
+
+Usage: run-effects-cpu.py [path to velmora] [--themes tendril,tentacle,pixel,glitch].
+Exits 1 when a figure is over target, 2 when something needed is missing."""
+
+import argparse
+import datetime
+import json
+import os
+import sqlite3
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+from desktop_session import (DesktopSession, missing_tools, process_cpu_seconds, process_status_kib,  # noqa: E402
+                             wait_until)
+from velmora_e2e import main_window_ids, terminate  # noqa: E402
+
+CPU_TARGET_PERCENT = 15.0
+MEMORY_TARGET_MB = 120.0
+SAN = 40.0
+FULL_DRAIN_SECONDS = 14400.0
+WINDOW_WAIT_SECONDS = 20
+CYCLE_WAIT_SECONDS = 60
+NUMBER_TYPE = 2  # how the user-defaults store marks a floating-point value
+BYTES_TYPE = 4
+
+
+def visible_windows(session, pid):
+    result = session.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""])
+    return set(result.stdout.split())
+
+
+def preset(session, theme):
+    """Today's weighted screen time for SAN 40, and the theme, written while velmora is not running."""
+    path = os.path.join(session.data_folder, "user-defaults.sqlite3")
+    today = datetime.date.today().strftime("%Y-%m-%d")
+    weighted = (1 - SAN / 100) * FULL_DRAIN_SECONDS
+    settings = {"theme": theme, "hasCompletedOnboarding": True}
+    db = sqlite3.connect(path, timeout=5)
+    try:
+        db.execute("INSERT OR REPLACE INTO kv (key, type, value) VALUES (?, ?, ?)",
+                   ("vel.mora.weighted.v2." + today, NUMBER_TYPE, weighted))
+        db.execute("INSERT OR REPLACE INTO kv (key, type, value) VALUES (?, ?, ?)",
+                   ("vel.mora.settings.v1", BYTES_TYPE, json.dumps(settings).encode()))
+        db.commit()
+    finally:
+        db.close()
+
+
+def measure_theme(binary, theme):
+    with DesktopSession(1920, 1080) as session:
+        session.start(tray=True, compositor=True)
+        # A first run creates the program folder and its store; the preset goes in between.
+        first = session.launch(binary, name="velmora-first")
+        if not wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS):
+            return None, "the main window did not appear:\n" + session.log_text("velmora-first")
+        terminate(first)
+        preset(session, theme)
+        proc = session.launch(binary, name="velmora-" + theme)
+        windows = wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS)
+        if not windows:
+            return None, "the main window did not appear:\n" + session.log_text("velmora-" + theme)
+        session.run(["xdotool", "windowminimize", "--sync", windows[0]])
+        baseline = visible_windows(session, proc.pid)
+
+        def overlays_up():
+            return bool(visible_windows(session, proc.pid) - baseline)
+
+        def overlays_gone():
+            return not overlays_up()
+
+        # Start counting at an appearance, so the measured stretch is one whole cycle.
+        if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05) or \
+                not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
+            return None, "no overlay appeared:\n" + session.log_text("velmora-" + theme)
+        cpu_start, wall_start = process_cpu_seconds(proc.pid), time.monotonic()
+        if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05):
+            return None, "the overlays never went away"
+        visible_wall = time.monotonic() - wall_start
+        visible_cpu = process_cpu_seconds(proc.pid) - cpu_start
+        if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
+            return None, "no second cycle began"
+        cpu = process_cpu_seconds(proc.pid) - cpu_start
+        wall = time.monotonic() - wall_start
+        peak_kib = process_status_kib(proc.pid, "VmHWM") or 0
+        terminate(proc)
+        return (cpu, wall, visible_cpu, visible_wall, peak_kib / 1024.0), None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary", nargs="?", default=os.path.join(HERE, "..", "build", "src", "shell", "velmora"))
+    parser.add_argument("--themes", default="tendril,tentacle,pixel,glitch")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    if not os.access(binary, os.X_OK):
+        print(f"no velmora binary at {binary}", file=sys.stderr)
+        return 2
+    missing = missing_tools() + [t for t in ("xcompmgr",) if not any(
+        os.access(os.path.join(d, t), os.X_OK) for d in os.environ.get("PATH", "").split(os.pathsep))]
+    if missing:
+        print("missing tools: " + ", ".join(missing), file=sys.stderr)
+        return 2
+
+    over = False
+    for theme in args.themes.split(","):
+        figures, error = measure_theme(binary, theme)
+        if error:
+            print(f"{theme}: {error}", file=sys.stderr)
+            return 1
+        cpu, wall, visible_cpu, visible_wall, peak_mb = figures
+        percent = 100.0 * cpu / wall
+        visible_percent = 100.0 * visible_cpu / visible_wall if visible_wall > 0 else 0.0
+        print(f"{theme}: one cycle of {wall:.1f} s used {cpu:.2f} s = {percent:.1f} % of one core "
+              f"(target < {CPU_TARGET_PERCENT:.0f} %); while shown ({visible_wall:.1f} s) {visible_percent:.1f} %; "
+              f"peak resident memory {peak_mb:.1f} MB (target < {MEMORY_TARGET_MB:.0f} MB)", flush=True)
+        over = over or percent >= CPU_TARGET_PERCENT or peak_mb >= MEMORY_TARGET_MB
+    print("OVER TARGET" if over else "within target")
+    return 1 if over else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

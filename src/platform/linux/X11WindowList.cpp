@@ -1,0 +1,162 @@
+#include "platform/linux/X11WindowList.h"
+
+#include "platform/linux/XcbConnection.h"
+
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kReplyTimeoutMs = 500;
+constexpr quint32 kMaxListedWindows = 4096;
+constexpr int kLayerNormal = 0;
+constexpr int kLayerAbove = 3;
+constexpr int kLayerPanel = 20;
+constexpr int kLayerPopup = 25;
+
+} // namespace
+
+struct X11WindowList::Atoms
+{
+    xcb_atom_t clientListStacking = XCB_ATOM_NONE;
+    xcb_atom_t pid = XCB_ATOM_NONE;
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t stateAbove = XCB_ATOM_NONE;
+    xcb_atom_t stateHidden = XCB_ATOM_NONE;
+    xcb_atom_t windowType = XCB_ATOM_NONE;
+    xcb_atom_t typeDock = XCB_ATOM_NONE;
+    xcb_atom_t typeNotification = XCB_ATOM_NONE;
+    xcb_atom_t typeDesktop = XCB_ATOM_NONE;
+};
+
+X11WindowList::X11WindowList(const QByteArray& display, double scale)
+    : m_connection(std::make_unique<XcbConnection>(display))
+    , m_atoms(std::make_unique<Atoms>())
+    , m_scale(std::isfinite(scale) && scale > 0 ? scale : 1.0)
+{
+    if (!m_connection->isUsable())
+        return;
+    xcb_connection_t* c = m_connection->get();
+    const std::pair<xcb_atom_t*, const char*> names[] = {
+        {&m_atoms->clientListStacking, "_NET_CLIENT_LIST_STACKING"},
+        {&m_atoms->pid, "_NET_WM_PID"},
+        {&m_atoms->state, "_NET_WM_STATE"},
+        {&m_atoms->stateAbove, "_NET_WM_STATE_ABOVE"},
+        {&m_atoms->stateHidden, "_NET_WM_STATE_HIDDEN"},
+        {&m_atoms->windowType, "_NET_WM_WINDOW_TYPE"},
+        {&m_atoms->typeDock, "_NET_WM_WINDOW_TYPE_DOCK"},
+        {&m_atoms->typeNotification, "_NET_WM_WINDOW_TYPE_NOTIFICATION"},
+        {&m_atoms->typeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
+    };
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(c, 0, quint16(std::strlen(names[i].second)), names[i].second);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        XcbReply<xcb_intern_atom_reply_t> reply(static_cast<xcb_intern_atom_reply_t*>(
+            m_connection->waitForReply(cookies[i].sequence, kReplyTimeoutMs)));
+        if (reply)
+            *names[i].first = reply->atom;
+    }
+}
+
+X11WindowList::~X11WindowList() = default;
+
+bool X11WindowList::isConnected() const
+{
+    return m_connection->isUsable();
+}
+
+std::optional<std::vector<ListedWindow>> X11WindowList::windows()
+{
+    if (!m_connection->isUsable() || m_atoms->clientListStacking == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_connection_t* c = m_connection->get();
+    const xcb_window_t root = m_connection->root();
+    XcbReply<xcb_get_property_reply_t> list(static_cast<xcb_get_property_reply_t*>(m_connection->waitForReply(
+        xcb_get_property(c, 0, root, m_atoms->clientListStacking, XCB_ATOM_WINDOW, 0, kMaxListedWindows).sequence,
+        kReplyTimeoutMs)));
+    if (!list || list->format != 32 || list->type != XCB_ATOM_WINDOW)
+        return std::nullopt;
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+
+    struct Pending
+    {
+        xcb_window_t window;
+        xcb_get_property_cookie_t pid, state, type;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(std::size_t(count));
+    // The property lists bottom to top; the answer goes front to back.
+    for (int i = count - 1; i >= 0; --i) {
+        const xcb_window_t w = ids[i];
+        pending.push_back(Pending{w, xcb_get_property(c, 0, w, m_atoms->pid, XCB_ATOM_CARDINAL, 0, 1),
+                                  xcb_get_property(c, 0, w, m_atoms->state, XCB_ATOM_ATOM, 0, 32),
+                                  xcb_get_property(c, 0, w, m_atoms->windowType, XCB_ATOM_ATOM, 0, 32),
+                                  xcb_get_window_attributes(c, w), xcb_get_geometry(c, w),
+                                  xcb_translate_coordinates(c, w, root, 0, 0)});
+    }
+    const auto atomsOf = [](const xcb_get_property_reply_t* r) {
+        std::vector<xcb_atom_t> atoms;
+        if (r && r->format == 32) {
+            const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            atoms.assign(a, a + xcb_get_property_value_length(r) / 4);
+        }
+        return atoms;
+    };
+    const auto has = [](const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom) {
+        return atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+    };
+
+    std::vector<ListedWindow> result;
+    result.reserve(pending.size());
+    for (const Pending& p : pending) {
+        XcbReply<xcb_get_property_reply_t> pid(
+            static_cast<xcb_get_property_reply_t*>(m_connection->waitForReply(p.pid.sequence, kReplyTimeoutMs)));
+        XcbReply<xcb_get_property_reply_t> state(
+            static_cast<xcb_get_property_reply_t*>(m_connection->waitForReply(p.state.sequence, kReplyTimeoutMs)));
+        XcbReply<xcb_get_property_reply_t> type(
+            static_cast<xcb_get_property_reply_t*>(m_connection->waitForReply(p.type.sequence, kReplyTimeoutMs)));
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(static_cast<xcb_get_window_attributes_reply_t*>(
+            m_connection->waitForReply(p.attributes.sequence, kReplyTimeoutMs)));
+        XcbReply<xcb_get_geometry_reply_t> geometry(
+            static_cast<xcb_get_geometry_reply_t*>(m_connection->waitForReply(p.geometry.sequence, kReplyTimeoutMs)));
+        XcbReply<xcb_translate_coordinates_reply_t> origin(static_cast<xcb_translate_coordinates_reply_t*>(
+            m_connection->waitForReply(p.origin.sequence, kReplyTimeoutMs)));
+
+        ListedWindow entry;
+        entry.number = p.window;
+        if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4)
+            entry.pid = *static_cast<const quint32*>(xcb_get_property_value(pid.get()));
+        const std::vector<xcb_atom_t> states = atomsOf(state.get());
+        const std::vector<xcb_atom_t> types = atomsOf(type.get());
+        if (has(types, m_atoms->typeDesktop))
+            continue; // the desktop itself is no window of anybody's
+        if (has(types, m_atoms->typeNotification))
+            entry.layer = kLayerPopup;
+        else if (has(types, m_atoms->typeDock))
+            entry.layer = kLayerPanel;
+        else if (has(states, m_atoms->stateAbove))
+            entry.layer = kLayerAbove;
+        else
+            entry.layer = kLayerNormal;
+        if (geometry && origin) {
+            const QRectF device(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+            entry.bounds = QRectF(device.topLeft() / m_scale, device.size() / m_scale).toRect();
+        }
+        entry.onScreen = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+                         && !has(states, m_atoms->stateHidden) && entry.bounds
+                         && entry.bounds->intersects(QRect(QPoint(0, 0), QSize(32768, 32768)));
+        result.push_back(entry);
+    }
+    return result;
+}
+
+} // namespace velmora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/WindowListSource.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace velmora {
+
+class XcbConnection;
+
+// The managed windows of an EWMH window manager, front to back: _NET_CLIENT_LIST_STACKING with
+// each window's _NET_WM_PID, place on the root window and layer (keep-above 3, docks, panels and
+// notifications above that). Pixels are divided by `scale` into logical pixels. A connection of
+// its own; every reply is waited for with a bound, so a stuck server cannot stall the caller.
+class X11WindowList final : public WindowListSource
+{
+public:
+    explicit X11WindowList(const QByteArray& display = {}, double scale = 1.0);
+    ~X11WindowList() override;
+
+    std::optional<std::vector<ListedWindow>> windows() override;
+    bool isConnected() const;
+
+private:
+    struct Atoms;
+    std::unique_ptr<XcbConnection> m_connection;
+    std::unique_ptr<Atoms> m_atoms;
+    double m_scale;
+};
+
+} // namespace velmora

@@ -1,0 +1,127 @@
+#include "shell/DesktopOverlayWindows.h"
+
+#include "effects/EffectsLog.h"
+#include "platform/linux/X11OverlayHints.h"
+#include "shell/CompositingManager.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QScreen>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace velmora {
+
+namespace {
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Makes sure requests Qt has queued for its windows have reached the X server.
+void flushQtConnection()
+{
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        if (xcb_connection_t* c = x11->connection())
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip
+}
+
+class DesktopOverlayWindow final : public OverlayWindow
+{
+public:
+    explicit DesktopOverlayWindow(const QRect& frame)
+        : m_widget(std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                                          | Qt::WindowTransparentForInput
+                                                          | Qt::WindowDoesNotAcceptFocus | Qt::Tool
+                                                          | Qt::X11BypassWindowManagerHint))
+    {
+        m_widget->setAttribute(Qt::WA_TranslucentBackground);
+        m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_widget->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        m_widget->setWindowTitle(QStringLiteral("Velmora"));
+        m_widget->setGeometry(frame);
+    }
+
+    QWidget& widget() { return *m_widget; }
+
+    void setFrame(const QRect& frame) override { m_widget->setGeometry(frame); }
+    QRect frame() const override { return m_widget->geometry(); }
+    void setContent(std::unique_ptr<QWidget> view) override
+    {
+        delete m_content;
+        m_content = view.release();
+        m_content->setParent(m_widget.get());
+        m_content->move(0, 0);
+        if (m_widget->isVisible())
+            m_content->show();
+    }
+    QWidget* content() const override { return m_content; }
+    void orderFront() override
+    {
+        if (m_content)
+            m_content->show();
+        m_widget->show();
+        m_widget->raise();
+    }
+    void orderOut() override { m_widget->hide(); }
+    quint32 windowNumber() const override
+    {
+        return m_widget->testAttribute(Qt::WA_WState_Created) ? static_cast<quint32>(m_widget->winId()) : 0;
+    }
+
+private:
+    std::unique_ptr<QWidget> m_widget;
+    QWidget* m_content = nullptr; // a child of m_widget
+};
+
+} // namespace
+
+DesktopOverlayWindows::DesktopOverlayWindows()
+{
+    if (onX11())
+        m_hints = std::make_unique<X11OverlayHints>();
+}
+
+DesktopOverlayWindows::~DesktopOverlayWindows() = default;
+
+std::unique_ptr<OverlayWindow> DesktopOverlayWindows::create(const QRect& frame)
+{
+    // Without a compositing manager a translucent window is drawn black over the desktop.
+    if (!CompositingManager::isRunning()) {
+        if (!m_reportedNoCompositor)
+            qCWarning(lcEffectsOverlay).noquote()
+                << QStringLiteral("[SAN-OVERLAY] no compositing manager: the screen effects stay off");
+        m_reportedNoCompositor = true;
+        return nullptr;
+    }
+    m_reportedNoCompositor = false;
+    auto window = std::make_unique<DesktopOverlayWindow>(frame);
+    if (onX11()) {
+        const auto id = static_cast<quint32>(window->widget().winId());
+        flushQtConnection();
+        // Clicks must reach the windows beneath; an overlay that would swallow them is not shown.
+        if (!m_hints || !m_hints->hasEmptyInputShape(id)) {
+            if (!m_reportedInputShape)
+                qCWarning(lcEffectsOverlay).noquote()
+                    << QStringLiteral("[SAN-OVERLAY] overlay windows cannot let clicks through here (no input "
+                                      "shapes): the screen effects stay off");
+            m_reportedInputShape = true;
+            return nullptr;
+        }
+    }
+    return window;
+}
+
+std::optional<QRect> DesktopOverlayWindows::mainScreenFrame() const
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->geometry();
+    return std::nullopt;
+}
+
+} // namespace velmora

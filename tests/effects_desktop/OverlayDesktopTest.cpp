@@ -1,0 +1,223 @@
+// The edge overlays on a real X server (Xvfb, openbox and, unless "--no-compositor" is given,
+// xcompmgr): the controller with the desktop's window list and overlay windows, SAN held low.
+// Exit 77: a tool is missing (outside CI only).
+#include "effects/SanPerfLog.h"
+#include "effects/SanRenderDiagnostics.h"
+#include "effects/SystemRandomSource.h"
+#include "effects/ThemedOverlayController.h"
+#include "effects/OverlayWindow.h"
+#include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeReduceMotion.h"
+#include "platform/linux/SteadyClock.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/X11WindowList.h"
+#include "platform/linux/XcbConnection.h"
+#include "shell/DesktopOverlayWindows.h"
+#include "support/ScopedEnv.h"
+#include "support/XServerFixture.h"
+#include "support/XTestClient.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include <unistd.h>
+
+namespace velmora::test {
+namespace {
+
+bool g_compositor = true;
+XServerFixture* g_x = nullptr;
+
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// The root window as the compositor shows it, 32-bit pixels.
+QImage grabRoot(const XcbConnection& x)
+{
+    xcb_connection_t* c = x.get();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), 0, 0, screen->width_in_pixels,
+                         screen->height_in_pixels, ~0u),
+        nullptr));
+    if (!image || image->depth != 24)
+        return {};
+    const QImage view(xcb_get_image_data(image.get()), screen->width_in_pixels, screen->height_in_pixels,
+                      QImage::Format_RGB32);
+    return view.copy();
+}
+
+int changedPixels(const QImage& before, const QImage& after, const QRect& area, int step = 2)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); y += step)
+        for (int x = area.left(); x <= area.right(); x += step)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    return changed;
+}
+
+bool isViewable(const XcbConnection& x, quint32 window)
+{
+    XcbReply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr));
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+struct Desktop
+{
+    Desktop()
+        : overlayWindows()
+        , list(g_x->display())
+        , controller(ThemedOverlayController::Services{
+              clock, animation, SystemRandomSource::forThisThread(), SystemRandomSource::forThisThread(), frontmost,
+              list, overlayWindows, reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+              [this] { return locked; }, {}, {}})
+    {
+    }
+
+    SystemClock clock;
+    SteadyClock animation;
+    FakeFrontmostAppSource frontmost;
+    FakeReduceMotion reduceMotion;
+    DesktopOverlayWindows overlayWindows;
+    X11WindowList list;
+    bool locked = false;
+    ThemedOverlayController controller;
+};
+
+TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
+{
+    if (!g_compositor)
+        GTEST_SKIP() << "needs the compositing manager";
+    XTestClient client(g_x->display());
+    ASSERT_TRUE(client.usable());
+    const xcb_window_t target = client.openWindow("target", "Target", QStringLiteral("target"));
+    ASSERT_NE(target, 0u);
+    XcbConnection x(g_x->display());
+    ASSERT_TRUE(x.isUsable());
+    // A child filling the test window, whose clicks only this connection hears.
+    const QRect targetRect = client.clientRect(target);
+    const xcb_window_t inside = xcb_generate_id(x.get());
+    const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
+    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, inside, target, 0, 0, quint16(targetRect.width()),
+                      quint16(targetRect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &mask);
+    xcb_map_window(x.get(), inside);
+    xcb_flush(x.get());
+
+    Desktop d;
+    FrontmostApp app;
+    app.id = QStringLiteral("target");
+    app.pid = getpid();
+    d.frontmost.setFrontmost(app);
+    const QImage before = grabRoot(x);
+    ASSERT_FALSE(before.isNull());
+
+    SanSettings settings = SanSettings::defaults();
+    settings.theme = SanSettings::ThemeKind::pixel;
+    settings.pixelIntensity = 1.0;
+    settings.pixelDensity = 1.0;
+    d.controller.update(5, settings);
+    ASSERT_NE(d.controller.edgeWindow(), nullptr);
+    ASSERT_NE(d.controller.window(), nullptr);
+    const quint32 edge = d.controller.edgeWindow()->windowNumber();
+    ASSERT_TRUE(waitFor([&] { return isViewable(x, edge); }));
+
+    const QRect screen(0, 0, before.width(), before.height());
+    const QRect band(0, 0, screen.width(), 40);
+    const QRect middle(screen.width() / 2 - 60, screen.height() / 2 - 40, 120, 80);
+    QImage after;
+    ASSERT_TRUE(waitFor([&] {
+        d.controller.update(5, settings);
+        after = grabRoot(x);
+        return !after.isNull() && changedPixels(before, after, band) > 20;
+    })) << "no effect colour near the top edge";
+    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-overlay.png"));
+    EXPECT_EQ(changedPixels(before, after, middle, 1), 0) << "the middle of the desktop changed";
+
+    // A click in the middle of the test window reaches it through both overlays.
+    const QPoint centre = targetRect.center();
+    ASSERT_TRUE(d.controller.window()->frame().contains(centre));
+    ASSERT_TRUE(g_x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                                      QString::number(centre.y()), QStringLiteral("click"),
+                                                      QStringLiteral("1")})
+                    .succeeded());
+    bool clicked = false;
+    ASSERT_TRUE(waitFor([&] {
+        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
+            const XcbReply<xcb_generic_event_t> event(raw);
+            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS
+                && reinterpret_cast<const xcb_button_press_event_t*>(event.get())->event == inside)
+                clicked = true;
+        }
+        return clicked;
+    })) << "the click did not reach the window underneath";
+
+    // A locked screen takes the overlays away at the next update.
+    d.locked = true;
+    d.controller.update(5, settings);
+    EXPECT_EQ(d.controller.edgeWindow(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return !isViewable(x, edge); }));
+}
+
+TEST(OverlayDesktop, NoCompositorMapsNoOverlay)
+{
+    if (g_compositor)
+        GTEST_SKIP() << "runs without the compositing manager";
+    Desktop d;
+    FrontmostApp app;
+    app.id = QStringLiteral("target");
+    app.pid = getpid();
+    d.frontmost.setFrontmost(app);
+    for (int i = 0; i < 3; ++i)
+        d.controller.update(5, SanSettings::defaults());
+    EXPECT_EQ(d.controller.edgeWindow(), nullptr);
+    EXPECT_EQ(d.controller.window(), nullptr);
+    QCoreApplication::processEvents();
+    // Nothing of ours reached the window manager.
+    const auto windows = d.list.windows();
+    ASSERT_TRUE(windows.has_value());
+    for (const ListedWindow& w : *windows)
+        EXPECT_NE(w.pid, qint64(getpid()));
+}
+
+} // namespace
+} // namespace velmora::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no-compositor") == 0)
+            velmora::test::g_compositor = false;
+    velmora::test::XServerFixture x;
+    const velmora::test::FixtureStart start =
+        x.start({.windowManager = true, .compositor = velmora::test::g_compositor, .width = 1280, .height = 800});
+    if (!start.started()) {
+        std::fprintf(stderr, "%s\n", qPrintable(start.message));
+        return start.status == velmora::test::FixtureStart::Status::ToolMissing
+                       && !velmora::test::isContinuousIntegration()
+                   ? 77
+                   : 1;
+    }
+    velmora::test::g_x = &x;
+    qputenv("DISPLAY", x.display());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    return RUN_ALL_TESTS();
+}

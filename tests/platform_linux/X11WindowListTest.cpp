@@ -1,0 +1,121 @@
+// The X11 window list against a private X server with openbox: order, owner, place and layer of
+// the managed windows.
+#include "platform/linux/PortalReduceMotion.h"
+#include "platform/linux/X11WindowList.h"
+
+#include "support/XServerFixture.h"
+#include "support/XTestClient.h"
+
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace velmora::test {
+namespace {
+
+std::vector<quint32> numbers(const std::vector<ListedWindow>& list)
+{
+    std::vector<quint32> out;
+    for (const ListedWindow& w : list)
+        out.push_back(w.number);
+    return out;
+}
+
+// Waits (generously) until the list has the windows in this order at its front.
+bool waitForFront(X11WindowList& list, const std::vector<quint32>& front)
+{
+    QDeadlineTimer deadline(10000);
+    do {
+        if (const auto windows = list.windows()) {
+            const std::vector<quint32> all = numbers(*windows);
+            if (all.size() >= front.size() && std::equal(front.begin(), front.end(), all.begin()))
+                return true;
+        }
+        usleep(20000);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+TEST(X11WindowList, ListsManagedWindowsFrontToBack)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start({.windowManager = true}));
+    XTestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    const xcb_window_t first = client.openWindow("first", "First", QStringLiteral("first"));
+    const xcb_window_t second = client.openWindow("second", "Second", QStringLiteral("second"));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+
+    X11WindowList list(x.display());
+    ASSERT_TRUE(list.isConnected());
+    ASSERT_TRUE(waitForFront(list, {second, first}));
+    const std::vector<ListedWindow> windows = *list.windows();
+    const ListedWindow& top = windows.front();
+    EXPECT_EQ(top.pid, qint64(getpid()));
+    EXPECT_EQ(top.layer, std::optional<int>(0));
+    EXPECT_TRUE(top.onScreen);
+    ASSERT_TRUE(top.bounds.has_value());
+    EXPECT_EQ(*top.bounds, client.clientRect(second));
+
+    // Activating the older window brings it to the front of the list.
+    ASSERT_TRUE(x.activateWindow(first).succeeded());
+    EXPECT_TRUE(waitForFront(list, {first, second}));
+
+    // At twice the pixel density, places and sizes are halved.
+    X11WindowList scaled(x.display(), 2.0);
+    const auto half = scaled.windows();
+    ASSERT_TRUE(half.has_value());
+    for (const ListedWindow& w : *half) {
+        if (w.number == first) {
+            ASSERT_TRUE(w.bounds.has_value());
+            EXPECT_EQ(w.bounds->size(), client.clientRect(first).size() / 2);
+        }
+    }
+}
+
+TEST(X11WindowList, NoWindowManagerOrNoDisplayGivesNoList)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    X11WindowList bare(x.display());
+    EXPECT_FALSE(bare.windows().has_value());
+    X11WindowList nowhere(":987654");
+    EXPECT_FALSE(nowhere.isConnected());
+    EXPECT_FALSE(nowhere.windows().has_value());
+}
+
+// What a portal setting says about motion, whatever wrapping it comes in.
+TEST(PortalReduceMotion, ReadsGnomeAndKdeSettings)
+{
+    const QString gnome = QStringLiteral("org.gnome.desktop.interface");
+    const QString kde = QStringLiteral("org.kde.kdeglobals.KDE");
+    const QString animations = QStringLiteral("enable-animations");
+    const QString factor = QStringLiteral("AnimationDurationFactor");
+    const auto wrapped = [](const QVariant& v) { return QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(v)))); };
+    struct Case
+    {
+        QString group, key;
+        QVariant value;
+        std::optional<bool> reduce;
+    };
+    const Case cases[] = {
+        {gnome, animations, QVariant(false), true},
+        {gnome, animations, wrapped(QVariant(true)), false},
+        {gnome, animations, QVariant(QStringLiteral("false")), std::nullopt},
+        {kde, factor, wrapped(QVariant(0.0)), true},
+        {kde, factor, QVariant(0.5), false},
+        {kde, factor, QVariant(QStringLiteral("0")), std::nullopt},
+        {gnome, QStringLiteral("color-scheme"), QVariant(false), std::nullopt},
+        {QStringLiteral("org.freedesktop.appearance"), animations, QVariant(false), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PortalReduceMotion::reduceFor(c.group, c.key, c.value), c.reduce)
+            << c.group.toStdString() << " " << c.key.toStdString();
+}
+
+} // namespace
+} // namespace velmora::test

@@ -81,6 +81,25 @@ bool isViewable(const XcbConnection& x, quint32 window)
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// Clicks at `point` and waits for the press to arrive in `window` (whose presses `x` selected).
+bool clickReaches(const XcbConnection& x, const QPoint& point, xcb_window_t window)
+{
+    if (!g_x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                              QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")})
+             .succeeded())
+        return false;
+    bool clicked = false;
+    return waitFor([&] {
+        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
+            const XcbReply<xcb_generic_event_t> event(raw);
+            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS
+                && reinterpret_cast<const xcb_button_press_event_t*>(event.get())->event == window)
+                clicked = true;
+        }
+        return clicked;
+    });
+}
+
 struct Desktop
 {
     Desktop()
@@ -156,20 +175,7 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
     // A click in the middle of the test window reaches it through both overlays.
     const QPoint centre = targetRect.center();
     ASSERT_TRUE(d.controller.window()->frame().contains(centre));
-    ASSERT_TRUE(g_x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                                      QString::number(centre.y()), QStringLiteral("click"),
-                                                      QStringLiteral("1")})
-                    .succeeded());
-    bool clicked = false;
-    ASSERT_TRUE(waitFor([&] {
-        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
-            const XcbReply<xcb_generic_event_t> event(raw);
-            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS
-                && reinterpret_cast<const xcb_button_press_event_t*>(event.get())->event == inside)
-                clicked = true;
-        }
-        return clicked;
-    })) << "the click did not reach the window underneath";
+    ASSERT_TRUE(clickReaches(x, centre, inside)) << "the click did not reach the window underneath";
 
     // A locked screen takes the overlays away at the next update.
     d.locked = true;
@@ -241,20 +247,7 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     })) << "no rift at its centre";
     after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-rift.png"));
 
-    ASSERT_TRUE(g_x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                                      QString::number(centre.y()), QStringLiteral("click"),
-                                                      QStringLiteral("1")})
-                    .succeeded());
-    bool clicked = false;
-    ASSERT_TRUE(waitFor([&] {
-        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
-            const XcbReply<xcb_generic_event_t> event(raw);
-            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS
-                && reinterpret_cast<const xcb_button_press_event_t*>(event.get())->event == inside)
-                clicked = true;
-        }
-        return clicked;
-    })) << "the click did not reach the window under the rift";
+    ASSERT_TRUE(clickReaches(x, centre, inside)) << "the click did not reach the window under the rift";
 }
 
 TEST(OverlayDesktop, NoCompositorMapsNoOverlay)

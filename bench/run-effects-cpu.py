@@ -6,6 +6,11 @@ the edge overlays to appear and reports the CPU used over one full cycle (from o
 the next: visible, retreat and pause; percent of one core, from utime+stime in /proc/<pid>/stat)
 and the peak resident memory (VmHWM). The program is started afresh for each theme.
 
+Below SAN 90 the desktop rifts run as well (every theme but glitch): their window is up from the
+first second, and at SAN 40 a spawn attempt comes at most 17.9 s after the previous one, each rift
+living 4 to 6.5 s. The measured stretch is therefore extended by whole edge cycles until it lasts
+at least 18 s, so that it always holds a visible rift; the figures then cover both effects.
+
 Targets: under 15 % of one core averaged over the cycle, under 120 MB peak. The figure with SAN at
 or above 90 (no effects) is the idle figure of run-idle-cpu.py.
 
@@ -16,6 +21,7 @@ import argparse
 import datetime
 import json
 import os
+import re
 import sqlite3
 import sys
 import time
@@ -33,6 +39,8 @@ SAN = 40.0
 FULL_DRAIN_SECONDS = 14400.0
 WINDOW_WAIT_SECONDS = 20
 CYCLE_WAIT_SECONDS = 60
+# The longest pause between two rift spawn attempts at SAN 40: (25 - 22 x 50 / 90) x 1.4 s.
+RIFT_MAX_GAP_SECONDS = (25 - 22 * (90 - SAN) / 90) * 1.4
 NUMBER_TYPE = 2  # how the user-defaults store marks a floating-point value
 BYTES_TYPE = 4
 
@@ -40,6 +48,17 @@ BYTES_TYPE = 4
 def visible_windows(session, pid):
     result = session.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""])
     return set(result.stdout.split())
+
+
+def first_window_ids(session):
+    """The main window, or the onboarding window a first run opens instead."""
+    found = []
+    for window in session.visible_windows("Velmora"):
+        out = session.run(["xdotool", "getwindowgeometry", window]).stdout
+        match = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if match and int(match.group(1)) >= 400 and int(match.group(2)) >= 300:
+            found.append(window)
+    return found
 
 
 def preset(session, theme):
@@ -64,8 +83,9 @@ def measure_theme(binary, theme):
         session.start(tray=True, compositor=True)
         # A first run creates the program folder and its store; the preset goes in between.
         first = session.launch(binary, name="velmora-first")
-        if not wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS):
-            return None, "the main window did not appear:\n" + session.log_text("velmora-first")
+        # A first run opens onboarding, a later one the main window: either shows the store is up.
+        if not wait_until(lambda: first_window_ids(session), WINDOW_WAIT_SECONDS):
+            return None, "no window appeared:\n" + session.log_text("velmora-first")
         terminate(first)
         preset(session, theme)
         proc = session.launch(binary, name="velmora-" + theme)
@@ -81,6 +101,18 @@ def measure_theme(binary, theme):
         def overlays_gone():
             return not overlays_up()
 
+        # The rift window comes with the first tick and stays while rifts run: it is what remains
+        # when the first edge overlays go, and it joins the baseline.
+        if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
+            return None, "no overlay appeared:\n" + session.log_text("velmora-" + theme)
+        first_up = visible_windows(session, proc.pid) - baseline
+        if not wait_until(lambda: len(visible_windows(session, proc.pid) - baseline) < len(first_up),
+                          CYCLE_WAIT_SECONDS, 0.05):
+            return None, "the first overlays never went away"
+        rift_windows = visible_windows(session, proc.pid) - baseline
+        baseline |= rift_windows
+        if (theme != "glitch") != bool(rift_windows):
+            return None, f"rift windows: {len(rift_windows)}"
         # Start counting at an appearance, so the measured stretch is one whole cycle.
         if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05) or \
                 not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
@@ -92,11 +124,18 @@ def measure_theme(binary, theme):
         visible_cpu = process_cpu_seconds(proc.pid) - cpu_start
         if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
             return None, "no second cycle began"
+        cycles = 1
+        # Whole cycles until the stretch surely holds a visible rift.
+        while theme != "glitch" and time.monotonic() - wall_start < RIFT_MAX_GAP_SECONDS:
+            if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05) or \
+                    not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
+                return None, "a further cycle did not complete"
+            cycles += 1
         cpu = process_cpu_seconds(proc.pid) - cpu_start
         wall = time.monotonic() - wall_start
         peak_kib = process_status_kib(proc.pid, "VmHWM") or 0
         terminate(proc)
-        return (cpu, wall, visible_cpu, visible_wall, peak_kib / 1024.0), None
+        return (cpu, wall, visible_cpu, visible_wall, peak_kib / 1024.0, cycles), None
 
 
 def main():
@@ -120,10 +159,11 @@ def main():
         if error:
             print(f"{theme}: {error}", file=sys.stderr)
             return 1
-        cpu, wall, visible_cpu, visible_wall, peak_mb = figures
+        cpu, wall, visible_cpu, visible_wall, peak_mb, cycles = figures
         percent = 100.0 * cpu / wall
         visible_percent = 100.0 * visible_cpu / visible_wall if visible_wall > 0 else 0.0
-        print(f"{theme}: one cycle of {wall:.1f} s used {cpu:.2f} s = {percent:.1f} % of one core "
+        rifts = "with rifts" if theme != "glitch" else "no rifts"
+        print(f"{theme}: {cycles} cycle(s) of {wall:.1f} s in all ({rifts}) used {cpu:.2f} s = {percent:.1f} % of one core "
               f"(target < {CPU_TARGET_PERCENT:.0f} %); while shown ({visible_wall:.1f} s) {visible_percent:.1f} %; "
               f"peak resident memory {peak_mb:.1f} MB (target < {MEMORY_TARGET_MB:.0f} MB)", flush=True)
         over = over or percent >= CPU_TARGET_PERCENT or peak_mb >= MEMORY_TARGET_MB

@@ -53,6 +53,7 @@ public:
     void updateRiftSummary(const QString& summary);
     const QString& windowSummary() const { return m_windowSummary; }
     const QString& edgeSummary() const { return m_edgeSummary; }
+    const QString& riftSummary() const { return m_riftSummary; }
     // One simulated tentacle frame: its physics and drawing time in seconds and its size.
     void recordFrame(const QString& tag, double physSeconds, double drawSeconds, int chains, int segments);
     // "realtime" or "loop".

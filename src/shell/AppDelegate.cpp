@@ -9,6 +9,8 @@
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SystemRandomSource.h"
+#include "effects/DesktopRiftOverlayController.h"
+#include "effects/RiftCanvas.h"
 #include "effects/ThemedOverlayController.h"
 #include "dashboard/MainWindowVisibility.h"
 #include "platform/AppCatalog.h"
@@ -87,7 +89,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     m_onboardingController = std::make_unique<OnboardingController>(
         m_services.catalog.get(), [] { return DesktopAppCatalog().apps(); }, *m_services.notifications);
     createEdgeOverlayController();
-    // Seam: the desktop-rift controller is built here.
+    createRiftController();
     m_strongAlertController = std::make_unique<StrongAlertController>();
 
     if (auto* app = qobject_cast<VelmoraApp*>(QCoreApplication::instance()))
@@ -109,6 +111,7 @@ AppDelegate::~AppDelegate()
     m_onboardingController.reset();
     m_strongAlertController.reset();
     m_menuBarController.reset();
+    m_riftController.reset(); // its window goes with it
     m_edgeOverlayController.reset(); // its windows go with it
 }
 
@@ -165,8 +168,10 @@ void AppDelegate::renderTick()
     if (m_menuBarController)
         m_menuBarController->refreshTitle();
     m_edgeOverlayController->update(m_coordinator->currentSan(), m_coordinator->settings());
-    // Seam: the desktop-rift controller gets the current SAN and the settings' theme, theme colour,
-    // reduce-motion switch and edge-effect level; it decides itself whether rifts run.
+    // The rift controller decides itself whether rifts run.
+    const SanSettings& settings = m_coordinator->settings();
+    m_riftController->update(m_coordinator->currentSan(), settings.theme, settings.themeColor,
+                             settings.respectReduceMotion, settings.edgeEffectLevel);
 }
 
 std::optional<AlertEvent::Reason> AppDelegate::alertToShow(const PendingAlertReason& pending, bool alertWindowUp)
@@ -207,6 +212,20 @@ void AppDelegate::createEdgeOverlayController()
         SystemRandomSource::forThisThread(), *m_services.frontmost, *m_services.windowList,
         *m_services.overlayWindows, *m_services.reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&screen] { return screen.isScreenLocked(); }, {}, {}});
+}
+
+void AppDelegate::createRiftController()
+{
+    const ScreenStateObserver& screen = m_coordinator->screenObserver();
+    Clock& clock = *m_services.clock;
+    MonotonicClock& animationClock = *m_animationClock;
+    m_riftController = std::make_unique<DesktopRiftOverlayController>(DesktopRiftOverlayController::Services{
+        clock, SystemRandomSource::forThisThread(), *m_services.overlayWindows, *m_services.reduceMotion,
+        SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        [&clock, &animationClock](RiftViewState& state) -> std::unique_ptr<QWidget> {
+            return std::make_unique<RiftCanvas>(state, clock, animationClock, SystemRandomSource::forThisThread());
+        },
+        [&screen] { return screen.isScreenLocked(); }, {}});
 }
 
 void AppDelegate::showMainWindow()

@@ -13,6 +13,7 @@
 namespace velmora {
 
 class BrowserURLDetector;
+class DesktopRiftOverlayController;
 class MainWindow;
 class MenuBarController;
 class OnboardingController;
@@ -66,6 +67,7 @@ public:
     StrongAlertController& strongAlertController() const { return *m_strongAlertController; }
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     ThemedOverlayController& edgeOverlayController() const { return *m_edgeOverlayController; }
+    DesktopRiftOverlayController& riftController() const { return *m_riftController; }
     bool timersRunning() const { return m_renderTimer.isActive() && m_alertTimer.isActive(); }
 
     // Tests replace the tray probe the main window asks when it is closed.
@@ -75,6 +77,7 @@ private:
     void setAppIcon();
     void createMainWindow();
     void createEdgeOverlayController();
+    void createRiftController();
 
     AppServices m_services;
     std::unique_ptr<BrowserURLDetector> m_browser;
@@ -84,6 +87,7 @@ private:
     // The edge-overlay controller and the desktop-rift controller are built here, in that order.
     std::unique_ptr<SteadyClock> m_animationClock;
     std::unique_ptr<ThemedOverlayController> m_edgeOverlayController;
+    std::unique_ptr<DesktopRiftOverlayController> m_riftController;
     std::unique_ptr<StrongAlertController> m_strongAlertController;
     std::unique_ptr<WindowCoverageSource> m_windowCoverage; // X11 only; null elsewhere
     std::unique_ptr<MainWindow> m_mainWindow; // null until first shown, then kept

@@ -1,3 +1,5 @@
+#include "GalleryImage.h"
+
 #include "effects/GlitchField.h"
 #include "effects/GlitchGenerator.h"
 #include "effects/GlitchRenderer.h"
@@ -21,6 +23,8 @@
 
 namespace velmora {
 namespace {
+
+using test::keepForGallery;
 
 const QSize kSize(1280, 800);
 const QRectF kArea(QPointF(0, 0), kSize);
@@ -64,18 +68,6 @@ std::vector<QRect> edgeBands()
 {
     return {QRect(0, 0, kSize.width(), 24), QRect(0, kSize.height() - 24, kSize.width(), 24), QRect(0, 0, 24, kSize.height()),
             QRect(kSize.width() - 24, 0, 24, kSize.height())};
-}
-
-// For a person to look at: the field over a dark desk, in <build>/gallery/.
-void keepForGallery(const QImage& image, const QString& name)
-{
-    QImage sheet(image.size(), QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(QColor(18, 16, 22));
-    QPainter p(&sheet);
-    p.drawImage(0, 0, image);
-    p.end();
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(sheet.save(QStringLiteral(VELMORA_GALLERY_DIR "/") + name));
 }
 
 double hueDistance(double a, double b)

@@ -1,11 +1,15 @@
-// The edge overlays on a real X server (Xvfb, openbox and, unless "--no-compositor" is given,
+// The edge overlays and the desktop rifts on a real X server (Xvfb, openbox and, unless "--no-compositor" is given,
 // xcompmgr): the controller with the desktop's window list and overlay windows, SAN held low.
 // Exit 77: a tool is missing (outside CI only).
+#include "effects/DesktopRiftOverlayController.h"
+#include "effects/FractionRandom.h"
+#include "effects/RiftCanvas.h"
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SystemRandomSource.h"
 #include "effects/ThemedOverlayController.h"
 #include "effects/OverlayWindow.h"
+#include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeReduceMotion.h"
 #include "platform/linux/SteadyClock.h"
@@ -75,6 +79,25 @@ bool isViewable(const XcbConnection& x, quint32 window)
     XcbReply<xcb_get_window_attributes_reply_t> a(
         xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr));
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Clicks at `point` and waits for the press to arrive in `window` (whose presses `x` selected).
+bool clickReaches(const XcbConnection& x, const QPoint& point, xcb_window_t window)
+{
+    if (!g_x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                              QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")})
+             .succeeded())
+        return false;
+    bool clicked = false;
+    return waitFor([&] {
+        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
+            const XcbReply<xcb_generic_event_t> event(raw);
+            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS
+                && reinterpret_cast<const xcb_button_press_event_t*>(event.get())->event == window)
+                clicked = true;
+        }
+        return clicked;
+    });
 }
 
 struct Desktop
@@ -152,26 +175,79 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
     // A click in the middle of the test window reaches it through both overlays.
     const QPoint centre = targetRect.center();
     ASSERT_TRUE(d.controller.window()->frame().contains(centre));
-    ASSERT_TRUE(g_x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                                      QString::number(centre.y()), QStringLiteral("click"),
-                                                      QStringLiteral("1")})
-                    .succeeded());
-    bool clicked = false;
-    ASSERT_TRUE(waitFor([&] {
-        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
-            const XcbReply<xcb_generic_event_t> event(raw);
-            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS
-                && reinterpret_cast<const xcb_button_press_event_t*>(event.get())->event == inside)
-                clicked = true;
-        }
-        return clicked;
-    })) << "the click did not reach the window underneath";
+    ASSERT_TRUE(clickReaches(x, centre, inside)) << "the click did not reach the window underneath";
 
     // A locked screen takes the overlays away at the next update.
     d.locked = true;
     d.controller.update(5, settings);
     EXPECT_EQ(d.controller.edgeWindow(), nullptr);
     EXPECT_TRUE(waitFor([&] { return !isViewable(x, edge); }));
+}
+
+// A tendril rift opened over a white window darkens the window at the rift's centre, and a click
+// there still reaches the window.
+TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
+{
+    if (!g_compositor)
+        GTEST_SKIP() << "needs the compositing manager";
+    XTestClient client(g_x->display());
+    ASSERT_TRUE(client.usable());
+    const xcb_window_t target = client.openWindow("rift-target", "RiftTarget", QStringLiteral("rift target"));
+    ASSERT_NE(target, 0u);
+    XcbConnection x(g_x->display());
+    ASSERT_TRUE(x.isUsable());
+    const QRect targetRect = client.clientRect(target);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
+    const xcb_window_t inside = xcb_generate_id(x.get());
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, inside, target, 0, 0, quint16(targetRect.width()),
+                      quint16(targetRect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(x.get(), inside);
+    xcb_flush(x.get());
+    const QPoint centre = targetRect.center();
+    ASSERT_TRUE(waitFor([&] {
+        const QImage image = grabRoot(x);
+        return !image.isNull() && qGray(image.pixel(centre)) > 200;
+    })) << "the white window never showed";
+
+    FakeClock clock(1.8e9);
+    SteadyClock animation;
+    FakeReduceMotion reduceMotion;
+    DesktopOverlayWindows overlayWindows;
+    FractionRandom random;
+    const std::optional<QRect> frame = overlayWindows.mainScreenFrame();
+    ASSERT_TRUE(frame.has_value());
+    // The first pause, then the centre on the white window, the largest radius and the longest life.
+    random.script({0.5, (centre.x() - frame->x() - 80.0) / (frame->width() - 160.0),
+                   (centre.y() - frame->y() - 80.0) / (frame->height() - 160.0), 1, 1});
+    DesktopRiftOverlayController controller(DesktopRiftOverlayController::Services{
+        clock, random, overlayWindows, reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
+            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread());
+        },
+        {}, {}});
+    controller.update(20, SanSettings::ThemeKind::tendril, SanSettings::ThemeColor::purple, false,
+                      SanSettings::EdgeEffectLevel::strong);
+    ASSERT_NE(controller.window(), nullptr);
+    const quint32 riftWindow = controller.window()->windowNumber();
+    ASSERT_TRUE(waitFor([&] { return isViewable(x, riftWindow); }));
+
+    ASSERT_TRUE(controller.nextSpawnAt().has_value());
+    clock.set(*controller.nextSpawnAt());
+    controller.processDue();
+    ASSERT_EQ(controller.rifts().size(), 1);
+    const Rift rift = controller.rifts().first();
+    EXPECT_LE((rift.center + frame->topLeft() - QPointF(centre)).manhattanLength(), 1.0);
+    clock.set(rift.born + 2); // fully open
+    QImage after;
+    ASSERT_TRUE(waitFor([&] {
+        after = grabRoot(x);
+        return !after.isNull() && qGray(after.pixel(centre)) < 60;
+    })) << "no rift at its centre";
+    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-rift.png"));
+
+    ASSERT_TRUE(clickReaches(x, centre, inside)) << "the click did not reach the window under the rift";
 }
 
 TEST(OverlayDesktop, NoCompositorMapsNoOverlay)

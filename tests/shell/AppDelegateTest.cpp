@@ -4,6 +4,7 @@
 #include "core/InMemoryHistoryStore.h"
 #include "core/ScreenStateObserver.h"
 #include "core/WorkSessionTracker.h"
+#include "effects/DesktopRiftOverlayController.h"
 #include "effects/FakeOverlayWindows.h"
 #include "effects/OverlayWindow.h"
 #include "effects/ThemedOverlayController.h"
@@ -213,6 +214,29 @@ TEST_F(AppDelegateTest, RenderTickDrivesTheEdgeOverlays)
     EXPECT_EQ(d.edgeOverlayController().edgeWindow(), nullptr);
     EXPECT_EQ(m_overlays->counts.alive, 0);
     EXPECT_EQ(d.edgeOverlayController().phase(), ThemedOverlayController::LifecyclePhase::waiting);
+}
+
+// The render tick drives the desktop rifts too: below SAN 90 in a drawn theme they are switched on
+// with a window of their own, and a locked screen switches them off.
+TEST_F(AppDelegateTest, RenderTickDrivesTheDesktopRifts)
+{
+    AppDelegate& d = make(true);
+    d.applicationDidFinishLaunching();
+    SanSettings settings = d.coordinator().settings();
+    settings.theme = SanSettings::ThemeKind::pixel;
+    settings.edgeEffectLevel = SanSettings::EdgeEffectLevel::medium;
+    d.coordinator().setSettings(settings);
+    d.coordinator().debugSetSan(60);
+    d.renderTick();
+    EXPECT_TRUE(d.riftController().enabled());
+    ASSERT_NE(d.riftController().window(), nullptr);
+    EXPECT_NE(d.riftController().window()->content(), nullptr);
+    EXPECT_TRUE(d.riftController().nextSpawnAt().has_value());
+    m_screenEvents->lock();
+    ASSERT_TRUE(waitFor([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
+    d.renderTick();
+    EXPECT_FALSE(d.riftController().enabled());
+    EXPECT_EQ(d.riftController().window(), nullptr);
 }
 
 QStringList g_renderLines;

@@ -1,0 +1,200 @@
+#include "effects/RiftTentacleEyeView.h"
+
+#include "effects/OctopusEye.h"
+#include "effects/TentacleField.h"
+#include "effects/TentacleGenerator.h"
+#include "platform/Clock.h"
+#include "platform/MonotonicClock.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace velmora {
+
+namespace {
+
+// The ease-in-out of the growth, control points (0.42, 0) and (0.58, 1).
+double ease(double progress)
+{
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return c;
+    }();
+    return curve.valueForProgress(std::clamp(progress, 0.0, 1.0));
+}
+
+const ColorHSB kGlitchHSB{29.0 / 30.0, 0.82, 1.0};
+
+int milliseconds(double seconds)
+{
+    return static_cast<int>(std::lround(std::clamp(seconds, 0.0, 86400.0) * 1000));
+}
+
+} // namespace
+
+RiftTentacleEyeView::RiftTentacleEyeView(const Rift& rift, Clock& clock, MonotonicClock& animationClock,
+                                         RandomSource& layoutRandom, QWidget* parent)
+    : QWidget(parent), m_rift(rift), m_clock(clock), m_animationClock(animationClock),
+      m_shownAt(animationClock.seconds())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    setGeometry(squareFor(rift));
+
+    const double side = sideFor(rift);
+    m_tentacles = std::make_unique<TentacleField>(animationClock, TentacleField::Services::production());
+    TentacleFieldParams params;
+    params.branches = TentacleGenerator::makeRadialBranches(layoutRandom, branchCount, std::nullopt, side);
+    params.duration = rift.life;
+    params.themeColor = rift.color;
+    params.swaySpeed = 0.45;
+    params.fps = 24;
+    params.debugTag = QStringLiteral("rift-eye");
+    params.drawSuckers = true;
+    params.useShaderEnhancement = true;
+    params.physicsIterations = 3;
+    params.physicsMaxSubsteps = 2;
+    params.loopPlaybackAfter = 1.2;
+    params.loopFrameCount = 48;
+    m_tentacles->setParams(std::move(params));
+    m_tentacles->resize(size());
+    // The view paints the field itself, scaled with the eye; the field's own timer stays off.
+    m_tentacles->hide();
+    m_tentacles->setResetToken(QUuid::createUuid());
+
+    m_frameTimer.setInterval(frameIntervalMs);
+    connect(&m_frameTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    scheduleBlinks();
+}
+
+RiftTentacleEyeView::~RiftTentacleEyeView() = default;
+
+QRect RiftTentacleEyeView::squareFor(const Rift& rift)
+{
+    const double side = sideFor(rift);
+    return QRectF(rift.center.x() - side / 2, rift.center.y() - side / 2, side, side).toRect();
+}
+
+int RiftTentacleEyeView::branches() const
+{
+    return static_cast<int>(m_tentacles->params().branches.size());
+}
+
+double RiftTentacleEyeView::blinkEnvelope(double t, double life)
+{
+    double x = 0;
+    if (t >= 0.35 * life && t < 0.35 * life + blinkWindow)
+        x = t - 0.35 * life;
+    else if (t >= 0.7 * life && t < 0.7 * life + blinkWindow)
+        x = t - 0.7 * life;
+    else
+        return 0;
+    return std::sin(x / blinkWindow * std::numbers::pi);
+}
+
+std::array<RiftTentacleEyeView::BlinkChange, 4> RiftTentacleEyeView::blinkSchedule(double elapsed, double life)
+{
+    const auto after = [elapsed](double at) { return std::max(at - elapsed, 0.0); };
+    return {{{after(0.35 * life), true},
+             {after(0.35 * life + blinkWindow), false},
+             {after(0.7 * life), true},
+             {after(0.7 * life + blinkWindow), false}}};
+}
+
+RiftTentacleEyeView::Appearance RiftTentacleEyeView::appearance(double elapsed, double life)
+{
+    const double shrinkStart = std::max(life - shrinkDuration, 0.0);
+    const double grown = ease(elapsed / growInDuration);
+    Appearance a{0.15 + (1 - 0.15) * grown, grown};
+    if (elapsed >= shrinkStart) {
+        const double shrink = ease((elapsed - shrinkStart) / shrinkDuration);
+        a.scale += (0.1 - a.scale) * shrink;
+        a.opacity += (0 - a.opacity) * shrink;
+    }
+    return a;
+}
+
+void RiftTentacleEyeView::scheduleBlinks()
+{
+    const double elapsed = m_clock.now() - m_rift.born;
+    // The view is the timers' context: changes pending when it goes away never run.
+    for (const BlinkChange& change : blinkSchedule(elapsed, m_rift.life)) {
+        const bool active = change.active;
+        QTimer::singleShot(milliseconds(change.delay), this, [this, active] { setBlinkActive(active); });
+    }
+}
+
+void RiftTentacleEyeView::setBlinkActive(bool active)
+{
+    m_blinkActive = active;
+    update();
+}
+
+std::pair<double, double> RiftTentacleEyeView::eyeArguments() const
+{
+    if (!m_blinkActive)
+        return {0.0, 0.0};
+    const double t = m_clock.now() - m_rift.born;
+    return {t, blinkEnvelope(t, m_rift.life)};
+}
+
+const QImage& RiftTentacleEyeView::eyeImage()
+{
+    const ColorHSB tint = SanSettings::themeColorHSB(m_rift.color);
+    const auto [time, blink] = eyeArguments();
+    if (!m_blinkActive) {
+        if (m_staticEye.isNull() && !m_eyeUnavailable)
+            m_staticEye = octopusEye(size(), 0, 0, tint, kGlitchHSB);
+        m_eyeUnavailable = m_staticEye.isNull();
+        return m_staticEye;
+    }
+    m_frameEye = octopusEye(size(), time, blink, tint, kGlitchHSB);
+    m_eyeUnavailable = m_frameEye.isNull();
+    return m_frameEye;
+}
+
+void RiftTentacleEyeView::render(QPainter& painter)
+{
+    const Appearance a = appearance(m_animationClock.seconds() - m_shownAt, m_rift.life);
+    if (a.opacity <= 0)
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * a.opacity);
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    painter.translate(centre);
+    painter.scale(a.scale, a.scale);
+    painter.translate(-centre);
+    m_tentacles->renderFrame(painter);
+    // An eye that cannot be drawn is left out, never replaced by an opaque square.
+    const QImage& eye = eyeImage();
+    if (!eye.isNull())
+        painter.drawImage(QPointF(0, 0), eye);
+    painter.restore();
+}
+
+void RiftTentacleEyeView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    render(painter);
+}
+
+void RiftTentacleEyeView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_frameTimer.start();
+}
+
+void RiftTentacleEyeView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_frameTimer.stop();
+}
+
+} // namespace velmora

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+
+// For a person to look at: the field over a dark desk, in <build>/gallery/.
+inline void keepForGallery(const QImage& image, const QString& name)
+{
+    QImage sheet(image.size(), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(18, 16, 22));
+    QPainter p(&sheet);
+    p.drawImage(0, 0, image);
+    p.end();
+    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
+    EXPECT_TRUE(sheet.save(QStringLiteral(VELMORA_GALLERY_DIR "/") + name));
+}
+
+} // namespace velmora::test

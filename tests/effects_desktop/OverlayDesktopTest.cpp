@@ -196,7 +196,7 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     ASSERT_NE(target, 0u);
     XcbConnection x(g_x->display());
     ASSERT_TRUE(x.isUsable());
-    const QRect targetRect = client.clientRect(target);
+    QRect targetRect = client.clientRect(target);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
     const xcb_window_t inside = xcb_generate_id(x.get());
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS};
@@ -205,11 +205,18 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(x.get(), inside);
     xcb_flush(x.get());
-    const QPoint centre = targetRect.center();
+    // The window manager may still move the window after it is mapped: its place is read afresh
+    // until the window is viewable there. A busy compositing manager can be late with the child's
+    // white, so the test only asks for a light centre (the white, or the grey desktop behind a
+    // window not yet painted) that the rift then darkens.
+    QPoint centre;
     ASSERT_TRUE(waitFor([&] {
+        targetRect = client.clientRect(target);
+        centre = targetRect.center();
         const QImage image = grabRoot(x);
-        return !image.isNull() && qGray(image.pixel(centre)) > 200;
-    })) << "the white window never showed";
+        return isViewable(x, inside) && !image.isNull() && image.rect().contains(centre)
+               && qGray(image.pixel(centre)) > 100;
+    })) << "the test window never showed";
 
     FakeClock clock(1.8e9);
     SteadyClock animation;

@@ -20,10 +20,9 @@ class Clock;
 // A file that exists but cannot be read or decoded is kept as "<name>.corrupt" before it is
 // replaced; a record holding a non-finite number is refused and the file stays; a name taken by
 // a folder or a pipe is left alone and the file kept beside it (StoredFile).
-// Saving the current value alone (at every published step of SAN, every few seconds) replaces
-// "state.json" atomically but leaves the sync to disk to the next save of the last active date
-// (the minute tick and the quit): a killed program loses nothing, a power cut at most the values
-// of the last minute.
+// Saving the current value replaces "state.json" atomically but leaves the sync to disk to the
+// save of the last active date that follows it (the minute tick and the quit save both), so the
+// pair costs one sync: a killed program loses nothing, a power cut at most the last minute.
 class FileHistoryStore final : public SanHistoryStoring
 {
 public:

@@ -70,8 +70,8 @@ void BM_PerSecondPath(benchmark::State& state)
 BENCHMARK(BM_PerSecondPath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same second at rest (input idle for minutes, SAN at 100): counted as time away, nothing
-// published, so nothing but the counters is stored. The path above also pays, about once every
-// seven active seconds, for rewriting "state.json" with each new SAN.
+// published, so nothing but the counters is stored. The path above also publishes a new SAN about
+// once every seven active seconds (stored in "state.json" by the minute tick, not here).
 void BM_PerSecondPathAtRest(benchmark::State& state)
 {
     Rig rig(state.range(0) != 0);

@@ -145,7 +145,7 @@ std::optional<double> FileHistoryStore::loadLastActiveDate() const
 }
 
 template<typename Change>
-void FileHistoryStore::updateState(Change change)
+void FileHistoryStore::updateState(Change change, AtomicFile::Sync sync)
 {
     const QString path = m_state.path();
     LoadedState loaded = loadState(path);
@@ -161,23 +161,26 @@ void FileHistoryStore::updateState(Change change)
         logRefusal(kStateFile);
         return;
     }
-    // The same value again (SAN at rest, a repeated save) is not written again.
-    if (!loaded.damaged && *bytes == loaded.bytes)
+    // The same value again (SAN at rest, a repeated save) is not written again, unless it still
+    // has to reach the disk.
+    const bool mustSync = sync == AtomicFile::Sync::Now && m_stateUnsynced;
+    if (!loaded.damaged && *bytes == loaded.bytes && !mustSync)
         return;
     // What cannot be kept aside is not overwritten either.
     if (loaded.damaged && !AtomicFile::moveAside(path))
         return;
-    m_state.write(path, *bytes);
+    if (m_state.write(path, *bytes, sync))
+        m_stateUnsynced = sync == AtomicFile::Sync::Later;
 }
 
 void FileHistoryStore::saveCurrentValue(double value)
 {
-    updateState([value](StateBlob& blob) { blob.currentValue = value; });
+    updateState([value](StateBlob& blob) { blob.currentValue = value; }, AtomicFile::Sync::Later);
 }
 
 void FileHistoryStore::saveLastActiveDate(double unixSeconds)
 {
-    updateState([unixSeconds](StateBlob& blob) { blob.lastActiveDate = unixSeconds; });
+    updateState([unixSeconds](StateBlob& blob) { blob.lastActiveDate = unixSeconds; }, AtomicFile::Sync::Now);
 }
 
 } // namespace velmora

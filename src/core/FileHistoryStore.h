@@ -20,6 +20,9 @@ class Clock;
 // A file that exists but cannot be read or decoded is kept as "<name>.corrupt" before it is
 // replaced; a record holding a non-finite number is refused and the file stays; a name taken by
 // a folder or a pipe is left alone and the file kept beside it (StoredFile).
+// Saving the current value replaces "state.json" atomically but leaves the sync to disk to the
+// save of the last active date that follows it (the minute tick and the quit save both), so the
+// pair costs one sync: a killed program loses nothing, a power cut at most the last minute.
 class FileHistoryStore final : public SanHistoryStoring
 {
 public:
@@ -57,7 +60,7 @@ private:
     void ensureDirectory() const;
     // Reads the state, lets `change` set one member and writes the whole state back.
     template<typename Change>
-    void updateState(Change change);
+    void updateState(Change change, AtomicFile::Sync sync);
     template<typename Record>
     void append(HistoryListFile<Record>& file, const char* fileName, const Record& record, double retentionSeconds);
     void logRefusal(const char* fileName);
@@ -68,6 +71,8 @@ private:
     mutable HistoryListFile<SanReading> m_readings;
     mutable HistoryListFile<AlertEvent> m_alerts;
     mutable StoredFile m_state;
+    // A save of "state.json" has not reached the disk yet.
+    bool m_stateUnsynced = false;
     bool m_refusalLogged = false;
 };
 

@@ -231,7 +231,8 @@ void SanCoordinator::applyImmersion()
 
     const double old = m_currentSan;
     publishSan(san);
-    m_history->saveCurrentValue(san);
+    // The value is stored by the minute tick and on quit, not at every step: after a kill the
+    // counters, stored as often, give SAN again at the first second of the next run.
     if (std::fabs(san - old) >= kReadingStep) {
         const SanReading reading{now, san, {}, {}};
         m_history->appendReading(reading);

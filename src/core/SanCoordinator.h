@@ -140,7 +140,8 @@ public:
     AppUsageTracker* appUsageTracker() const { return m_appUsageTracker.get(); }
 
     // Recomputes SAN from the immersion timer's counters and publishes it when it moved by
-    // 0.05 or more (a reading too when by 1 or more).
+    // 0.05 or more (a reading too when by 1 or more). The history store gets the value at the
+    // next minute tick or flush().
     void applyImmersion();
     // A 5 s sample: sets the drain multiplier from the monitored list.
     void handleAppSample(const QString& bundleId, const std::optional<QString>& host);

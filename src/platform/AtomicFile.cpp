@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -36,8 +37,88 @@ bool existsButUnreadable(const QString& path)
     return info.exists() && !info.isDir();
 }
 
-bool write(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+bool writeAll(int fd, const QByteArray& bytes)
 {
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// A new file "<path>.XXXXXX" (six letters or digits, as removeStaleTemporaries() expects) with
+// the mode of the file it will replace; -1 with errno set when none can be made.
+int createTemporary(const QByteArray& path, QByteArray& temporaryPath)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = path + '.';
+        for (int i = 0; i < 6; ++i)
+            temporaryPath += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        const int fd = ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        struct stat target{};
+        if (fd >= 0 && ::stat(path.constData(), &target) == 0 && S_ISREG(target.st_mode))
+            ::fchmod(fd, target.st_mode & 07777); // as QSaveFile does; a failure leaves the default mode
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Temporary file and rename as QSaveFile does, without its sync to disk.
+bool writeWithoutSync(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporaryPath;
+    const auto fail = [error](const QByteArray& temporary) {
+        const int cause = errno;
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(cause));
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        return false;
+    };
+    struct stat st{};
+    if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return fail({});
+    }
+    const int fd = createTemporary(target, temporaryPath);
+    if (fd < 0)
+        return fail({});
+    const bool written = writeAll(fd, bytes);
+    const int writeError = errno;
+    // close() reports the errors of writes the file system deferred (a full disk, a quota).
+    if (::close(fd) != 0 || !written) {
+        if (!written)
+            errno = writeError;
+        return fail(temporaryPath);
+    }
+    if (::rename(temporaryPath.constData(), target.constData()) != 0)
+        return fail(temporaryPath);
+    return true;
+}
+
+} // namespace
+
+bool write(const QString& path, const QByteArray& bytes, QString* error, Sync sync)
+{
+    if (sync == Sync::Later)
+        return writeWithoutSync(path, bytes, error);
     QSaveFile f(path);
     const auto fail = [&f, error](const QString& why) {
         if (error)

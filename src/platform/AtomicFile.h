@@ -17,11 +17,21 @@ std::optional<QByteArray> read(const QString& path);
 // tells a damaged file (unreadable, not a regular file) from one that is simply missing.
 bool existsButUnreadable(const QString& path);
 
+// When a write reaches the disk itself.
+enum class Sync {
+    // Before the rename: after a power cut the file holds the old or the new content.
+    Now,
+    // Left to the system (or to the next write with Sync::Now): the rename is as atomic for every
+    // reader and for a killed program, but a power cut may cost this content. For a value that is
+    // written often and written again with Sync::Now soon after.
+    Later,
+};
+
 // Writes `bytes` through a temporary file "<path>.XXXXXX" that replaces `path` only once all of
-// it is on disk, so a reader never sees half a file and a failed write (a full disk) leaves the
+// it is written, so a reader never sees half a file and a failed write (a full disk) leaves the
 // old file as it was. Answers whether the new content is in place; on failure `error`, when
 // given, says why.
-bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr, Sync sync = Sync::Now);
 
 // Removes the temporary files that write() leaves beside `path` when the program is killed
 // between writing and renaming: regular files named "<path>.XXXXXX" (six letters or digits).

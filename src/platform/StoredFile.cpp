@@ -42,11 +42,11 @@ QString StoredFile::path()
     return m_ownPath;
 }
 
-bool StoredFile::write(const QString& path, const QByteArray& bytes)
+bool StoredFile::write(const QString& path, const QByteArray& bytes, AtomicFile::Sync sync)
 {
     ProgramFolder::ensure(m_folder); // a folder that cannot be made shows as the failed write below
     QString error;
-    if (AtomicFile::write(path, bytes, &error)) {
+    if (AtomicFile::write(path, bytes, &error, sync)) {
         m_writeFailureLogged = false;
         return true;
     }

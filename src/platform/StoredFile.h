@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,7 +29,7 @@ public:
 
     // Makes the folder and writes `bytes` atomically at `path` (a result of path()). A failure
     // leaves the file as it was and is logged, once until a write succeeds again.
-    bool write(const QString& path, const QByteArray& bytes);
+    bool write(const QString& path, const QByteArray& bytes, AtomicFile::Sync sync = AtomicFile::Sync::Now);
 
     // Removes the temporary files that a killed write left beside the file (and its stand-in).
     // Only at start, before the first write.

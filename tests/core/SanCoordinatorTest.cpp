@@ -28,7 +28,8 @@ TEST(SanCoordinatorFormula, WeightedAndRecoverySeconds)
         EXPECT_DOUBLE_EQ(SanCoordinator::sanFor(c.w, c.r), c.san) << "W=" << c.w << " R=" << c.r;
 }
 
-// SAN is published only on a move of 0.05 or more and a reading written only on a move of 1.
+// SAN is published only on a move of 0.05 or more and a reading written only on a move of 1; the
+// value itself is stored by the minute tick and on quit, not at every step.
 TEST_F(SanCoordinatorTest, PublishAndReadingThresholds)
 {
     SanCoordinator& c = make();
@@ -40,7 +41,7 @@ TEST_F(SanCoordinatorTest, PublishAndReadingThresholds)
     EXPECT_DOUBLE_EQ(c.currentSan(), 80);
     EXPECT_EQ(published, 1);
     EXPECT_EQ(history->loadReadings().size(), readingsBefore + 1);
-    EXPECT_EQ(history->loadCurrentValue(), 80);
+    EXPECT_EQ(history->loadCurrentValue(), std::nullopt);
 
     setWeighted(2880 + 5.76); // 79.96
     EXPECT_DOUBLE_EQ(c.currentSan(), 80);
@@ -51,8 +52,17 @@ TEST_F(SanCoordinatorTest, PublishAndReadingThresholds)
     EXPECT_EQ(published, 2);
     EXPECT_EQ(history->loadReadings().size(), readingsBefore + 1);
     EXPECT_EQ(c.todayReadings().size(), readingsBefore + 1);
-    EXPECT_NEAR(*history->loadCurrentValue(), 79.94, 1e-9);
     EXPECT_NEAR(c.engine().currentValue(), 79.94, 1e-9);
+    EXPECT_EQ(history->loadCurrentValue(), std::nullopt);
+    c.tick();
+    ASSERT_TRUE(history->loadCurrentValue());
+    EXPECT_NEAR(*history->loadCurrentValue(), 79.94, 1e-9);
+
+    setWeighted(2880 + 17.28); // 79.88
+    EXPECT_EQ(published, 3);
+    EXPECT_NEAR(*history->loadCurrentValue(), 79.94, 1e-9);
+    c.flush();
+    EXPECT_NEAR(*history->loadCurrentValue(), 79.88, 1e-9);
 }
 
 // A potion takes 2880 weighted seconds: SAN follows on the next turn, with its band and a reading.

@@ -11,15 +11,25 @@ using namespace velmora;
 
 namespace {
 
-// A write replaces the whole file and leaves no temporary file behind.
+constexpr AtomicFile::Sync kBothSyncs[] = {AtomicFile::Sync::Now, AtomicFile::Sync::Later};
+
+// A write replaces the whole file, keeps its mode and leaves no temporary file behind, whether it
+// syncs now or later.
 TEST(AtomicFile, WriteReplacesWholeFile)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("state.json"));
-    ASSERT_TRUE(AtomicFile::write(path, QByteArray("a much longer first content")));
-    ASSERT_TRUE(AtomicFile::write(path, QByteArray("{}")));
-    EXPECT_EQ(AtomicFile::read(path), QByteArray("{}"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("state.json")});
+    for (const AtomicFile::Sync sync : kBothSyncs) {
+        SCOPED_TRACE(int(sync));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("state.json"));
+        ASSERT_TRUE(AtomicFile::write(path, QByteArray("a much longer first content"), nullptr, sync));
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(AtomicFile::write(path, QByteArray("{}"), nullptr, sync));
+        EXPECT_EQ(AtomicFile::read(path), QByteArray("{}"));
+        // Owner, group and others; the "user" flags repeat the owner's for the test's own files.
+        constexpr QFileDevice::Permissions kModeBits(0x7077);
+        EXPECT_EQ(QFile::permissions(path) & kModeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("state.json")});
+    }
 }
 
 // Missing files and folders read as none; a write into a missing folder fails without a trace.
@@ -28,8 +38,14 @@ TEST(AtomicFile, UnreadableAndUnwritablePaths)
     QTemporaryDir dir;
     EXPECT_FALSE(AtomicFile::read(dir.filePath(QStringLiteral("missing"))));
     EXPECT_FALSE(AtomicFile::read(dir.path()));
-    EXPECT_FALSE(AtomicFile::write(dir.filePath(QStringLiteral("no/such/folder/f")), QByteArray("x")));
-    EXPECT_FALSE(AtomicFile::write(dir.path(), QByteArray("x")));
+    for (const AtomicFile::Sync sync : kBothSyncs) {
+        SCOPED_TRACE(int(sync));
+        QString error;
+        EXPECT_FALSE(AtomicFile::write(dir.filePath(QStringLiteral("no/such/folder/f")), QByteArray("x"), &error, sync));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(AtomicFile::write(dir.path(), QByteArray("x"), nullptr, sync));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }
 
 // Moving aside keeps one generation: the newest damaged file wins.
@@ -50,19 +66,22 @@ TEST(AtomicFile, MoveAsideKeepsOneGeneration)
 // an empty temporary over it); no temporary file is left behind.
 TEST(AtomicFile, FullDiskKeepsTheOldFile)
 {
-    test::SmallFileSystem disk;
-    VELMORA_REQUIRE_STARTED(disk.start());
-    const QString path = disk.filePath(QStringLiteral("state.json"));
-    const QByteArray old(R"({"currentValue":42.5,"lastActiveDate":787582800})");
-    ASSERT_TRUE(AtomicFile::write(path, old));
-    ASSERT_TRUE(disk.fill());
+    for (const AtomicFile::Sync sync : kBothSyncs) {
+        SCOPED_TRACE(int(sync));
+        test::SmallFileSystem disk;
+        VELMORA_REQUIRE_STARTED(disk.start());
+        const QString path = disk.filePath(QStringLiteral("state.json"));
+        const QByteArray old(R"({"currentValue":42.5,"lastActiveDate":787582800})");
+        ASSERT_TRUE(AtomicFile::write(path, old));
+        ASSERT_TRUE(disk.fill());
 
-    QString error;
-    EXPECT_FALSE(AtomicFile::write(path, QByteArray(R"({"currentValue":41})"), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(AtomicFile::read(path), old);
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("filler"), QStringLiteral("state.json")}));
+        QString error;
+        EXPECT_FALSE(AtomicFile::write(path, QByteArray(R"({"currentValue":41})"), &error, sync));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(AtomicFile::read(path), old);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("state.json")}));
+    }
 }
 
 // Only our own leftovers go: "<name>." and six letters or digits, regular files, this name only.

@@ -142,6 +142,8 @@ std::optional<FrontmostApp> ActiveWindowWatcher::frontmostApplication()
 {
     if (!connectionUsable())
         return std::nullopt;
+    // Events that wait on the socket first: they say whether the active window is still known.
+    const bool activatedBefore = takeQueuedEvents(true);
     std::optional<FrontmostApp> out;
     const std::optional<quint32> window = activeWindow();
     if (window)
@@ -162,7 +164,7 @@ std::optional<FrontmostApp> ActiveWindowWatcher::frontmostApplication()
     }
     discardPrefetched();
     // Replies may have pulled events off the socket, which then will not wake the notifier.
-    if (takeQueuedEvents(false) && !m_checkQueued) {
+    if ((takeQueuedEvents(false) || activatedBefore) && !m_checkQueued) {
         m_checkQueued = true;
         QMetaObject::invokeMethod(this, &ActiveWindowWatcher::checkForChange, Qt::QueuedConnection);
     }
@@ -191,6 +193,8 @@ bool ActiveWindowWatcher::takeQueuedEvents(bool readSocket)
         if (change->window == m_connection->root() && change->atom == m_atoms->activeWindow)
             activation = true;
     }
+    if (activation)
+        m_activeWindowKnown = false;
     return activation;
 }
 
@@ -209,14 +213,19 @@ void ActiveWindowWatcher::checkForChange()
 
 std::optional<quint32> ActiveWindowWatcher::activeWindow()
 {
+    if (m_activeWindowKnown)
+        return m_activeWindow;
     const std::optional<QByteArray> value = property(m_connection->root(), m_atoms->activeWindow, 32, 4, true);
+    // Known from now on unless the reading failed (a lost server reads as no value too).
+    m_activeWindowKnown = m_connection->isUsable();
+    m_activeWindow.reset();
     if (!value || value->size() != 4)
         return std::nullopt; // no window manager, or one that does not say
     quint32 window = 0;
     memcpy(&window, value->constData(), 4);
-    if (window == XCB_WINDOW_NONE)
-        return std::nullopt;
-    return window;
+    if (window != XCB_WINDOW_NONE)
+        m_activeWindow = window;
+    return m_activeWindow;
 }
 
 bool ActiveWindowWatcher::isDesktopWindow(quint32 window)

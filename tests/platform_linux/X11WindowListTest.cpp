@@ -3,11 +3,11 @@
 #include "platform/linux/PortalReduceMotion.h"
 #include "platform/linux/X11WindowList.h"
 
+#include "support/EventLoopWait.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
 
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,19 +24,17 @@ std::vector<quint32> numbers(const std::vector<ListedWindow>& list)
     return out;
 }
 
-// Waits (generously) until the list has the windows in this order at its front.
+// Waits (generously) until the list has the windows in this order at its front; the window
+// manager restacks on its own event loop, so each look lets events run in between.
 bool waitForFront(X11WindowList& list, const std::vector<quint32>& front)
 {
-    QDeadlineTimer deadline(10000);
-    do {
-        if (const auto windows = list.windows()) {
-            const std::vector<quint32> all = numbers(*windows);
-            if (all.size() >= front.size() && std::equal(front.begin(), front.end(), all.begin()))
-                return true;
-        }
-        usleep(20000);
-    } while (!deadline.hasExpired());
-    return false;
+    return test::waitUntil([&] {
+        const auto windows = list.windows();
+        if (!windows)
+            return false;
+        const std::vector<quint32> all = numbers(*windows);
+        return all.size() >= front.size() && std::equal(front.begin(), front.end(), all.begin());
+    });
 }
 
 TEST(X11WindowList, ListsManagedWindowsFrontToBack)

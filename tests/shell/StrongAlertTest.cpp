@@ -322,7 +322,8 @@ TEST_F(StrongAlertTest, HoverLightsEnabledFacesOnly)
 
     AlertAnswerButton* potion = view->potionButton();
     QCoreApplication::sendEvent(potion, &enter);
-    QTest::qWait(AlertAnswerButton::kAnimationMs + 50); // time for a wrongly started blend to show
+    // The hover blend runs to its end; the spent potion's face stays the same all through it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return potion->activeProgress() >= 1.0; }, kGenerousWaitMs));
     EXPECT_EQ(potion->currentFace(), StrongAlertModel::potionFace(0, false));
 }
 

@@ -5,10 +5,18 @@ memory, then, with the main window closed and nobody typing for over a minute, b
 (/proc/<pid>/io), wake-ups per second (context switches of all its threads) and, in a second
 window of time under strace, system calls per minute and stats of the time-zone file.
 
-Usage: run-idle-cost.py [path to velmora] [--seconds N] [--launches N] [--typing]
-With --typing, xdotool types during the write measurement (the figure "while typing")."""
+Usage: run-idle-cost.py [path to velmora] [--seconds N] [--launches N] [--typing] [--home-image]
+With --typing, xdotool types during the write measurement (the figure "while typing").
+
+Bytes sent to storage include the file system's own blocks (inode tables, bitmaps, folders) that
+the program's writes change, whenever the file system marks them in the program's name: a file
+system without a journal (as this project's CI machines have) does, a journaled one (ext4 as
+Debian formats a home) leaves them to its journal thread. With --home-image the measurements at
+rest run with the home folder on a fresh journaled ext4 image (needs root, mkfs.ext4 and a loop
+device)."""
 
 import argparse
+import contextlib
 import os
 import signal
 import statistics
@@ -55,8 +63,26 @@ def type_words(session, deadline):
         time.sleep(0.5)
 
 
-def rest_figures(binary, history_days, seconds, typing):
-    with DesktopSession() as session:
+@contextlib.contextmanager
+def home_on_image(session, enabled):
+    """With `enabled`, the session's home folder is a fresh journaled ext4 image while inside."""
+    if not enabled:
+        yield
+        return
+    image = os.path.join(session.root, "home.img")
+    with open(image, "wb") as f:
+        f.truncate(256 * 1024 * 1024)
+    subprocess.run(["mkfs.ext4", "-q", "-F", image], check=True)
+    subprocess.run(["mount", "-o", "loop", image, session.home], check=True)
+    try:
+        yield
+    finally:
+        subprocess.run(["umount", "-l", session.home])
+        os.remove(image)
+
+
+def rest_figures(binary, history_days, seconds, typing, home_image=False):
+    with DesktopSession() as session, home_on_image(session, home_image):
         session.start(tray=True)
         prepare_home(session, history_days)
         proc, _, _ = launch_to_tray(session, binary)
@@ -100,6 +126,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--launches", type=int, default=5)
     parser.add_argument("--typing", action="store_true")
+    parser.add_argument("--home-image", action="store_true")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
@@ -113,7 +140,7 @@ def main():
     rows = []
     for label, days in (("empty", 0), (f"{HISTORY_DAYS} days", HISTORY_DAYS)):
         launch, cpu, peak = launch_figures(binary, days, args.launches)
-        rest = rest_figures(binary, days, args.seconds, args.typing)
+        rest = rest_figures(binary, days, args.seconds, args.typing, args.home_image)
         rows.append((label, launch, cpu, peak, rest))
         print(f"{label}: launch to tray {launch * 1000:.0f} ms ({cpu * 1000:.0f} ms of CPU), peak memory {peak:.1f} MB, "
               f"written {rest['write_bytes'] / 1024:.1f} KB/min to storage ({rest['wchar'] / 1024:.1f} KB/min "

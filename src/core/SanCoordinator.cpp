@@ -30,6 +30,10 @@ namespace {
 
 constexpr double kSnoozeSeconds = 1800.0;
 constexpr double kIdleThresholdSeconds = 60.0;
+// The stored readings are read this long after start-up, once the tray icon has docked: two weeks
+// of them take tens of milliseconds to decode, which would hold up the icon's first events. Any
+// reader that comes earlier (the main window, the minute tick) reads them itself.
+constexpr int kHistoryLoadDelayMs = 200;
 
 int toInt(qint64 v)
 {
@@ -75,7 +79,7 @@ SanCoordinator::SanCoordinator(Services services, QObject* parent)
     m_workTracker.restore(m_defaults, now, kWorkMinutesMaxGap);
     m_lastMinuteStepAt = now;
 
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(kHistoryLoadDelayMs, this, [this] {
         if (ensureHistoryLoaded())
             Q_EMIT todayReadingsChanged();
     });

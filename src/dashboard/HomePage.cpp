@@ -75,6 +75,9 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
                           })
     , m_plaque(new V3PlaqueHeader(RomanDate::romanDateText(localTime(clock.now())), [this] { postOpenSettings(); }, this))
 {
+    // The page's layer starts with the opaque backdrop, so nothing under the page is painted (the
+    // main window's own backdrop never builds its window-sized layer while the page covers it).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     for (const CardFrame& f : kFrames) {
         V3CardStyle style;
         style.padding = f.padding;

@@ -11,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -166,21 +165,16 @@ void V3PlaqueHeader::paintOutside(QPainter& painter, const QRectF& plaque)
         return;
     const double margin = 60;
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("velmora-plaque-shadow:") + QString::number(plaque.width(), 'f', 2) + u'x' +
-                        QString::number(plaque.height(), 'f', 2) + u'@' + QString::number(dpr, 'f', 2);
-    QPixmap layer;
-    if (!QPixmapCache::find(key, &layer)) {
-        layer = LayerCache::render(plaque.size() + QSizeF(2 * margin, 2 * margin), dpr, QPainter::Antialiasing,
-                                   [&](QPainter& p) {
-                                       const QRectF local(margin, margin, plaque.width(), plaque.height());
-                                       Shadow::paintShadowOnly(p, local.adjusted(-margin, -margin, margin, margin), 22,
-                                                               QColor::fromRgbF(0, 0, 0, 0.45f), QPointF(0, 4),
-                                                               [&](QPainter& sp) {
-                                                                   sp.fillPath(roundedRect(local, kRadius), Qt::black);
-                                                               });
-                                   });
-        QPixmapCache::insert(key, layer);
-    }
+    // Drawn afresh each time: the page keeps the result in its own layer.
+    QPixmap layer = LayerCache::render(plaque.size() + QSizeF(2 * margin, 2 * margin), dpr, QPainter::Antialiasing,
+                                       [&](QPainter& p) {
+                                           const QRectF local(margin, margin, plaque.width(), plaque.height());
+                                           Shadow::paintShadowOnly(p, local.adjusted(-margin, -margin, margin, margin),
+                                                                   22, QColor::fromRgbF(0, 0, 0, 0.45f), QPointF(0, 4),
+                                                                   [&](QPainter& sp) {
+                                                                       sp.fillPath(roundedRect(local, kRadius), Qt::black);
+                                                                   });
+                                       });
     layer.setDevicePixelRatio(dpr);
     painter.drawPixmap(plaque.topLeft() - QPointF(margin, margin), layer);
 }

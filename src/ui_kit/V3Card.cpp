@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,21 +102,16 @@ void V3Card::paintOutside(QPainter& painter, const QRectF& rect, bool withCorner
         return;
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double margin = 24;
-    const QString key = QStringLiteral("velmora-v3card-outside:") + QString::number(rect.width(), 'f', 2) + u'x' +
-                        QString::number(rect.height(), 'f', 2) + u'@' + QString::number(dpr, 'f', 2) +
-                        (withCorners ? QStringLiteral(":c") : QStringLiteral(":n"));
-    QPixmap layer;
-    if (!QPixmapCache::find(key, &layer)) {
-        const QSizeF logical(rect.width() + 2 * margin, rect.height() + 2 * margin);
-        layer = LayerCache::render(logical, dpr, QPainter::Antialiasing, [&](QPainter& p) {
-            const QRectF local(margin, margin, rect.width(), rect.height());
-            Shadow::paintShadowOnly(p, local, 10, QColor(0, 0, 0, 128), QPointF(0, 4),
-                                    [&](QPainter& sp) { sp.fillPath(cardShape(local), Qt::black); });
-            if (withCorners)
-                V3CornerOverlay::paint(p, local);
-        });
-        QPixmapCache::insert(key, layer);
-    }
+    // Drawn afresh each time: the page that calls this keeps the result in its own layer, so a
+    // second cached copy would only hold memory.
+    const QSizeF logical(rect.width() + 2 * margin, rect.height() + 2 * margin);
+    QPixmap layer = LayerCache::render(logical, dpr, QPainter::Antialiasing, [&](QPainter& p) {
+        const QRectF local(margin, margin, rect.width(), rect.height());
+        Shadow::paintShadowOnly(p, local, 10, QColor(0, 0, 0, 128), QPointF(0, 4),
+                                [&](QPainter& sp) { sp.fillPath(cardShape(local), Qt::black); });
+        if (withCorners)
+            V3CornerOverlay::paint(p, local);
+    });
     layer.setDevicePixelRatio(dpr);
     painter.drawPixmap(rect.topLeft() - QPointF(margin, margin), layer);
 }

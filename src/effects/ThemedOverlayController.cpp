@@ -193,8 +193,11 @@ void ThemedOverlayController::stopAndReschedule(double now, const QString& reaso
     m_overlayState.setRetreatStartedAt(std::nullopt, std::nullopt);
     m_phase = LifecyclePhase::waiting;
     m_nextSpawnAt = now + spawnPause(san, m_s.random);
-    m_s.perfLog.updateWindowSummary(QStringLiteral("window=") + reason);
-    m_s.perfLog.updateEdgeSummary(QStringLiteral("edge=") + reason);
+    // Runs every second while nothing shows: the summaries are only built for a log that is on.
+    if (m_s.perfLog.isEnabled()) {
+        m_s.perfLog.updateWindowSummary(QStringLiteral("window=") + reason);
+        m_s.perfLog.updateEdgeSummary(QStringLiteral("edge=") + reason);
+    }
 }
 
 void ThemedOverlayController::presentOverlays(const SanSettings& settings, double san)

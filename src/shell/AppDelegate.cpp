@@ -167,11 +167,12 @@ void AppDelegate::renderTick()
 {
     if (m_menuBarController)
         m_menuBarController->refreshTitle();
-    m_edgeOverlayController->update(m_coordinator->currentSan(), m_coordinator->settings());
-    // The rift controller decides itself whether rifts run.
+    const double san = m_coordinator->currentSan();
     const SanSettings& settings = m_coordinator->settings();
-    m_riftController->update(m_coordinator->currentSan(), settings.theme, settings.themeColor,
-                             settings.respectReduceMotion, settings.edgeEffectLevel);
+    m_edgeOverlayController->update(san, settings);
+    // The rift controller decides itself whether rifts run.
+    m_riftController->update(san, settings.theme, settings.themeColor, settings.respectReduceMotion,
+                             settings.edgeEffectLevel);
 }
 
 std::optional<AlertEvent::Reason> AppDelegate::alertToShow(const PendingAlertReason& pending, bool alertWindowUp)

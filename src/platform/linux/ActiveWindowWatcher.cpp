@@ -27,6 +27,7 @@ XcbReply<T> owned(T* reply)
 constexpr quint32 kIdBytes = 1024;        // ids and class names longer than this are refused
 constexpr quint32 kTitleBytes = 64 * 1024; // a longer title is cut
 constexpr std::chrono::microseconds kBatchPause{1000};
+constexpr int kAtomTimeoutMs = 1000; // a stuck server must not hold up the start
 
 QByteArray readSmallFile(const QString& path)
 {
@@ -79,7 +80,7 @@ ActiveWindowWatcher::ActiveWindowWatcher(const DesktopAppCatalog& catalog, const
     }
     xcb_connection_t* const c = m_connection->get();
 
-    const std::pair<xcb_atom_t*, const char*> names[] = {
+    const XcbConnection::AtomName names[] = {
         {&m_atoms->activeWindow, "_NET_ACTIVE_WINDOW"},
         {&m_atoms->wmPid, "_NET_WM_PID"},
         {&m_atoms->wmName, "_NET_WM_NAME"},
@@ -90,12 +91,7 @@ ActiveWindowWatcher::ActiveWindowWatcher(const DesktopAppCatalog& catalog, const
         {&m_atoms->gtkApplicationId, "_GTK_APPLICATION_ID"},
         {&m_atoms->kdeDesktopFile, "_KDE_NET_WM_DESKTOP_FILE"},
     };
-    xcb_intern_atom_cookie_t cookies[std::size(names)];
-    for (size_t i = 0; i < std::size(names); ++i)
-        cookies[i] = xcb_intern_atom(c, 0, uint16_t(qstrlen(names[i].second)), names[i].second);
-    for (size_t i = 0; i < std::size(names); ++i)
-        if (auto reply = owned(xcb_intern_atom_reply(c, cookies[i], nullptr)))
-            *names[i].first = reply->atom;
+    m_connection->internAtoms(names, kAtomTimeoutMs);
 
     m_hasXRes = m_connection->extension(&xcb_res_id) != nullptr;
 

@@ -40,8 +40,7 @@ X11WindowList::X11WindowList(const QByteArray& display, double scale)
 {
     if (!m_connection->isUsable())
         return;
-    xcb_connection_t* c = m_connection->get();
-    const std::pair<xcb_atom_t*, const char*> names[] = {
+    const XcbConnection::AtomName names[] = {
         {&m_atoms->clientListStacking, "_NET_CLIENT_LIST_STACKING"},
         {&m_atoms->pid, "_NET_WM_PID"},
         {&m_atoms->state, "_NET_WM_STATE"},
@@ -52,15 +51,7 @@ X11WindowList::X11WindowList(const QByteArray& display, double scale)
         {&m_atoms->typeNotification, "_NET_WM_WINDOW_TYPE_NOTIFICATION"},
         {&m_atoms->typeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
     };
-    xcb_intern_atom_cookie_t cookies[std::size(names)];
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        cookies[i] = xcb_intern_atom(c, 0, quint16(std::strlen(names[i].second)), names[i].second);
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-        XcbReply<xcb_intern_atom_reply_t> reply(static_cast<xcb_intern_atom_reply_t*>(
-            m_connection->waitForReply(cookies[i].sequence, kReplyTimeoutMs)));
-        if (reply)
-            *names[i].first = reply->atom;
-    }
+    m_connection->internAtoms(names, kReplyTimeoutMs);
 }
 
 X11WindowList::~X11WindowList() = default;

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace velmora {
 
@@ -64,6 +66,22 @@ void* XcbConnection::waitForReply(unsigned int sequence, int timeoutMs) const
         }
         pollfd socket{xcb_get_file_descriptor(m_connection), POLLIN, 0};
         poll(&socket, 1, int(left));
+    }
+}
+
+void XcbConnection::internAtoms(std::span<const AtomName> names, int timeoutMs) const
+{
+    if (!isUsable())
+        return;
+    std::vector<unsigned int> sequences;
+    sequences.reserve(names.size());
+    for (const auto& [atom, name] : names)
+        sequences.push_back(xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name).sequence);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const XcbReply<xcb_intern_atom_reply_t> reply(
+            static_cast<xcb_intern_atom_reply_t*>(waitForReply(sequences[i], timeoutMs)));
+        if (reply)
+            *names[i].first = reply->atom;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
+#include <utility>
 
 namespace velmora {
 
@@ -38,6 +40,11 @@ public:
     // error or time-out (a late reply is then thrown away). Free the reply with std::free.
     // Waiting may read events into xcb's queue: callers that watch the socket must drain it after.
     void* waitForReply(unsigned int sequence, int timeoutMs) const;
+    // Where to put an atom, and its name.
+    using AtomName = std::pair<xcb_atom_t*, const char*>;
+    // Interns every name, asked together and each answer waited for at most timeoutMs; an atom
+    // that gets no answer is left as it was (XCB_ATOM_NONE).
+    void internAtoms(std::span<const AtomName> names, int timeoutMs) const;
 
 private:
     xcb_connection_t* m_connection = nullptr;

@@ -11,8 +11,6 @@
 #include <xcb/res.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace velmora {
 
@@ -26,7 +24,6 @@ XcbReply<T> owned(T* reply)
 
 constexpr quint32 kIdBytes = 1024;        // ids and class names longer than this are refused
 constexpr quint32 kTitleBytes = 64 * 1024; // a longer title is cut
-constexpr std::chrono::microseconds kBatchPause{1000};
 constexpr int kAtomTimeoutMs = 1000; // a stuck server must not hold up the start
 
 QByteArray readSmallFile(const QString& path)
@@ -395,11 +392,7 @@ void ActiveWindowWatcher::prefetch(quint32 window)
         xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
         m_prefetchedClientIds = xcb_res_query_client_ids(c, 1, &spec).sequence;
     }
-    xcb_flush(c);
-    // The server answers the whole batch within microseconds, but hands the replies over one by
-    // one: waiting for each in turn wakes this thread once per reply (nine times a sample). A
-    // moment's pause lets the batch arrive, so that the first wait reads it all at once.
-    std::this_thread::sleep_for(kBatchPause);
+    m_connection->sendBatch(); // one wake-up for the nine replies
 }
 
 void ActiveWindowWatcher::discardPrefetched()

@@ -94,6 +94,8 @@ std::optional<std::vector<ListedWindow>> X11WindowList::windows()
                                   xcb_get_window_attributes(c, w), xcb_get_geometry(c, w),
                                   xcb_translate_coordinates(c, w, root, 0, 0)});
     }
+    if (!pending.empty())
+        m_connection->sendBatch();
     const auto atomsOf = [](const xcb_get_property_reply_t* r) {
         std::vector<xcb_atom_t> atoms;
         if (r && r->format == 32) {

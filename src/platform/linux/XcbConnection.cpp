@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -67,6 +68,13 @@ void* XcbConnection::waitForReply(unsigned int sequence, int timeoutMs) const
         pollfd socket{xcb_get_file_descriptor(m_connection), POLLIN, 0};
         poll(&socket, 1, int(left));
     }
+}
+
+void XcbConnection::sendBatch() const
+{
+    constexpr std::chrono::microseconds kBatchPause{1000};
+    xcb_flush(m_connection);
+    std::this_thread::sleep_for(kBatchPause);
 }
 
 void XcbConnection::internAtoms(std::span<const AtomName> names, int timeoutMs) const

@@ -40,6 +40,10 @@ public:
     // error or time-out (a late reply is then thrown away). Free the reply with std::free.
     // Waiting may read events into xcb's queue: callers that watch the socket must drain it after.
     void* waitForReply(unsigned int sequence, int timeoutMs) const;
+    // Sends what was asked and gives the server a moment to answer all of it. The server hands
+    // replies over one by one as it makes them, so waiting for each in turn can wake the caller
+    // once per reply; after this pause the first wait reads the whole batch in one go.
+    void sendBatch() const;
     // Where to put an atom, and its name.
     using AtomName = std::pair<xcb_atom_t*, const char*>;
     // Interns every name, asked together and each answer waited for at most timeoutMs; an atom

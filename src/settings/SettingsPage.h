@@ -50,6 +50,8 @@ public:
     SegmentedPicker* edgePicker() const { return m_edgePicker; }
     SwitchButton* loginSwitch() const { return m_loginSwitch; }
     QLabel* loginError() const { return m_loginError; }
+    // The line saying the entry points into a build folder; none when the program is installed.
+    QLabel* loginNote() const { return m_loginNote; }
     QScrollArea* scrollArea() const { return m_scroll; }
 
 protected:
@@ -86,6 +88,7 @@ private:
     SegmentedPicker* m_edgePicker = nullptr;
     SwitchButton* m_loginSwitch = nullptr;
     QLabel* m_loginError = nullptr;
+    QLabel* m_loginNote = nullptr;
     QList<std::pair<QLabel*, AppearanceColor>> m_tinted; // labels that follow the appearance
 };
 

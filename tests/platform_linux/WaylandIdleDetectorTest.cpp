@@ -38,7 +38,7 @@ TEST(WaylandIdleDetector, CountsIdleTimeFromIdledAndResumed)
     ASSERT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() > 0; }));
     double idle = detector.secondsSinceLastInput();
     EXPECT_GE(idle, kTimeout);
-    EXPECT_LE(idle, kTimeout + sinceIdled.elapsed() / 1000.0);
+    EXPECT_LE(idle, kTimeout + sinceIdled.nsecsElapsed() / 1e9 + 0.001); // two clocks: allow a tick
     // While idle, the time keeps growing with the clock, with no further event.
     EXPECT_TRUE(waitUntil([&] { return detector.secondsSinceLastInput() >= idle + 0.05; }));
 

@@ -6,6 +6,7 @@
 // makes one whose first twelve entries carry 5000 x 5000 icons and reads the peak memory).
 #include "platform/linux/DesktopAppCatalog.h"
 #include "settings/AppPickerSheet.h"
+#include "ui_kit/AppIconLoader.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -97,11 +98,15 @@ bool waitFor(const std::function<bool()>& done)
 
 std::unique_ptr<AppPickerSheet> openSheet(const BenchData& data)
 {
-    auto sheet = std::make_unique<AppPickerSheet>(QSet<QString>{}, data.scan(), [](const QStringList&) {},
+    auto sheet = std::make_unique<AppPickerSheet>(QSet<QString>{}, data.scan(), [](const QList<DesktopApp>&) {},
                                                   [] {}, nullptr);
     sheet->setAttribute(Qt::WA_DeleteOnClose, false);
     sheet->show();
     waitFor([&] { return !sheet->model().loading(); });
+    QCoreApplication::processEvents();
+    sheet->repaint();
+    // The first screen's icons, read on the loader's thread.
+    waitFor([&] { return sheet->iconLoader().idle(); });
     QCoreApplication::processEvents();
     sheet->repaint();
     return sheet;

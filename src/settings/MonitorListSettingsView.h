@@ -3,6 +3,7 @@
 #include "settings/AppPickerSheet.h"
 #include "settings/HostInputSheet.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -76,6 +77,8 @@ private:
     void closeAppPicker();
     void closeHostInput();
     QLabel* tinted(QLabel* label, bool secondary);
+    // The entry naming a listed application: the one it was picked from, else the catalog's.
+    std::optional<DesktopApp> installedEntry(const QString& id) const;
     void applyColors();
 
     SanCoordinator& m_coordinator;
@@ -92,6 +95,7 @@ private:
     QStringList m_shownApps;
     QStringList m_shownHosts;
     QList<QPair<QLabel*, bool>> m_tinted; // label, secondary
+    QHash<QString, DesktopApp> m_pickedEntries; // by id, picked while this editor lives
     QPointer<AppPickerSheet> m_appPicker;
     QPointer<HostInputSheet> m_hostInput;
 };

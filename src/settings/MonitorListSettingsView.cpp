@@ -243,9 +243,15 @@ QString MonitorListSettingsView::appDisplayName(const AppCatalog* catalog, const
     return id;
 }
 
+QHash<QString, DesktopApp>& MonitorListSettingsView::pickedEntries()
+{
+    static QHash<QString, DesktopApp> entries; // main thread only
+    return entries;
+}
+
 std::optional<DesktopApp> MonitorListSettingsView::installedEntry(const QString& id) const
 {
-    if (const auto it = m_pickedEntries.constFind(id); it != m_pickedEntries.constEnd())
+    if (const auto it = pickedEntries().constFind(id); it != pickedEntries().constEnd())
         return *it;
     if (m_catalog && AppIconCache::isSafeAppId(id))
         return m_catalog->app(id);
@@ -398,7 +404,7 @@ void MonitorListSettingsView::openAppPicker()
             // program started is named and shown from the entry it was picked from.
             QStringList ids;
             for (const DesktopApp& app : picked) {
-                m_pickedEntries.insert(app.id, app);
+                pickedEntries().insert(app.id, app);
                 ids << app.id;
             }
             commitPickedApps(ids);

@@ -79,6 +79,9 @@ private:
     QLabel* tinted(QLabel* label, bool secondary);
     // The entry naming a listed application: the one it was picked from, else the catalog's.
     std::optional<DesktopApp> installedEntry(const QString& id) const;
+    // The entries picked in any editor while the program runs, by id: the catalog is read once,
+    // at start-up, and knows nothing installed since.
+    static QHash<QString, DesktopApp>& pickedEntries();
     void applyColors();
 
     SanCoordinator& m_coordinator;
@@ -95,7 +98,6 @@ private:
     QStringList m_shownApps;
     QStringList m_shownHosts;
     QList<QPair<QLabel*, bool>> m_tinted; // label, secondary
-    QHash<QString, DesktopApp> m_pickedEntries; // by id, picked while this editor lives
     QPointer<AppPickerSheet> m_appPicker;
     QPointer<HostInputSheet> m_hostInput;
 };

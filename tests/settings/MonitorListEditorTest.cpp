@@ -112,8 +112,9 @@ TEST_F(MonitorListEditorTest, BadgeAndNames)
 }
 
 // An application installed after the program started, and then picked, is named and shown with
-// its icon from the entry it was picked from, which the catalog read at start-up does not know;
-// an application nobody knows keeps the dashed symbol and its id.
+// its icon from the entry it was picked from, which the catalog read at start-up does not know,
+// in this editor and in any built later; an application nobody knows keeps the dashed symbol and
+// its id.
 TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
 {
     QTemporaryDir dir;
@@ -151,6 +152,13 @@ TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
     for (const SymbolView* symbol : e.findChildren<SymbolView*>())
         dashed += symbol->name() == QLatin1String("app.dashed") ? 1 : 0;
     EXPECT_EQ(dashed, 1);
+
+    // Another editor built later in the same run (the settings page's) names it too.
+    MonitorListSettingsView later(*coordinator, &catalog, [] { return QList<DesktopApp>{}; });
+    bool named = false;
+    for (const QLabel* label : later.findChildren<QLabel*>())
+        named = named || label->text() == QLatin1String("Fresh Tool");
+    EXPECT_TRUE(named);
 }
 
 // Opening never rewrites a stored multiplier, even one off the slider's steps or range.

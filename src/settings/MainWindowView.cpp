@@ -1,10 +1,10 @@
 #include "settings/MainWindowView.h"
 
 #include "core/AppEvents.h"
-#include "settings/DarkPalette.h"
 #include "settings/LoginItemManager.h"
 #include "settings/SettingsDrawer.h"
 #include "settings/detail/DrawerScrim.h"
+#include "ui_kit/DossierStyle.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Palette.h"
@@ -25,7 +25,7 @@ MainWindowView::MainWindowView(SanCoordinator& coordinator, QWidget* homePage, A
     , m_scrim(new DrawerScrim(this))
     , m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), this))
 {
-    setPalette(dossierDarkPalette());
+    setPalette(DossierStyle::darkPalette());
     m_home->setParent(this);
     m_scrim->hide();
     m_scrim->raise();

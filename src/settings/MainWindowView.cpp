@@ -16,10 +16,12 @@
 namespace velmora {
 
 MainWindowView::MainWindowView(SanCoordinator& coordinator, QWidget* homePage, AutostartBackend& autostart,
-                               QWidget* parent)
+                               const AppCatalog* catalog, AppScan scan, QWidget* parent)
     : QWidget(parent)
     , m_coordinator(coordinator)
     , m_autostart(autostart)
+    , m_catalog(catalog)
+    , m_scan(std::move(scan))
     , m_backdrop(new V3Backdrop(this))
     , m_home(homePage ? homePage : new QWidget)
     , m_scrim(new DrawerScrim(this))
@@ -87,7 +89,7 @@ void MainWindowView::ensureDrawer()
     if (m_drawer)
         return;
     m_loginItem = std::make_unique<LoginItemManager>(m_autostart);
-    m_drawer = new SettingsDrawer(m_coordinator, *m_loginItem, m_previewRandom, this);
+    m_drawer = new SettingsDrawer(m_coordinator, *m_loginItem, m_catalog, m_scan, m_previewRandom, this);
     connect(m_drawer, &SettingsDrawer::closeRequested, this, &MainWindowView::closeDrawer);
     m_drawer->hide();
     applyProgress(m_progress);

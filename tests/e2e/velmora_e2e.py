@@ -201,7 +201,7 @@ def save_screenshot(session, path):
     return True
 
 
-def settings_drawer_step(session, binary):
+def settings_drawer_step(session, binary, shot_name="settings_drawer_e2e.png"):
     entry = os.path.join(session.home, ".config", "autostart", "velmora.desktop")
     check(not os.path.exists(entry), "no autostart entry before the switch is used")
     windows = wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
@@ -229,7 +229,7 @@ def settings_drawer_step(session, binary):
         text = f.read()
     check("Exec=\"" + binary + "\"" in text, "the autostart entry starts this very program")
     gallery = os.environ.get("VELMORA_GALLERY_DIR", os.path.join(session.root, "gallery"))
-    shot = os.path.join(gallery, "settings_drawer_e2e.png")
+    shot = os.path.join(gallery, shot_name)
     check(save_screenshot(session, shot), "a screenshot of the open drawer is saved at " + shot)
 # ---- settings drawer step (end) --------------------------------------------------------------
 
@@ -371,17 +371,22 @@ def second_start_skips_onboarding(session, binary):
 # ---- onboarding step (end) -------------------------------------------------------------------
 
 
+def walk_onboarding(session):
+    """A first start: the onboarding comes first; Return walks it to the end, which opens the
+    main window. Answers the main windows."""
+    onboarding = wait_until(lambda: onboarding_windows(session), WAIT_SECONDS)
+    check(onboarding, "a first start shows the onboarding")
+    for _ in range(4):
+        session.run(["xdotool", "windowactivate", "--sync", onboarding[0]])
+        session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+    return wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
+
+
 def without_tray(session, binary):
     """No tray host: the main window is the program's face; closing it keeps it on the taskbar."""
     session.start(tray=False)
     proc = session.launch(binary)
-    # A first start: the onboarding comes first; Return walks it to the end.
-    onboarding = wait_until(lambda: onboarding_windows(session), WAIT_SECONDS)
-    check(onboarding, "without a tray a first start shows the onboarding")
-    for _ in range(4):
-        session.run(["xdotool", "windowactivate", "--sync", onboarding[0]])
-        session.run(["xdotool", "key", "--clearmodifiers", "Return"])
-    windows = wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
+    windows = walk_onboarding(session)
     check(windows, "without a tray the main window is shown at launch")
     close_window(session, windows[0])
     check(wait_until(lambda: "Iconic" in window_state(session, windows[0]), WAIT_SECONDS),

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -49,6 +51,19 @@ void readStrings(const QJsonObject& o, QStringView key, QStringList& field)
 {
     if (auto v = StrictJson::stringList(o, key))
         field = std::move(*v);
+}
+
+// A record written by hand or by another program may hold any number: an intensity of a million
+// would draw tendrils across the whole screen. Each number a control edits is brought into the
+// range that control offers.
+void clampToControls(SanSettings& s)
+{
+    for (const SanSettings::ThemeKind kind : kThemeKindTable.allCases()) {
+        s.setIntensity(std::clamp(s.intensity(kind), SanSettings::kLevelMin, SanSettings::kLevelMax), kind);
+        s.setDensity(std::clamp(s.density(kind), SanSettings::kLevelMin, SanSettings::kLevelMax), kind);
+    }
+    s.monitorMultiplier =
+        std::clamp(s.monitorMultiplier, SanSettings::kMonitorMultiplierMin, SanSettings::kMonitorMultiplierMax);
 }
 
 } // namespace
@@ -123,6 +138,7 @@ SanSettings SanSettings::fromJson(const QByteArray& bytes)
     readStrings(o, u"monitoredAppBundleIds", s.monitoredAppBundleIds);
     readStrings(o, u"monitoredHosts", s.monitoredHosts);
     readEnum(o, u"edgeEffectLevel", kEdgeEffectLevelTable, s.edgeEffectLevel);
+    clampToControls(s);
     return s;
 }
 

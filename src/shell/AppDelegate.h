@@ -75,6 +75,7 @@ public:
 
 private:
     void setAppIcon();
+    void followCompositor();
     void createMainWindow();
     void createEdgeOverlayController();
     void createRiftController();

@@ -14,21 +14,25 @@
 #include "platform/fake/FakeReduceMotion.h"
 #include "platform/linux/SteadyClock.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/X11CompositorSource.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/XcbConnection.h"
 #include "shell/DesktopOverlayWindows.h"
+#include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -103,11 +107,12 @@ bool clickReaches(const XcbConnection& x, const QPoint& point, xcb_window_t wind
 struct Desktop
 {
     Desktop()
-        : overlayWindows()
+        : compositor(g_x->display())
+        , overlayWindows(compositor)
         , list(g_x->display())
         , controller(ThemedOverlayController::Services{
               clock, animation, SystemRandomSource::forThisThread(), SystemRandomSource::forThisThread(), frontmost,
-              list, overlayWindows, reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+              list, overlayWindows, reduceMotion, compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
               [this] { return locked; }, {}, {}})
     {
     }
@@ -116,6 +121,7 @@ struct Desktop
     SteadyClock animation;
     FakeFrontmostAppSource frontmost;
     FakeReduceMotion reduceMotion;
+    X11CompositorSource compositor;
     DesktopOverlayWindows overlayWindows;
     X11WindowList list;
     bool locked = false;
@@ -221,7 +227,8 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     FakeClock clock(1.8e9);
     SteadyClock animation;
     FakeReduceMotion reduceMotion;
-    DesktopOverlayWindows overlayWindows;
+    X11CompositorSource compositor(g_x->display());
+    DesktopOverlayWindows overlayWindows(compositor);
     FractionRandom random;
     const std::optional<QRect> frame = overlayWindows.mainScreenFrame();
     ASSERT_TRUE(frame.has_value());
@@ -229,7 +236,7 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     random.script({0.5, (centre.x() - frame->x() - 80.0) / (frame->width() - 160.0),
                    (centre.y() - frame->y() - 80.0) / (frame->height() - 160.0), 1, 1});
     DesktopRiftOverlayController controller(DesktopRiftOverlayController::Services{
-        clock, random, overlayWindows, reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        clock, random, overlayWindows, reduceMotion, compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
             return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread());
         },
@@ -255,6 +262,115 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-rift.png"));
 
     ASSERT_TRUE(clickReaches(x, centre, inside)) << "the click did not reach the window under the rift";
+}
+
+// The compositing manager stopping while an effect shows takes every overlay down at once (the
+// screen edge, the frontmost window's ring and the rift window), so the screen shows the desktop
+// and not a black sheet; once a compositor runs again the effects come back.
+TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
+{
+    if (!g_compositor)
+        GTEST_SKIP() << "needs the compositing manager";
+    XTestClient client(g_x->display());
+    ASSERT_TRUE(client.usable());
+    const xcb_window_t target = client.openWindow("loss-target", "LossTarget", QStringLiteral("loss target"));
+    ASSERT_NE(target, 0u);
+    XcbConnection x(g_x->display());
+    ASSERT_TRUE(x.isUsable());
+    // A white child gives the window defined pixels whoever draws the screen.
+    const QRect targetRect = client.clientRect(target);
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
+    const xcb_window_t inside = xcb_generate_id(x.get());
+    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, inside, target, 0, 0, quint16(targetRect.width()),
+                      quint16(targetRect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL, &root->white_pixel);
+    xcb_map_window(x.get(), inside);
+    xcb_flush(x.get());
+
+    // The desktop as the X server draws it without a compositor: what must show after the loss.
+    X11CompositorSource watch(g_x->display());
+    ASSERT_TRUE(watch.isWatching());
+    ASSERT_TRUE(watch.isRunning());
+    ASSERT_TRUE(g_x->stopCompositor());
+    ASSERT_TRUE(waitUntil([&] { return !watch.isRunning(); }));
+    QImage desktop;
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage previous = desktop;
+        desktop = grabRoot(x);
+        const QPoint centre = client.clientRect(target).center();
+        return isViewable(x, inside) && !desktop.isNull() && desktop.rect().contains(centre)
+               && qGray(desktop.pixel(centre)) > 200 && desktop == previous;
+    })) << "the bare desktop never settled";
+    ASSERT_TRUE(g_x->startCompositor().started());
+    ASSERT_TRUE(waitUntil([&] { return watch.isRunning(); }));
+
+    Desktop d;
+    ASSERT_TRUE(d.compositor.isRunning());
+    FrontmostApp app;
+    app.id = QStringLiteral("loss-target");
+    app.pid = getpid();
+    d.frontmost.setFrontmost(app);
+    SanSettings settings = SanSettings::defaults();
+    settings.theme = SanSettings::ThemeKind::pixel;
+    settings.pixelIntensity = 1.0;
+    settings.pixelDensity = 1.0;
+    d.controller.update(5, settings);
+    ASSERT_NE(d.controller.edgeWindow(), nullptr);
+    ASSERT_NE(d.controller.window(), nullptr);
+    DesktopRiftOverlayController rifts(DesktopRiftOverlayController::Services{
+        d.clock, SystemRandomSource::forThisThread(), d.overlayWindows, d.reduceMotion, d.compositor,
+        SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
+            return std::make_unique<RiftCanvas>(state, d.clock, d.animation, SystemRandomSource::forThisThread());
+        },
+        {}, {}});
+    rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);
+    ASSERT_NE(rifts.window(), nullptr);
+    const quint32 overlays[] = {d.controller.edgeWindow()->windowNumber(), d.controller.window()->windowNumber(),
+                                rifts.window()->windowNumber()};
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(std::begin(overlays), std::end(overlays), [&](quint32 w) { return isViewable(x, w); });
+    }));
+    const QRect screen(0, 0, desktop.width(), desktop.height());
+    const QRect band(0, 0, screen.width(), 40);
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shown = grabRoot(x);
+        return !shown.isNull() && changedPixels(desktop, shown, band) > 20;
+    })) << "no effect near the top edge";
+
+    // The loss alone, with no update from the shell, takes all three down.
+    ASSERT_TRUE(g_x->stopCompositor());
+    ASSERT_TRUE(waitUntil([&] { return !d.compositor.isRunning(); }));
+    EXPECT_EQ(d.controller.edgeWindow(), nullptr);
+    EXPECT_EQ(d.controller.window(), nullptr);
+    EXPECT_EQ(rifts.window(), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return std::none_of(std::begin(overlays), std::end(overlays), [&](quint32 w) { return isViewable(x, w); });
+    })) << "an overlay stayed mapped";
+    QImage after;
+    const bool asDesktop = waitUntil([&] {
+        after = grabRoot(x);
+        return !after.isNull() && changedPixels(desktop, after, screen, 1) == 0;
+    });
+    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-compositor-lost.png"));
+    EXPECT_TRUE(asDesktop) << changedPixels(desktop, after, screen, 1) << " pixels differ from the bare desktop";
+
+    // Without a compositor the cycle rests; with one again the effects come back.
+    for (int i = 0; i < 5; ++i) {
+        d.controller.update(5, settings);
+        rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);
+    }
+    EXPECT_EQ(d.controller.edgeWindow(), nullptr);
+    EXPECT_EQ(rifts.window(), nullptr);
+    ASSERT_TRUE(g_x->startCompositor().started());
+    ASSERT_TRUE(waitUntil([&] { return d.compositor.isRunning(); }));
+    rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);
+    ASSERT_NE(rifts.window(), nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        d.controller.update(5, settings); // the next spawn comes after one pause
+        return d.controller.edgeWindow() && isViewable(x, d.controller.edgeWindow()->windowNumber());
+    })) << "the edge effect did not come back";
+    EXPECT_TRUE(waitUntil([&] { return isViewable(x, rifts.window()->windowNumber()); }));
 }
 
 TEST(OverlayDesktop, NoCompositorMapsNoOverlay)
@@ -302,5 +418,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR)); // the screenshots go there
     return RUN_ALL_TESTS();
 }

@@ -296,6 +296,12 @@ void AppDelegate::prepareForQuit()
     m_strongAlertController->prepareForQuit();
 }
 
+void AppDelegate::saveNow()
+{
+    m_coordinator->flush();
+    m_services.defaults->flush();
+}
+
 void AppDelegate::quit()
 {
     prepareForQuit();

@@ -168,6 +168,13 @@ class DesktopSession:
     def data_folder(self):
         return os.path.join(self.home, ".local", "share", "Velmora")
 
+    def kill_x_server(self):
+        """Ends Xvfb at once (SIGKILL), as a crashing server or an ending session does."""
+        for name, proc in self._children:
+            if name == "Xvfb" and proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
     # -- looking at the screen ----------------------------------------------------------------
 
     def _window_manager_running(self):

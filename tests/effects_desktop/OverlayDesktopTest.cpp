@@ -85,6 +85,21 @@ bool isViewable(const XcbConnection& x, quint32 window)
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// A white child filling `target` (of `size`), made on `x` so that only `x` hears its clicks; the
+// white gives the window defined pixels whoever draws the screen.
+xcb_window_t fillWithWhiteChild(const XcbConnection& x, xcb_window_t target, const QSize& size)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
+    const xcb_window_t child = xcb_generate_id(x.get());
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, child, target, 0, 0, quint16(size.width()),
+                      quint16(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(x.get(), child);
+    xcb_flush(x.get());
+    return child;
+}
+
 // Clicks at `point` and waits for the press to arrive in `window` (whose presses `x` selected).
 bool clickReaches(const XcbConnection& x, const QPoint& point, xcb_window_t window)
 {
@@ -138,15 +153,8 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
     ASSERT_NE(target, 0u);
     XcbConnection x(g_x->display());
     ASSERT_TRUE(x.isUsable());
-    // A child filling the test window, whose clicks only this connection hears.
     const QRect targetRect = client.clientRect(target);
-    const xcb_window_t inside = xcb_generate_id(x.get());
-    const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
-    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, inside, target, 0, 0, quint16(targetRect.width()),
-                      quint16(targetRect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_EVENT_MASK, &mask);
-    xcb_map_window(x.get(), inside);
-    xcb_flush(x.get());
+    const xcb_window_t inside = fillWithWhiteChild(x, target, targetRect.size());
 
     Desktop d;
     FrontmostApp app;
@@ -203,14 +211,7 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     XcbConnection x(g_x->display());
     ASSERT_TRUE(x.isUsable());
     QRect targetRect = client.clientRect(target);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
-    const xcb_window_t inside = xcb_generate_id(x.get());
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS};
-    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, inside, target, 0, 0, quint16(targetRect.width()),
-                      quint16(targetRect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-    xcb_map_window(x.get(), inside);
-    xcb_flush(x.get());
+    const xcb_window_t inside = fillWithWhiteChild(x, target, targetRect.size());
     // The window manager may still move the window after it is mapped: its place is read afresh
     // until the window is viewable there. A busy compositing manager can be late with the child's
     // white, so the test only asks for a light centre (the white, or the grey desktop behind a
@@ -277,15 +278,7 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
     ASSERT_NE(target, 0u);
     XcbConnection x(g_x->display());
     ASSERT_TRUE(x.isUsable());
-    // A white child gives the window defined pixels whoever draws the screen.
-    const QRect targetRect = client.clientRect(target);
-    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
-    const xcb_window_t inside = xcb_generate_id(x.get());
-    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, inside, target, 0, 0, quint16(targetRect.width()),
-                      quint16(targetRect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL, &root->white_pixel);
-    xcb_map_window(x.get(), inside);
-    xcb_flush(x.get());
+    const xcb_window_t inside = fillWithWhiteChild(x, target, client.clientRect(target).size());
 
     // The desktop as the X server draws it without a compositor: what must show after the loss.
     X11CompositorSource watch(g_x->display());

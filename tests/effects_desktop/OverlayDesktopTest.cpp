@@ -100,6 +100,26 @@ xcb_window_t fillWithWhiteChild(const XcbConnection& x, xcb_window_t target, con
     return child;
 }
 
+// A managed window of this process, filled by a white child whose clicks only `x` hears.
+struct TestWindow
+{
+    TestWindow(const char* instance, const char* klass, const QString& title)
+        : client(g_x->display()), x(g_x->display())
+    {
+        if (!client.usable() || !x.isUsable())
+            return;
+        target = client.openWindow(instance, klass, title);
+        if (target != 0)
+            inside = fillWithWhiteChild(x, target, client.clientRect(target).size());
+    }
+    bool ready() const { return inside != 0; }
+
+    XTestClient client;
+    XcbConnection x;
+    xcb_window_t target = 0;
+    xcb_window_t inside = 0;
+};
+
 // Clicks at `point` and waits for the press to arrive in `window` (whose presses `x` selected).
 bool clickReaches(const XcbConnection& x, const QPoint& point, xcb_window_t window)
 {
@@ -147,14 +167,10 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
 {
     if (!g_compositor)
         GTEST_SKIP() << "needs the compositing manager";
-    XTestClient client(g_x->display());
-    ASSERT_TRUE(client.usable());
-    const xcb_window_t target = client.openWindow("target", "Target", QStringLiteral("target"));
-    ASSERT_NE(target, 0u);
-    XcbConnection x(g_x->display());
-    ASSERT_TRUE(x.isUsable());
+    TestWindow window("target", "Target", QStringLiteral("target"));
+    ASSERT_TRUE(window.ready());
+    auto& [client, x, target, inside] = window;
     const QRect targetRect = client.clientRect(target);
-    const xcb_window_t inside = fillWithWhiteChild(x, target, targetRect.size());
 
     Desktop d;
     FrontmostApp app;
@@ -204,14 +220,10 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
 {
     if (!g_compositor)
         GTEST_SKIP() << "needs the compositing manager";
-    XTestClient client(g_x->display());
-    ASSERT_TRUE(client.usable());
-    const xcb_window_t target = client.openWindow("rift-target", "RiftTarget", QStringLiteral("rift target"));
-    ASSERT_NE(target, 0u);
-    XcbConnection x(g_x->display());
-    ASSERT_TRUE(x.isUsable());
+    TestWindow window("rift-target", "RiftTarget", QStringLiteral("rift target"));
+    ASSERT_TRUE(window.ready());
+    auto& [client, x, target, inside] = window;
     QRect targetRect = client.clientRect(target);
-    const xcb_window_t inside = fillWithWhiteChild(x, target, targetRect.size());
     // The window manager may still move the window after it is mapped: its place is read afresh
     // until the window is viewable there. A busy compositing manager can be late with the child's
     // white, so the test only asks for a light centre (the white, or the grey desktop behind a
@@ -272,13 +284,9 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
 {
     if (!g_compositor)
         GTEST_SKIP() << "needs the compositing manager";
-    XTestClient client(g_x->display());
-    ASSERT_TRUE(client.usable());
-    const xcb_window_t target = client.openWindow("loss-target", "LossTarget", QStringLiteral("loss target"));
-    ASSERT_NE(target, 0u);
-    XcbConnection x(g_x->display());
-    ASSERT_TRUE(x.isUsable());
-    const xcb_window_t inside = fillWithWhiteChild(x, target, client.clientRect(target).size());
+    TestWindow window("loss-target", "LossTarget", QStringLiteral("loss target"));
+    ASSERT_TRUE(window.ready());
+    auto& [client, x, target, inside] = window;
 
     // The desktop as the X server draws it without a compositor: what must show after the loss.
     X11CompositorSource watch(g_x->display());

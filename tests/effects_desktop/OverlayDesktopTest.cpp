@@ -113,6 +113,17 @@ struct TestWindow
             inside = fillWithWhiteChild(x, target, client.clientRect(target).size());
     }
     bool ready() const { return inside != 0; }
+    // Waits until the screen shows the child's white at the window's centre (a busy compositing
+    // manager can be late with it) and keeps that screen in `screen`.
+    bool waitUntilWhite(QImage& screen)
+    {
+        return waitUntil([&] {
+            const QPoint centre = client.clientRect(target).center();
+            screen = grabRoot(x);
+            return isViewable(x, inside) && !screen.isNull() && screen.rect().contains(centre)
+                   && qGray(screen.pixel(centre)) > 200;
+        });
+    }
 
     XTestClient client;
     XcbConnection x;
@@ -170,6 +181,8 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
     TestWindow window("target", "Target", QStringLiteral("target"));
     ASSERT_TRUE(window.ready());
     auto& [client, x, target, inside] = window;
+    QImage before;
+    ASSERT_TRUE(window.waitUntilWhite(before)) << "the test window never showed";
     const QRect targetRect = client.clientRect(target);
 
     Desktop d;
@@ -177,8 +190,6 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
     app.id = QStringLiteral("target");
     app.pid = getpid();
     d.frontmost.setFrontmost(app);
-    const QImage before = grabRoot(x);
-    ASSERT_FALSE(before.isNull());
 
     SanSettings settings = SanSettings::defaults();
     settings.theme = SanSettings::ThemeKind::pixel;
@@ -251,7 +262,8 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     DesktopRiftOverlayController controller(DesktopRiftOverlayController::Services{
         clock, random, overlayWindows, reduceMotion, compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread());
+            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread(),
+                                                SanRenderDiagnostics::shared());
         },
         {}, {}});
     controller.update(20, SanSettings::ThemeKind::tendril, SanSettings::ThemeColor::purple, false,
@@ -297,10 +309,7 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
     QImage desktop;
     ASSERT_TRUE(waitUntil([&] {
         const QImage previous = desktop;
-        desktop = grabRoot(x);
-        const QPoint centre = client.clientRect(target).center();
-        return isViewable(x, inside) && !desktop.isNull() && desktop.rect().contains(centre)
-               && qGray(desktop.pixel(centre)) > 200 && desktop == previous;
+        return window.waitUntilWhite(desktop) && desktop == previous;
     })) << "the bare desktop never settled";
     ASSERT_TRUE(g_x->startCompositor().started());
     ASSERT_TRUE(waitUntil([&] { return watch.isRunning(); }));
@@ -322,7 +331,8 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
         d.clock, SystemRandomSource::forThisThread(), d.overlayWindows, d.reduceMotion, d.compositor,
         SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, d.clock, d.animation, SystemRandomSource::forThisThread());
+            return std::make_unique<RiftCanvas>(state, d.clock, d.animation, SystemRandomSource::forThisThread(),
+                                                SanRenderDiagnostics::shared());
         },
         {}, {}});
     rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);

@@ -398,9 +398,10 @@ TEST(OverlayDesktop, NoCompositorMapsNoOverlay)
     EXPECT_EQ(d.controller.edgeWindow(), nullptr);
     EXPECT_EQ(d.controller.window(), nullptr);
     QCoreApplication::processEvents();
-    // Nothing of ours reached the window manager.
-    const auto windows = d.list.windows();
-    ASSERT_TRUE(windows.has_value());
+    // Nothing of ours reached the window manager. A busy server may miss the list's bounded
+    // wait: the list is asked again until it answers.
+    std::optional<std::vector<ListedWindow>> windows;
+    ASSERT_TRUE(waitUntil([&] { return (windows = d.list.windows()).has_value(); }));
     for (const ListedWindow& w : *windows)
         EXPECT_NE(w.pid, qint64(getpid()));
 }

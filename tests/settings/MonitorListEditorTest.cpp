@@ -4,6 +4,7 @@
 #include "settings/detail/AppPickerGrid.h"
 #include "settings/detail/SwitchButton.h"
 #include "support/EventLoopWait.h"
+#include "ui_kit/ElidedLabel.h"
 #include "ui_kit/SymbolView.h"
 
 #include <QImage>
@@ -138,12 +139,15 @@ TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
     EXPECT_EQ(e.appRowIds(), list({"org.example.Gone", "org.example.Fresh"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed sheet goes
 
+    // The rows' names and ids are elided labels; the icon is a plain one.
     QStringList texts;
     int icons = 0;
     for (const QLabel* label : e.findChildren<QLabel*>()) {
         texts << label->text();
         icons += label->pixmap().isNull() ? 0 : 1;
     }
+    for (const ElidedLabel* label : e.findChildren<ElidedLabel*>())
+        texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Fresh Tool"))) << qPrintable(texts.join(u'|'));
     EXPECT_EQ(texts.count(QStringLiteral("org.example.Fresh")), 1) << "the id line only, not the name";
     EXPECT_EQ(texts.count(QStringLiteral("org.example.Gone")), 2) << "an unknown id is its own name";
@@ -156,7 +160,7 @@ TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
     // Another editor built later in the same run (the settings page's) names it too.
     MonitorListSettingsView later(*coordinator, &catalog, [] { return QList<DesktopApp>{}; });
     bool named = false;
-    for (const QLabel* label : later.findChildren<QLabel*>())
+    for (const ElidedLabel* label : later.findChildren<ElidedLabel*>())
         named = named || label->text() == QLatin1String("Fresh Tool");
     EXPECT_TRUE(named);
 }

@@ -139,7 +139,6 @@ TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
     EXPECT_EQ(e.appRowIds(), list({"org.example.Gone", "org.example.Fresh"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed sheet goes
 
-    // The rows' names and ids are elided labels; the icon is a plain one.
     QStringList texts;
     int icons = 0;
     for (const QLabel* label : e.findChildren<QLabel*>()) {

@@ -18,24 +18,13 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, missing_tools, wait_until  # noqa: E402
+from desktop_session import DesktopSession, Failure, check, run_main, wait_until  # noqa: E402
 
-SKIP = 77
 # Waits end as soon as their event comes; the deadlines only end a hung run on a busy machine.
 WAIT_SECONDS = 60
 # Typing goes on until the program has booked this much immersion (its 60 s tick stores it).
 TYPING_DEADLINE_SECONDS = 300
 REFERENCE_EPOCH = 978307200  # JSON dates count seconds from 2001-01-01 UTC
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-    print("ok:", message, flush=True)
 
 
 def counter(session, key):
@@ -447,24 +436,5 @@ def with_tray(session, binary):
     second_start_skips_onboarding(session, binary)
 
 
-def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: velmora_e2e.py <velmora binary>", file=sys.stderr)
-        return 2
-    missing = missing_tools()
-    if missing:
-        message = "missing tools: " + ", ".join(missing)
-        if os.environ.get("CI"):
-            print("FAIL: " + message + " (CI must have every tool)", file=sys.stderr)
-            return 1
-        print("SKIP: " + message)
-        return SKIP
-    try:
-        return run(os.path.abspath(sys.argv[1]))
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_main("velmora_e2e.py", run))

@@ -1,11 +1,11 @@
 #include "dashboard/V3CurveView.h"
 
+#include "ui_kit/SanType.h"
 #include "ui_kit/Shadow.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
 #include <QEnterEvent>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -208,9 +208,7 @@ void V3CurveView::paintBase(QPainter& p) const
 
     // Event spans: dashed drops from the curve to the plot's bottom and a pill between them.
     const QFont labelFont = V3Font::tracked(V3Font::cjk(9, QFont::DemiBold), 0.6);
-    QFont deltaFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    deltaFont.setPointSizeF(9);
-    deltaFont.setWeight(QFont::DemiBold);
+    const QFont deltaFont = SanType::mono(9, QFont::DemiBold);
     for (const Event& e : m_events) {
         const QColor c = e.delta >= 0 ? V3Palette::teal() : V3Palette::danger();
         p.setPen(dashedPen(V3Palette::withOpacity(c, 0.75), 1, Qt::RoundCap, {3, 3}));

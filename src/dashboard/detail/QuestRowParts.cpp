@@ -1,10 +1,10 @@
 #include "dashboard/detail/QuestRowParts.h"
 
 #include "ui_kit/PlainLabel.h"
+#include "ui_kit/SanType.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +18,7 @@ namespace velmora::QuestRowParts {
 
 QFont monoFont(double size, QFont::Weight weight)
 {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(size);
-    f.setWeight(weight);
-    return f;
+    return SanType::mono(size, weight);
 }
 
 QFont figureFont()

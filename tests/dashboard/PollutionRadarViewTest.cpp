@@ -1,9 +1,9 @@
 #include "dashboard/InvestigatorTitleView.h"
 #include "dashboard/PollutionRadarCard.h"
-#include "dashboard/PollutionRadarPopover.h"
-#include "dashboard/PollutionRadarView.h"
+#include "dashboard/AxisAppListPopover.h"
+#include "dashboard/V3RadarView.h"
 #include "dashboard/VesselsCard.h"
-#include "dashboard/VesselsListView.h"
+#include "dashboard/V3VesselsListView.h"
 
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"

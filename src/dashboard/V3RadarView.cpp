@@ -1,6 +1,6 @@
-#include "dashboard/PollutionRadarView.h"
+#include "dashboard/V3RadarView.h"
 
-#include "dashboard/PollutionRadarPopover.h"
+#include "dashboard/AxisAppListPopover.h"
 #include "ui_kit/DiamondSep.h"
 #include "ui_kit/Glow.h"
 #include "ui_kit/V3Font.h"

@@ -1,4 +1,4 @@
-#include "dashboard/VesselsListView.h"
+#include "dashboard/V3VesselsListView.h"
 
 #include "ui_kit/AppIconCache.h"
 #include "ui_kit/CapsulePath.h"

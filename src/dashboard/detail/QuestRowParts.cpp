@@ -1,13 +1,12 @@
 #include "dashboard/detail/QuestRowParts.h"
 
-#include "ui_kit/PlainLabel.h"
+#include "ui_kit/LineLimitedLabel.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -34,15 +33,12 @@ QWidget* textColumn(const QString& title, const QString& subtitle, QWidget* pare
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    QLabel* t = plainLabel(title, V3Font::cjk(12, QFont::DemiBold), V3Palette::ink(), column);
-    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QLabel* s = plainLabel(subtitle, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), column);
-    s->setWordWrap(true);
-    s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    s->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(s->font()).lineSpacing())));
-    layout->addWidget(t);
-    layout->addWidget(s);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // One line of title; up to two of subtitle, each given the height its lines need.
+    layout->addWidget(new LineLimitedLabel(title, V3Font::cjk(12, QFont::DemiBold), V3Palette::ink(), 1, column));
+    layout->addWidget(new LineLimitedLabel(subtitle, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), 2, column));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    column->setSizePolicy(policy);
     return column;
 }
 

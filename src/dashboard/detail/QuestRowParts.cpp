@@ -1,6 +1,6 @@
 #include "dashboard/detail/QuestRowParts.h"
 
-#include "ui_kit/LineLimitedLabel.h"
+#include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
@@ -34,8 +34,12 @@ QWidget* textColumn(const QString& title, const QString& subtitle, QWidget* pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     // One line of title; up to two of subtitle, each given the height its lines need.
-    layout->addWidget(new LineLimitedLabel(title, V3Font::cjk(12, QFont::DemiBold), V3Palette::ink(), 1, column));
-    layout->addWidget(new LineLimitedLabel(subtitle, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), 2, column));
+    auto* titleLabel = new ParagraphLabel(title, V3Font::cjk(12, QFont::DemiBold), V3Palette::ink(), 0, column);
+    titleLabel->setMaximumLines(1);
+    auto* subtitleLabel = new ParagraphLabel(subtitle, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), 0, column);
+    subtitleLabel->setMaximumLines(2);
+    layout->addWidget(titleLabel);
+    layout->addWidget(subtitleLabel);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     column->setSizePolicy(policy);

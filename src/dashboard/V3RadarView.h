@@ -15,8 +15,9 @@ namespace velmora {
 
 class AxisAppListPopover;
 
-// A radar of three or more axes on a 280 x 220 design canvas fitted into the widget: rings,
-// spokes, the value polygon with its vertex dots, a centre diamond and the axis labels.
+// A radar of three or more axes on a 280 x 220 design canvas fitted into the widget (a little
+// smaller where the axis labels would otherwise reach past its edges): rings, spokes, the value
+// polygon with its vertex dots, a centre diamond and the axis labels.
 // Hovering a label highlights it and, when application lists are given, opens that axis's
 // popover beside the label. Inputs of the wrong size draw nothing.
 class V3RadarView final : public QWidget, public TextBoxSource

@@ -14,8 +14,10 @@
 #include "dashboard/detail/HomeSheet.h"
 #include "platform/Clock.h"
 #include "platform/DateHelpers.h"
+#include "ui_kit/DossierStyle.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
+#include "ui_kit/V3Palette.h"
 
 #include <QLayoutItem>
 #include <QPaintEvent>
@@ -87,6 +89,13 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
     m_sheet->setMinimumHeight(static_cast<int>(std::ceil(HomeLayout::kMinPageHeight)));
     makeBareScroll(m_scroll, m_sheet);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Below its minimum height the page scrolls: its bar is the dossier's thin one, which draws
+    // no track, so the scroll area fills what lies beside the opaque sheet.
+    DossierStyle::applyControls(m_scroll);
+    QPalette beside = m_scroll->palette();
+    beside.setColor(QPalette::Window, V3Palette::bgVoid());
+    m_scroll->setPalette(beside);
+    m_scroll->setAutoFillBackground(true);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(m_scroll);

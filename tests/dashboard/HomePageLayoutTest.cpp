@@ -3,6 +3,7 @@
 // are the ones the views report drawing. The same cases run at device pixel ratio 1 and 2 (the
 // test program is run twice, with QT_SCALE_FACTOR 1 and 2).
 #include "core/CoordinatorFixture.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
@@ -83,7 +84,7 @@ protected:
             appUsage->add(e.bundleId, e.name, e.seconds, clock.now());
         appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 20, clock.now());
         coordinator->refreshAppUsage(clock.now());
-        coordinator->setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
+        SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
         page = std::make_unique<HomePage>(*coordinator, visibility, clock);
         page->resize(1280, 880);
         page->show();
@@ -129,7 +130,7 @@ protected:
 
     void setSan(double san)
     {
-        coordinator->debugSetSan(san);
+        SanCoordinatorTestAccess(*coordinator).debugSetSan(san);
         settle();
         page->sanCard()->refreshClock();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -2,6 +2,7 @@
 // it keeps across showings and the pictures it leaves for a person to look at.
 #include "core/AppEvents.h"
 #include "core/CoordinatorFixture.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/DailyQuestsCard.h"
 #include "dashboard/HomePage.h"
@@ -157,7 +158,7 @@ TEST_F(HomePageTest, CardContentIsInjected)
     // The SAN card's own content can be replaced too; the page then no longer drives it.
     page->setCardContent(HomeCard::sanity, new QLabel(QStringLiteral("other")));
     EXPECT_EQ(page->sanCard(), nullptr);
-    coordinator->debugSetSan(40);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(40);
     QWidget hidden;
     visibility.attach(&hidden);
     settle();
@@ -188,11 +189,11 @@ TEST_F(HomePageTest, SanCardFollowsTheCoordinator)
 {
     SanCardView* card = page->sanCard();
     V3SanOrbView* orb = card->orb();
-    coordinator->debugSetSan(30);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(30);
     settle();
     EXPECT_EQ(card->stateLabel()->text(), QStringLiteral("Troubled"));
     EXPECT_DOUBLE_EQ(orb->san(), 30);
-    coordinator->setTodayImmersionSeconds(3725);
+    SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3725);
     card->refreshClock();
     EXPECT_EQ(card->clockText(), QStringLiteral("01:02:05"));
     EXPECT_EQ(page->sanCard(), card);
@@ -209,7 +210,7 @@ TEST_F(HomePageTest, OrbLiquidAndDisc)
     const QPointF low = orbPoint(-0.55, 0.55);
     const QPointF high = orbPoint(-0.3, -0.7);
 
-    coordinator->debugSetSan(100);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(100);
     settle();
     QImage image = render();
     // The front liquid over the back liquid over the disc, at the gradients' share of the square.
@@ -221,13 +222,13 @@ TEST_F(HomePageTest, OrbLiquidAndDisc)
         << "got " << testing::PrintToString(pixel(image, low.x(), low.y()));
     EXPECT_FALSE(near(pixel(image, high.x(), high.y()), disc, 10)) << "full at 100";
 
-    coordinator->debugSetSan(50);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(50);
     settle();
     image = render();
     EXPECT_TRUE(near(pixel(image, high.x(), high.y()), disc, 2)) << "above the level: the disc";
     EXPECT_FALSE(near(pixel(image, low.x(), low.y()), disc, 10)) << "below the level: liquid";
 
-    coordinator->debugSetSan(0);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(0);
     settle();
     image = render();
     EXPECT_TRUE(near(pixel(image, low.x(), low.y()), disc, 2)) << "empty at 0";
@@ -239,7 +240,7 @@ TEST_F(HomePageTest, OrbFramesMoveOnlyWhileAnimating)
     double now = 100;
     V3SanOrbView* orb = page->sanCard()->orb();
     orb->setTimeSource([&] { return now; });
-    coordinator->debugSetSan(60);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(60);
     settle();
     auto grab = [&] { return test::renderWidget(*orb); };
 
@@ -355,7 +356,7 @@ TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
     visibility.attach(page.get());
     page->show();
     ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
-    coordinator->debugSetSan(40);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(40);
     settle();
     EXPECT_DOUBLE_EQ(curve->nowValue(), 40);
     ASSERT_NE(eye->field(), nullptr);
@@ -366,7 +367,7 @@ TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
     page->showNormal();
     ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
     EXPECT_TRUE(eye->field()->isAnimating());
-    coordinator->debugSetSan(95);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(95);
     settle();
     EXPECT_EQ(eye->field(), nullptr);
 }
@@ -376,12 +377,12 @@ TEST_F(HomePageTest, WritesGalleryPictures)
 {
     const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
-    coordinator->setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
+    SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     settle();
     for (double san : {72.0, 18.0}) {
-        coordinator->debugSetSan(san);
+        SanCoordinatorTestAccess(*coordinator).debugSetSan(san);
         settle();
         page->sanCard()->refreshClock();
         // The tentacles have grown and eased to their scale before the picture is taken.

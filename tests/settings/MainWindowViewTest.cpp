@@ -1,4 +1,5 @@
 #include "core/AppEvents.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "settings/LoginItemManager.h"
 #include "settings/MainWindowView.h"
@@ -246,7 +247,7 @@ TEST_F(MainWindowViewTest, TheDrawerScrollsToTheMonitoredList)
     SanSettings listed = coordinator->settings();
     listed.monitoredAppBundleIds = {QStringLiteral("org.gnome.Terminal")};
     listed.monitoredHosts = {QStringLiteral("bilibili.com"), QStringLiteral("zhihu.com")};
-    coordinator->setSettings(listed);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(listed);
     catalog.setApps({DesktopApp{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), {}, {}, {}}});
     ASSERT_TRUE(openBySignal());
     SettingsPage* page = view->drawer()->page();

@@ -1,4 +1,5 @@
 #include "core/AppEvents.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "core/UserDefaultsSettingsStorage.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeNotificationServerProbe.h"
@@ -313,7 +314,7 @@ TEST_F(OnboardingTest, AnEndlessHostNeitherReachesThePageNorWidensIt)
     SanSettings s = reading->settings();
     s.monitoredHosts << endless;
     s.monitoredAppBundleIds << endless;
-    reading->setSettings(s);
+    SanCoordinatorTestAccess(*reading).publishSettings(s);
     view.goBack();
     view.goForward(); // the page fades in again, drawn through an image of its size
     EXPECT_TRUE(view.isAnimating());

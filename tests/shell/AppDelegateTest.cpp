@@ -1,3 +1,4 @@
+#include "core/SanCoordinatorTestAccess.h"
 #include "shell/AppDelegate.h"
 
 #include "core/AppEvents.h"
@@ -96,7 +97,7 @@ protected:
         m_delegate->setTrayProbe([] { return true; });
         SanSettings settings = m_delegate->coordinator().settings();
         settings.hasCompletedOnboarding = onboarded;
-        m_delegate->coordinator().setSettings(settings);
+        SanCoordinatorTestAccess(m_delegate->coordinator()).publishSettings(settings);
         return *m_delegate;
     }
 
@@ -195,7 +196,7 @@ TEST_F(AppDelegateTest, RenderTickRefreshesTheTrayTitle)
 {
     AppDelegate& d = make(true);
     d.applicationDidFinishLaunching();
-    d.coordinator().debugSetSan(69.5);
+    SanCoordinatorTestAccess(d.coordinator()).debugSetSan(69.5);
     d.renderTick();
     ASSERT_TRUE(d.menuBarController()->title().has_value());
     EXPECT_EQ(d.menuBarController()->title()->text, QStringLiteral("SAN 70"));
@@ -209,7 +210,7 @@ TEST_F(AppDelegateTest, RenderTickDrivesTheEdgeOverlays)
     AppDelegate& d = make(true);
     d.applicationDidFinishLaunching();
     EXPECT_EQ(m_overlays->counts.created, 0);
-    d.coordinator().debugSetSan(40);
+    SanCoordinatorTestAccess(d.coordinator()).debugSetSan(40);
     d.renderTick();
     ASSERT_NE(d.edgeOverlayController().edgeWindow(), nullptr);
     EXPECT_TRUE(static_cast<test::FakeOverlayFactory::Window*>(d.edgeOverlayController().edgeWindow())->isShown());
@@ -230,8 +231,8 @@ TEST_F(AppDelegateTest, RenderTickDrivesTheDesktopRifts)
     SanSettings settings = d.coordinator().settings();
     settings.theme = SanSettings::ThemeKind::pixel;
     settings.edgeEffectLevel = SanSettings::EdgeEffectLevel::medium;
-    d.coordinator().setSettings(settings);
-    d.coordinator().debugSetSan(60);
+    SanCoordinatorTestAccess(d.coordinator()).publishSettings(settings);
+    SanCoordinatorTestAccess(d.coordinator()).debugSetSan(60);
     d.renderTick();
     EXPECT_TRUE(d.riftController().enabled());
     ASSERT_NE(d.riftController().window(), nullptr);
@@ -298,7 +299,7 @@ TEST_F(AppDelegateTest, AlertTickShowsOneWindowPerAlert)
     d.alertTick();
     EXPECT_EQ(d.strongAlertController().window(), nullptr);
 
-    d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+    SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::sanBelow20);
     d.alertTick();
     QPointer<StrongAlertView> first = d.strongAlertController().window();
     ASSERT_NE(first, nullptr);
@@ -311,7 +312,7 @@ TEST_F(AppDelegateTest, AlertTickShowsOneWindowPerAlert)
     d.alertTick();
     EXPECT_EQ(d.strongAlertController().window(), nullptr) << "no alert is pending after the answer";
 
-    d.coordinator().debugTriggerAlert(AlertEvent::Reason::continuousWork4h);
+    SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::continuousWork4h);
     d.alertTick();
     ASSERT_NE(d.strongAlertController().window(), nullptr);
     EXPECT_NE(d.strongAlertController().window(), first.data());
@@ -324,7 +325,7 @@ TEST_F(AppDelegateTest, AlertWindowFollowsTheCompositor)
     AppDelegate& d = make(true);
     for (bool running : {true, false, true}) {
         m_compositor->setRunning(running);
-        d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+        SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::sanBelow20);
         d.alertTick();
         QPointer<StrongAlertView> window = d.strongAlertController().window();
         ASSERT_NE(window, nullptr);
@@ -345,7 +346,7 @@ TEST_F(AppDelegateTest, QuitEndsTheLoopThroughRefusingWindowsAndSaves)
         AppDelegate& d = make(false);
         d.applicationDidFinishLaunching(); // a first run: the onboarding is up, and refuses closes
         d.showMainWindow();
-        d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+        SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::sanBelow20);
         d.alertTick();
         ASSERT_NE(d.strongAlertController().window(), nullptr);
         ASSERT_NE(d.onboardingController().window(), nullptr);

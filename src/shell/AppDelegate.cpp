@@ -286,8 +286,11 @@ void AppDelegate::createMainWindow()
     if (!m_services.autostart)
         m_services.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
     auto* home = new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock);
-    m_mainWindow->setContent(
-        new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(), installedAppScan()));
+    auto* view =
+        new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(), installedAppScan());
+    // Queued: the gear that asks is in the middle of its own press handling.
+    connect(home, &HomePage::openSettingsRequested, view, &MainWindowView::openDrawerIfClosed, Qt::QueuedConnection);
+    m_mainWindow->setContent(view);
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
     // Without a compositor, X11 tells when the window is fully covered; on-screen tracking then

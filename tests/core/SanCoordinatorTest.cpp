@@ -1,4 +1,5 @@
 #include "CoordinatorFixture.h"
+
 #include "core/SanCoordinatorTestAccess.h"
 
 #include <limits>

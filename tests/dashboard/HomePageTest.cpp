@@ -1,6 +1,5 @@
 // The home page as a whole: its grid on screen, the SAN card and orb, the gear, the view state
 // it keeps across showings and the pictures it leaves for a person to look at.
-#include "core/AppEvents.h"
 #include "core/CoordinatorFixture.h"
 #include "core/SanCoordinatorTestAccess.h"
 #include "dashboard/CenterEyeView.h"
@@ -281,12 +280,12 @@ TEST_F(HomePageTest, AnimationsFollowTheWindow)
     EXPECT_FALSE(card->orb()->isTicking());
 }
 
-// Each press of the gear sends one openSettings and changes nothing on the page; the ornament
+// Each press of the gear asks once for the settings and changes nothing on the page; the ornament
 // over the tile's corner does not take the click.
 TEST_F(HomePageTest, GearSendsOpenSettingsOncePerClick)
 {
     page->show();
-    QSignalSpy spy(&AppEvents::shared(), &AppEvents::openSettings);
+    QSignalSpy spy(page.get(), &HomePage::openSettingsRequested);
     PlaqueGearButton* gear = page->plaque()->gearButton();
     EXPECT_EQ(gear->toolTip(), QStringLiteral("设置"));
     const QString date = page->dateText();

@@ -1,4 +1,3 @@
-#include "core/AppEvents.h"
 #include "core/SanCoordinatorTestAccess.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "settings/LoginItemManager.h"
@@ -69,9 +68,9 @@ protected:
                && view->drawerProgress() == (open ? 1.0 : 0.0);
     }
 
-    bool openBySignal()
+    bool openByRequest()
     {
-        Q_EMIT AppEvents::shared().openSettings();
+        view->openDrawerIfClosed();
         return settle(true);
     }
 
@@ -95,8 +94,8 @@ protected:
     std::unique_ptr<MainWindowView> view;
 };
 
-// The drawer and its login item are built at the first opening, not before; the opening notice
-// slides it in, 460 wide, full height, at the right edge, and a second notice changes nothing.
+// The drawer and its login item are built at the first opening, not before; the opening request
+// slides it in, 460 wide, full height, at the right edge, and a second request changes nothing.
 TEST_F(MainWindowViewTest, OpensOnTheNoticeOnceAndAtTheRightEdge)
 {
     EXPECT_EQ(view->drawer(), nullptr);
@@ -104,7 +103,7 @@ TEST_F(MainWindowViewTest, OpensOnTheNoticeOnceAndAtTheRightEdge)
     EXPECT_EQ(autostart.statusReads(), 0) << "nothing touches the login item before the drawer opens";
     EXPECT_FALSE(view->scrim()->isVisible());
 
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     expectDrawerAtTheRightEdge();
     EXPECT_TRUE(view->scrim()->isVisible());
     EXPECT_EQ(view->scrim()->geometry(), view->rect());
@@ -112,9 +111,9 @@ TEST_F(MainWindowViewTest, OpensOnTheNoticeOnceAndAtTheRightEdge)
     EXPECT_EQ(view->animationsStarted(), 1);
 
     SettingsDrawer* drawer = view->drawer();
-    Q_EMIT AppEvents::shared().openSettings();
+    view->openDrawerIfClosed();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view->isAnimating()) << "a notice while open starts no animation";
+    EXPECT_FALSE(view->isAnimating()) << "a request while open starts no animation";
     EXPECT_EQ(view->animationsStarted(), 1);
     EXPECT_EQ(view->drawer(), drawer);
 
@@ -133,7 +132,7 @@ TEST_F(MainWindowViewTest, EscClosesOnlyAnOpenDrawer)
     QCoreApplication::processEvents();
     EXPECT_EQ(view->animationsStarted(), 0);
 
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     QTest::keyClick(view->drawer()->page(), Qt::Key_Escape);
     ASSERT_TRUE(settle(false));
     EXPECT_FALSE(view->drawer()->isVisible());
@@ -145,7 +144,7 @@ TEST_F(MainWindowViewTest, EscClosesOnlyAnOpenDrawer)
 // drawer is closed, the same press does reach it.
 TEST_F(MainWindowViewTest, AScrimPressClosesWithoutReachingTheDashboard)
 {
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     clickWindowAt(QPoint(200, 400));
     ASSERT_TRUE(settle(false));
     EXPECT_EQ(home->presses, 0);
@@ -157,7 +156,7 @@ TEST_F(MainWindowViewTest, AScrimPressClosesWithoutReachingTheDashboard)
 // The close button closes; its help names Esc.
 TEST_F(MainWindowViewTest, TheCloseButtonCloses)
 {
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     DrawerCloseButton* close = view->drawer()->closeButton();
     EXPECT_EQ(close->toolTip(), QStringLiteral("关闭设置（Esc）"));
     EXPECT_EQ(view->drawer()->title()->text(), QStringLiteral("奥 术 · SETTINGS"));
@@ -168,7 +167,7 @@ TEST_F(MainWindowViewTest, TheCloseButtonCloses)
 // An opening during a closing turns back from where the drawer is.
 TEST_F(MainWindowViewTest, AnOpeningDuringAClosingTurnsBack)
 {
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     view->closeDrawer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->drawerProgress() < 0.9; }, kDeadlineMs));
     const double turnedAt = view->drawerProgress();
@@ -203,7 +202,7 @@ TEST(MainWindowViewEasingTest, SlidesEaseInAndOut)
 // Hiding and showing the window keeps an open drawer open where it was.
 TEST_F(MainWindowViewTest, AnOpenDrawerSurvivesHideAndShow)
 {
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     view->hide();
     QCoreApplication::processEvents();
     view->show();
@@ -218,7 +217,7 @@ TEST_F(MainWindowViewTest, DrawsTheDrawerDarkOverADimmedDashboard)
 {
     QImage closed(view->size(), QImage::Format_ARGB32_Premultiplied);
     view->render(&closed);
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     EXPECT_EQ(appearanceOf(view->drawer()->page()), Appearance::Dark);
 
     QImage open(view->size(), QImage::Format_ARGB32_Premultiplied);
@@ -249,7 +248,7 @@ TEST_F(MainWindowViewTest, TheDrawerScrollsToTheMonitoredList)
     listed.monitoredHosts = {QStringLiteral("bilibili.com"), QStringLiteral("zhihu.com")};
     SanCoordinatorTestAccess(*coordinator).publishSettings(listed);
     catalog.setApps({DesktopApp{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), {}, {}, {}}});
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     SettingsPage* page = view->drawer()->page();
     QScrollBar* bar = page->scrollArea()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible()) << "the page is taller than the window";

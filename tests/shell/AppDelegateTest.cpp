@@ -1,10 +1,12 @@
-#include "core/SanCoordinatorTestAccess.h"
 #include "shell/AppDelegate.h"
 
 #include "core/AppEvents.h"
 #include "core/InMemoryHistoryStore.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "core/ScreenStateObserver.h"
 #include "core/WorkSessionTracker.h"
+#include "dashboard/HomePage.h"
+#include "dashboard/V3PlaqueHeader.h"
 #include "effects/DesktopRiftOverlayController.h"
 #include "effects/FakeOverlayWindows.h"
 #include "effects/OverlayWindow.h"
@@ -21,6 +23,7 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/AppIdResolver.h"
 #include "platform/linux/DesktopAppCatalog.h"
+#include "settings/MainWindowView.h"
 #include "settings/OnboardingController.h"
 #include "settings/OnboardingView.h"
 #include "settings/OnboardingWindow.h"
@@ -30,6 +33,7 @@
 #include "shell/MenuBarPopoverView.h"
 #include "shell/StrongAlertController.h"
 #include "shell/StrongAlertView.h"
+#include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
 #include "ui_kit/AppIconCache.h"
 
@@ -176,6 +180,21 @@ TEST_F(AppDelegateTest, MainWindowIsCreatedOnceAndSurvivesClosing)
     d.showMainWindow();
     EXPECT_EQ(d.mainWindow(), window.data());
     EXPECT_TRUE(window->isVisible());
+}
+
+// The gear on the dashboard's title plaque opens the main window's settings drawer, on the next
+// turn, so the press is handled whole first.
+TEST_F(AppDelegateTest, GearOpensTheSettingsDrawer)
+{
+    AppDelegate& d = make(true);
+    d.showMainWindow();
+    auto* view = qobject_cast<MainWindowView*>(d.mainWindow()->content());
+    ASSERT_NE(view, nullptr);
+    auto* home = qobject_cast<HomePage*>(view->homePage());
+    ASSERT_NE(home, nullptr);
+    home->plaque()->gearButton()->click();
+    EXPECT_FALSE(view->isSettingsOpen()) << "the drawer opens on the next turn";
+    ASSERT_TRUE(test::waitUntil([&] { return view->isSettingsOpen(); }));
 }
 
 // "Open the main window" from the popover or the end of onboarding is handled on the next turn,

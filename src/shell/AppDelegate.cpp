@@ -27,6 +27,7 @@
 #include "platform/ScreenEventSource.h"
 #include "platform/WindowListSource.h"
 #include "platform/linux/DBusNotificationServerProbe.h"
+#include "platform/linux/DBusPortalSettings.h"
 #include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/PortalReduceMotion.h"
 #include "platform/linux/SteadyClock.h"
@@ -230,9 +231,9 @@ void AppDelegate::createEdgeOverlayController()
         m_services.windowList = std::make_unique<X11WindowList>(QByteArray(), screen ? screen->devicePixelRatio() : 1.0);
     }
     if (!m_services.reduceMotion) {
-        auto portal = std::make_unique<PortalReduceMotion>();
-        portal->start(QDBusConnection::sessionBus());
-        m_services.reduceMotion = std::move(portal);
+        if (!m_services.portalSettings)
+            m_services.portalSettings = std::make_unique<DBusPortalSettings>(QDBusConnection::sessionBus());
+        m_services.reduceMotion = std::make_unique<PortalReduceMotion>(*m_services.portalSettings);
     }
     if (!m_services.overlayWindows)
         m_services.overlayWindows = std::make_unique<DesktopOverlayWindows>(*m_services.compositor);

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 using C = PollutionCategory;
 
 // Linux desktop-entry ids (file name without ".desktop") of common applications: Debian
-// packages, Flatpak and snap ids. Ids that the macOS table already holds in lower case
+// packages, Flatpak and snap ids. Ids that the reverse-DNS table already holds in lower case
 // (org.mozilla.firefox, com.spotify.client, ...) are not repeated here.
 constexpr std::array kLinuxDesktopRows{
     CategoryRow{"firefox"_L1, C::browser},

@@ -13,7 +13,7 @@ using F = BrowserFamily;
 using App = BrowserURLDetector::BrowserApp;
 
 constexpr std::array kBrowserApps{
-    // macOS
+    // Reverse-DNS application ids.
     App{"com.apple.Safari"_L1, "Safari"_L1, F::safari},
     App{"com.google.Chrome"_L1, "Google Chrome"_L1, F::chromium},
     App{"com.google.Chrome.canary"_L1, "Google Chrome Canary"_L1, F::chromium},
@@ -24,7 +24,7 @@ constexpr std::array kBrowserApps{
     App{"com.vivaldi.Vivaldi"_L1, "Vivaldi"_L1, F::chromium},
     App{"com.operasoftware.Opera"_L1, "Opera"_L1, F::chromium},
     // Linux desktop-entry ids (Debian packages, vendor packages, Flatpak, snap). The Flatpak ids of
-    // Chrome, Brave and Vivaldi are the macOS ids above.
+    // Chrome, Brave and Vivaldi are the reverse-DNS ids above.
     App{"firefox"_L1, "Firefox"_L1, F::firefox},
     App{"firefox-esr"_L1, "Firefox ESR"_L1, F::firefox},
     App{"org.mozilla.firefox"_L1, "Firefox"_L1, F::firefox},

@@ -46,7 +46,7 @@ public:
                        QObject* parent = nullptr);
     ~BrowserURLDetector() override;
 
-    // The supported browsers: macOS bundle ids and Linux desktop-entry ids.
+    // The supported browsers: reverse-DNS application ids and desktop-entry ids.
     static std::span<const BrowserApp> browserApps();
     static const BrowserApp* browserApp(const QString& appId);
     static bool isSupportedBrowser(const QString& appId) { return browserApp(appId) != nullptr; }

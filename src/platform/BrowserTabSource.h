@@ -13,7 +13,7 @@ enum class BrowserFamily { safari, chromium, firefox };
 // What is known of the frontmost browser window when its tab is asked for.
 struct BrowserTabQuery
 {
-    QString appId;       // application id (macOS bundle id or Linux desktop-entry id)
+    QString appId;       // application id (reverse-DNS or desktop-entry id)
     QString appName;     // the browser's application name
     BrowserFamily family = BrowserFamily::chromium;
     qint64 pid = 0;      // process of the frontmost window; 0 when unknown

@@ -237,7 +237,7 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
         setSan(san);
         // The tentacles have grown and eased to their scale before the picture is taken.
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
-            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }, 30000));
+            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }));
         }
         const QImage image = page->grab().toImage();
         const QString file =

@@ -261,22 +261,22 @@ TEST_F(HomePageTest, AnimationsFollowTheWindow)
     visibility.attach(page.get());
     page->show();
     SanCardView* card = page->sanCard();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     EXPECT_TRUE(card->orb()->isTicking());
     EXPECT_TRUE(card->isClockTicking());
 
     page->showMinimized();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     EXPECT_FALSE(card->orb()->isTicking());
     EXPECT_FALSE(card->isClockTicking());
 
     page->showNormal();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     EXPECT_TRUE(card->orb()->isTicking());
     EXPECT_TRUE(card->isClockTicking());
 
     page->hide();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     EXPECT_FALSE(card->orb()->isTicking());
 }
 
@@ -354,17 +354,17 @@ TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
 
     visibility.attach(page.get());
     page->show();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     SanCoordinatorTestAccess(*coordinator).debugSetSan(40);
     settle();
     EXPECT_DOUBLE_EQ(curve->nowValue(), 40);
     ASSERT_NE(eye->field(), nullptr);
     EXPECT_TRUE(eye->field()->isAnimating());
     page->showMinimized();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     EXPECT_FALSE(eye->field()->isAnimating());
     page->showNormal();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     EXPECT_TRUE(eye->field()->isAnimating());
     SanCoordinatorTestAccess(*coordinator).debugSetSan(95);
     settle();

@@ -102,14 +102,14 @@ TEST(V3RadarViewTest, PopoverFollowsTheHoveredLabel)
     radar->setGeometry(0, 0, 420, 330);
     radar->setData(PollutionRadarModel::defaultValues(), PollutionRadarModel::axisLabels(), appsOnAxis1(7));
     window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
 
     const QList<QRectF> rects = radar->labelRects();
     ASSERT_EQ(rects.size(), 5);
     moveTo(*radar, rects[1].center());
     EXPECT_EQ(radar->hoveredAxis(), 1);
     ASSERT_NE(radar->popover(), nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }));
     EXPECT_EQ(radar->popover()->label(), PollutionRadarModel::axisLabels()[1]);
     EXPECT_EQ(radar->popover()->apps().size(), 7);
     // Axis 1 is on the right: the popover opens to the label's left.
@@ -128,11 +128,11 @@ TEST(V3RadarViewTest, PopoverFollowsTheHoveredLabel)
 
     moveTo(*radar, QPointF(radar->rect().center()));
     EXPECT_FALSE(radar->hoveredAxis().has_value());
-    EXPECT_TRUE(test::waitUntil([&] { return !radar->popover()->isVisible(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return !radar->popover()->isVisible(); }));
 
     // Dismissed by something else: the hover goes too.
     moveTo(*radar, rects[4].center());
-    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }));
     radar->popover()->hide();
     EXPECT_FALSE(radar->hoveredAxis().has_value());
 }
@@ -144,7 +144,7 @@ TEST(V3RadarViewTest, NoListsNoPopover)
     radar.resize(280, 220);
     radar.setData(PollutionRadarModel::defaultValues(), PollutionRadarModel::axisLabels(), std::nullopt);
     radar.show();
-    ASSERT_TRUE(test::waitUntil([&] { return radar.isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return radar.isVisible(); }));
     const QRectF label = radar.labelRects()[3];
     moveTo(radar, label.center());
     EXPECT_EQ(radar.hoveredAxis(), 3);
@@ -175,13 +175,13 @@ TEST(PollutionRadarCardTest, EmptyDay)
     card.resize(353, 306);
     card.setEntries({});
     card.show();
-    ASSERT_TRUE(test::waitUntil([&] { return card.isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return card.isVisible(); }));
     EXPECT_EQ(card.radar()->values(), PollutionRadarModel::defaultValues());
     EXPECT_EQ(card.titleView()->title().english, QStringLiteral("Unmarked Wanderer"));
     const QRectF label = card.radar()->labelRects()[0];
     moveTo(*card.radar(), label.center());
     ASSERT_NE(card.radar()->popover(), nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return card.radar()->popover()->isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return card.radar()->popover()->isVisible(); }));
     EXPECT_TRUE(card.radar()->popover()->apps().isEmpty());
     EXPECT_EQ(card.radar()->popover()->height(), int(std::ceil(AxisAppListPopover::heightFor({}))));
 
@@ -226,7 +226,7 @@ QImage renderInCard(QWidget& page, QWidget* content, const QString& icon, double
     card->setGeometry(24, 24, cardSize.width(), cardSize.height());
     card->addContent(content);
     page.show();
-    test::waitUntil([&] { return page.isVisible(); }, 10000);
+    test::waitUntil([&] { return page.isVisible(); });
     QImage image = test::blankImage(page.size(), 1);
     QPainter p(&image);
     V3Backdrop::paint(p, QRectF(page.rect()));

@@ -6,9 +6,9 @@
 
 #include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
+#include "support/EventLoopWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -21,19 +21,6 @@ namespace velmora {
 namespace {
 
 const QSize kSize(1280, 800);
-
-// Runs the event loop until `done` holds or a generous deadline passes.
-bool waitFor(const std::function<bool()>& done, int deadlineMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > deadlineMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 struct FieldFixture
 {
@@ -169,7 +156,7 @@ TEST(TentacleFieldTest, CapturesAndPlaysTheLoop)
     field.setResetToken(QUuid::createUuid());
     f.render(field);
     field.show();
-    ASSERT_TRUE(waitFor([&] { return field.isLoopPlaybackActive(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return field.isLoopPlaybackActive(); }));
     EXPECT_EQ(field.recordedFrames(), 8u);
     const QStringList built = f.lines.filter(QStringLiteral("buildLoopFrames"));
     ASSERT_EQ(built.size(), 1);
@@ -206,7 +193,7 @@ TEST(TentacleFieldTest, StaleAndOrphanedCaptures)
     field.reset();
     bool fired = false;
     QTimer::singleShot(300, [&fired] { fired = true; });
-    ASSERT_TRUE(waitFor([&] { return fired; }));
+    ASSERT_TRUE(test::waitUntil([&] { return fired; }));
     EXPECT_TRUE(f.lines.isEmpty());
 
     TentacleField stale(f.clock, f.services);

@@ -27,8 +27,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kDeadlineMs = test::kGenerousWaitMs;
-
 // A stand-in for the dashboard that counts the presses it gets.
 class CountingPage final : public QWidget
 {
@@ -64,7 +62,7 @@ protected:
     // Waits until the drawer rests in the wanted state.
     bool settle(bool open)
     {
-        return QTest::qWaitFor([&] { return !view->isAnimating() && view->isSettingsOpen() == open; }, kDeadlineMs)
+        return test::waitUntil([&] { return !view->isAnimating() && view->isSettingsOpen() == open; })
                && view->drawerProgress() == (open ? 1.0 : 0.0);
     }
 
@@ -169,17 +167,15 @@ TEST_F(MainWindowViewTest, AnOpeningDuringAClosingTurnsBack)
 {
     ASSERT_TRUE(openByRequest());
     view->closeDrawer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->drawerProgress() < 0.9; }, kDeadlineMs));
+    ASSERT_TRUE(test::waitUntil([&] { return view->drawerProgress() < 0.9; }));
     const double turnedAt = view->drawerProgress();
     ASSERT_GT(turnedAt, 0.0);
     view->openDrawerIfClosed();
     QList<double> seen;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            seen << view->drawerProgress();
-            return !view->isAnimating();
-        },
-        kDeadlineMs));
+    ASSERT_TRUE(test::waitUntil([&] {
+        seen << view->drawerProgress();
+        return !view->isAnimating();
+    }));
     EXPECT_TRUE(view->isSettingsOpen());
     EXPECT_EQ(view->drawerProgress(), 1.0);
     EXPECT_GE(seen.constFirst(), turnedAt - 0.05) << "no jump back to closed";

@@ -38,7 +38,6 @@
 #include "ui_kit/AppIconCache.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -54,15 +53,6 @@ namespace velmora {
 namespace {
 
 using test::ScopedEnv;
-
-// Runs the event loop until `done` holds, or gives up after a generous 30 s.
-bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(30000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A delegate on fakes: in-memory stores, a fixed clock and sensors nobody touches. The tray
 // probe answers "a tray is there" so closing the main window hides it.
@@ -138,7 +128,7 @@ TEST_F(AppDelegateTest, LaunchOpensTheMainWindowByOnboardingState)
     EXPECT_TRUE(later.timersRunning());
     EXPECT_EQ(later.mainWindow(), nullptr);
     EXPECT_EQ(later.onboardingController().window(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return later.mainWindow() && later.mainWindow()->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return later.mainWindow() && later.mainWindow()->isVisible(); }));
 
     AppDelegate& first = make(false);
     first.applicationDidFinishLaunching();
@@ -152,7 +142,7 @@ TEST_F(AppDelegateTest, LaunchOpensTheMainWindowByOnboardingState)
     for (int i = 0; i < 4; ++i)
         onboarding->view()->goForward();
     EXPECT_TRUE(first.coordinator().settings().hasCompletedOnboarding);
-    ASSERT_TRUE(waitFor([&] { return first.mainWindow() && first.mainWindow()->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return first.mainWindow() && first.mainWindow()->isVisible(); }));
     EXPECT_EQ(first.onboardingController().window(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(onboarding.isNull());
@@ -234,7 +224,7 @@ TEST_F(AppDelegateTest, RenderTickDrivesTheEdgeOverlays)
     ASSERT_NE(d.edgeOverlayController().edgeWindow(), nullptr);
     EXPECT_TRUE(static_cast<test::FakeOverlayFactory::Window*>(d.edgeOverlayController().edgeWindow())->isShown());
     m_screenEvents->lock();
-    ASSERT_TRUE(waitFor([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
     d.renderTick();
     EXPECT_EQ(d.edgeOverlayController().edgeWindow(), nullptr);
     EXPECT_EQ(m_overlays->counts.alive, 0);
@@ -258,7 +248,7 @@ TEST_F(AppDelegateTest, RenderTickDrivesTheDesktopRifts)
     EXPECT_NE(d.riftController().window()->content(), nullptr);
     EXPECT_TRUE(d.riftController().nextSpawnAt().has_value());
     m_screenEvents->lock();
-    ASSERT_TRUE(waitFor([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
     d.renderTick();
     EXPECT_FALSE(d.riftController().enabled());
     EXPECT_EQ(d.riftController().window(), nullptr);
@@ -351,7 +341,7 @@ TEST_F(AppDelegateTest, AlertWindowFollowsTheCompositor)
         EXPECT_EQ(window->testAttribute(Qt::WA_TranslucentBackground), running);
         StrongAlertController::handleResponse(&d.strongAlertController(), &d.coordinator(),
                                               AlertEvent::Response::snoozed);
-        ASSERT_TRUE(waitFor([&] { return window.isNull() || !window->isVisible(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return window.isNull() || !window->isVisible(); }));
     }
 }
 

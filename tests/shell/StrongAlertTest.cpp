@@ -320,13 +320,13 @@ TEST_F(StrongAlertTest, HoverLightsEnabledFacesOnly)
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(snooze, &enter);
     EXPECT_TRUE(snooze->isHovering());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snooze->activeProgress() >= 1.0; }, kGenerousWaitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return snooze->activeProgress() >= 1.0; }));
     EXPECT_EQ(snooze->currentFace(), StrongAlertModel::snoozeFace(true));
 
     AlertAnswerButton* potion = view->potionButton();
     QCoreApplication::sendEvent(potion, &enter);
     // The hover blend runs to its end; the spent potion's face stays the same all through it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return potion->activeProgress() >= 1.0; }, kGenerousWaitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return potion->activeProgress() >= 1.0; }));
     EXPECT_EQ(potion->currentFace(), StrongAlertModel::potionFace(0, false));
 }
 

@@ -13,6 +13,7 @@
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/V3SanOrbView.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "support/PlacedText.h"
 #include "ui_kit/V3Card.h"
 
@@ -222,8 +223,6 @@ TEST_F(HomePageLayoutTest, CurveAgreesWithTheOrbAndEndsAtNow)
 // The home page at each size, for a person to look at: <build>/gallery/home-<w>x<h>-<san>[@2x].png.
 TEST_F(HomePageLayoutTest, WritesGalleryPictures)
 {
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
     const qreal dpr = page->devicePixelRatioF();
     const QString suffix = dpr > 1 ? QStringLiteral("@%1x").arg(dpr) : QString();
     const std::pair<QSize, double> shots[] = {
@@ -239,10 +238,9 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
             ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }));
         }
-        const QImage image = page->grab().toImage();
-        const QString file =
-            dir + QStringLiteral("/home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        const QString name =
+            QStringLiteral("home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);
+        EXPECT_TRUE(test::saveGalleryPicture(page->grab().toImage(), name)) << name.toStdString();
     }
 }
 

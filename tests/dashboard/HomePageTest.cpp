@@ -15,6 +15,7 @@
 #include "dashboard/V3SanOrbView.h"
 #include "dashboard/VesselsCard.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
 #include "ui_kit/V3Palette.h"
@@ -374,8 +375,6 @@ TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
 // The whole page at SAN 72 and 18, for a person to look at: <build>/gallery/dashboard-*.png.
 TEST_F(HomePageTest, WritesGalleryPictures)
 {
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
     SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -393,9 +392,7 @@ TEST_F(HomePageTest, WritesGalleryPictures)
                 },
                 10000));
         }
-        const QImage image = render();
-        const QString file = dir + QStringLiteral("/dashboard-%1.png").arg(int(san));
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        EXPECT_TRUE(test::saveGalleryPicture(render(), QStringLiteral("dashboard-%1.png").arg(int(san))));
     }
 }
 

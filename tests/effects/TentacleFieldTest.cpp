@@ -1,3 +1,4 @@
+#include "GalleryImage.h"
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SplitMix64Generator.h"
@@ -121,14 +122,7 @@ TEST(TentacleFieldTest, PaintsTheEdges)
         f.render(field);
     }
     const QImage image = f.render(field);
-    {
-        QImage sheet(image.size(), QImage::Format_ARGB32_Premultiplied);
-        sheet.fill(QColor(18, 16, 22));
-        QPainter p(&sheet);
-        p.drawImage(0, 0, image);
-        p.end();
-        sheet.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-tentacle.png"));
-    }
+    test::keepForGallery(image, QStringLiteral("effects-tentacle.png"));
     int edge = 0;
     for (int x = 0; x < kSize.width(); x += 2)
         edge += qAlpha(image.pixel(x, 3)) > 0 || qAlpha(image.pixel(x, kSize.height() - 4)) > 0;

@@ -19,12 +19,12 @@
 #include "platform/linux/XcbConnection.h"
 #include "shell/DesktopOverlayWindows.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "support/ScopedEnv.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -201,7 +201,7 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
         after = grabRoot(x);
         return !after.isNull() && changedPixels(before, after, band) > 20;
     })) << "no effect colour near the top edge";
-    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-overlay.png"));
+    EXPECT_TRUE(saveGalleryPicture(after, QStringLiteral("effects-desktop-overlay.png")));
     EXPECT_EQ(changedPixels(before, after, middle, 1), 0) << "the middle of the desktop changed";
 
     // A click in the middle of the test window reaches it through both overlays.
@@ -275,7 +275,7 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
         after = grabRoot(x);
         return !after.isNull() && qGray(after.pixel(centre)) < 60;
     })) << "no rift at its centre";
-    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-rift.png"));
+    EXPECT_TRUE(saveGalleryPicture(after, QStringLiteral("effects-desktop-rift.png")));
 
     ASSERT_TRUE(clickReaches(x, centre, inside)) << "the click did not reach the window under the rift";
 }
@@ -354,7 +354,7 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
         after = grabRoot(x);
         return !after.isNull() && changedPixels(desktop, after, screen, 1) == 0;
     });
-    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-compositor-lost.png"));
+    EXPECT_TRUE(saveGalleryPicture(after, QStringLiteral("effects-desktop-compositor-lost.png")));
     EXPECT_TRUE(asDesktop) << changedPixels(desktop, after, screen, 1) << " pixels differ from the bare desktop";
 
     // Without a compositor the cycle rests; with one again the effects come back.
@@ -421,6 +421,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR)); // the screenshots go there
     return RUN_ALL_TESTS();
 }

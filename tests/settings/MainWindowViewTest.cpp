@@ -10,6 +10,7 @@
 #include "settings/MonitorListSettingsView.h"
 #include "settings/detail/SwitchButton.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/Appearance.h"
 
 #include <QDir>
@@ -230,8 +231,7 @@ TEST_F(MainWindowViewTest, DrawsTheDrawerDarkOverADimmedDashboard)
     const QColor edge = open.pixelColor(view->width() - MainWindowView::kDrawerWidth, view->height() - 6);
     EXPECT_GT(edge.blue(), 0x1D);
 
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(open.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_drawer.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(open, QStringLiteral("settings_drawer.png")));
 }
 
 // The drawer's page scrolls with the thin dossier bar (no arrow buttons) down to the monitored
@@ -270,8 +270,7 @@ TEST_F(MainWindowViewTest, TheDrawerScrollsToTheMonitoredList)
             handleColor = c;
     }
     EXPECT_GT(handleColor.blue(), handleColor.green() + 30);
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_drawer_monitor_list.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(image, QStringLiteral("settings_drawer_monitor_list.png")));
 }
 
 } // namespace

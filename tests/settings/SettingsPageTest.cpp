@@ -11,6 +11,7 @@
 #include "settings/detail/SwitchButton.h"
 #include "settings/detail/ThemeCard.h"
 #include "settings/SettingsFixture.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/SanPalette.h"
 
@@ -320,8 +321,7 @@ TEST_F(SettingsPageTest, RunningFromABuildFolderAddsOneNoteLine)
     p.scrollArea()->verticalScrollBar()->setValue(p.scrollArea()->verticalScrollBar()->maximum());
     QImage shot(p.size(), QImage::Format_ARGB32_Premultiplied);
     p.render(&shot);
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(shot.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_startup_build_folder.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(shot, QStringLiteral("settings_startup_build_folder.png")));
 }
 
 // The write-back helper copies the record at the moment of the change.

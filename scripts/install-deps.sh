@@ -14,7 +14,7 @@ PACKAGES=(
   qt6-qpa-plugins libqt6svg6
   fonts-lxgw-wenkai fonts-ebgaramond fonts-noto-color-emoji
   # test tools
-  xvfb xauth openbox xcompmgr xdotool x11-utils trayer dbus dbus-x11 python3 python3-dbusmock
+  xvfb xauth openbox xcompmgr xdotool x11-utils trayer dbus dbus-x11 python3 python3-dbusmock chromium
 )
 
 missing=()

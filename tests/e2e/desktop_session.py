@@ -148,10 +148,10 @@ class DesktopSession:
 
     # -- the program --------------------------------------------------------------------------
 
-    def launch(self, binary, extra_env=None, name="velmora"):
+    def launch(self, binary, extra_env=None, name="velmora", args=()):
         env = dict(self.env)
         env.update(extra_env or {})
-        return self._spawn(name, [binary], env=env)
+        return self._spawn(name, [binary, *args], env=env)
 
     def run(self, argv, timeout=60, check=False):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout, check=check)

@@ -10,7 +10,6 @@ Usage: chromium_e2e.py <path to velmora>. Exit 77 (skipped) when a tool is missi
 import http.server
 import json
 import os
-import shutil
 import sqlite3
 import sys
 import threading
@@ -18,11 +17,10 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, missing_tools, wait_until  # noqa: E402
-from velmora_e2e import Failure, check, counter, main_window_ids, terminate  # noqa: E402
+import velmora_e2e  # noqa: E402
+from desktop_session import wait_until  # noqa: E402
+from velmora_e2e import WAIT_SECONDS, check, counter, main_window_ids, terminate  # noqa: E402
 
-SKIP = 77
-WAIT_SECONDS = 60
 # A host shows in the stored record once the tab read has come back (its answer is cached for 30 s)
 # and the store has committed (it holds per-second writes back for up to 90 s).
 BOOKING_DEADLINE_SECONDS = 300
@@ -174,27 +172,5 @@ def scenario(session, binary):
           "no other site was booked")
 
 
-def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: chromium_e2e.py <velmora binary>", file=sys.stderr)
-        return 2
-    missing = missing_tools() + ([] if shutil.which("chromium") else ["chromium"])
-    if missing:
-        message = "missing tools: " + ", ".join(missing)
-        if os.environ.get("CI"):
-            print("FAIL: " + message + " (CI must have every tool)", file=sys.stderr)
-            return 1
-        print("SKIP: " + message)
-        return SKIP
-    with DesktopSession() as session:
-        try:
-            scenario(session, os.path.abspath(sys.argv[1]))
-        except Failure as failure:
-            print("--- velmora log ---\n" + session.log_text("velmora"), file=sys.stderr)
-            print("FAIL:", failure, file=sys.stderr)
-            return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(velmora_e2e.main([scenario], more_tools=("chromium",)))

@@ -10,6 +10,7 @@ Usage: velmora_e2e.py <path to velmora>. Exit 77 (skipped) when a tool is missin
 import json
 import os
 import re
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -87,8 +88,9 @@ def main_window_ids(session):
     return found
 
 
-def run(binary):
-    for scenario in (without_tray, with_tray):
+def run(binary, scenarios=None):
+    """Each scenario on a desktop of its own; the program's log is shown when one fails."""
+    for scenario in scenarios or (without_tray, with_tray):
         with DesktopSession() as session:
             try:
                 scenario(session, binary)
@@ -442,11 +444,14 @@ def with_tray(session, binary):
     second_start_skips_onboarding(session, binary)
 
 
-def main():
+def main(scenarios=None, more_tools=()):
+    """The command line of an end-to-end script: `<script> <velmora binary>`. A missing tool is a
+    skip (77) outside CI and a failure in it; a Failure ends the run with 1."""
+    script = os.path.basename(sys.argv[0])
     if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: velmora_e2e.py <velmora binary>", file=sys.stderr)
+        print(f"usage: {script} <velmora binary>", file=sys.stderr)
         return 2
-    missing = missing_tools()
+    missing = missing_tools() + [tool for tool in more_tools if shutil.which(tool) is None]
     if missing:
         message = "missing tools: " + ", ".join(missing)
         if os.environ.get("CI"):
@@ -455,7 +460,7 @@ def main():
         print("SKIP: " + message)
         return SKIP
     try:
-        return run(os.path.abspath(sys.argv[1]))
+        return run(os.path.abspath(sys.argv[1]), scenarios)
     except Failure as failure:
         print("FAIL:", failure, file=sys.stderr)
         return 1

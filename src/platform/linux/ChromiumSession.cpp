@@ -46,7 +46,7 @@ struct Tab
     bool closed = false;
 };
 
-// Little-endian integers at checked offsets of one record's payload.
+// Little-endian integers of one record's payload, read where `has` said there is room.
 class Payload
 {
 public:
@@ -67,6 +67,26 @@ private:
     QByteArrayView m_bytes;
 };
 
+// A record that begins with one id, or with two int32 values, handed to `apply`; false when the
+// record is too short for that.
+template <typename F>
+bool withId(const Payload& p, F apply)
+{
+    if (!p.has(4))
+        return false;
+    apply(p.at<qint32>(0));
+    return true;
+}
+
+template <typename F>
+bool withPair(const Payload& p, F apply)
+{
+    if (!p.has(8))
+        return false;
+    apply(p.at<qint32>(0), p.at<qint32>(4));
+    return true;
+}
+
 quint64 navigationKey(qint32 tab, qint32 navigation)
 {
     return (quint64(quint32(tab)) << 32) | quint32(navigation);
@@ -80,48 +100,26 @@ public:
     {
         switch (command) {
         case kSetTabWindow:
-            if (!p.has(8))
-                return false;
-            m_windows[p.at<qint32>(0)];
-            m_tabs[p.at<qint32>(4)].window = p.at<qint32>(0);
-            return true;
+            return withPair(p, [this](qint32 window, qint32 tab) {
+                m_windows[window];
+                m_tabs[tab].window = window;
+            });
         case kSetTabIndexInWindow:
-            if (!p.has(8))
-                return false;
-            m_tabs[p.at<qint32>(0)].index = p.at<qint32>(4);
-            return true;
+            return withPair(p, [this](qint32 tab, qint32 index) { m_tabs[tab].index = index; });
         case kUpdateTabNavigation:
             return navigation(p);
         case kSetSelectedNavigationIndex:
-            if (!p.has(8))
-                return false;
-            m_tabs[p.at<qint32>(0)].selectedNavigation = p.at<qint32>(4);
-            return true;
+            return withPair(p, [this](qint32 tab, qint32 index) { m_tabs[tab].selectedNavigation = index; });
         case kSetSelectedTabInIndex:
-            if (!p.has(8))
-                return false;
-            m_windows[p.at<qint32>(0)].selectedIndex = p.at<qint32>(4);
-            return true;
+            return withPair(p, [this](qint32 window, qint32 index) { m_windows[window].selectedIndex = index; });
         case kSetWindowType:
-            if (!p.has(8))
-                return false;
-            m_windows[p.at<qint32>(0)].type = p.at<qint32>(4);
-            return true;
+            return withPair(p, [this](qint32 window, qint32 type) { m_windows[window].type = type; });
         case kTabClosed:
-            if (!p.has(4))
-                return false;
-            m_tabs[p.at<qint32>(0)].closed = true;
-            return true;
+            return withId(p, [this](qint32 tab) { m_tabs[tab].closed = true; });
         case kWindowClosed:
-            if (!p.has(4))
-                return false;
-            m_windows[p.at<qint32>(0)].closed = true;
-            return true;
+            return withId(p, [this](qint32 window) { m_windows[window].closed = true; });
         case kSetActiveWindow:
-            if (!p.has(4))
-                return false;
-            m_activeWindow = p.at<qint32>(0);
-            return true;
+            return withId(p, [this](qint32 window) { m_activeWindow = window; });
         case kLastActiveTime:
             if (!p.has(16))
                 return false;

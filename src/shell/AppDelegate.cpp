@@ -224,7 +224,8 @@ void AppDelegate::createRiftController()
         clock, SystemRandomSource::forThisThread(), *m_services.overlayWindows, *m_services.reduceMotion,
         SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&clock, &animationClock](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, clock, animationClock, SystemRandomSource::forThisThread());
+            return std::make_unique<RiftCanvas>(state, clock, animationClock, SystemRandomSource::forThisThread(),
+                                                SanRenderDiagnostics::shared());
         },
         [&screen] { return screen.isScreenLocked(); }, {}});
 }

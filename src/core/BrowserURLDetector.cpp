@@ -51,7 +51,6 @@ constexpr std::array kBrowserApps{
     App{"com.opera.Opera"_L1, "Opera"_L1, F::chromium},
 };
 
-
 // Lower case, one leading "www." dropped; none when nothing is left.
 std::optional<QString> normalisedHost(const std::optional<QString>& host)
 {

@@ -128,6 +128,7 @@ def scenario(session, binary):
         sessions = os.path.join(profile, "Default", "Sessions")
         check(wait_until(lambda: os.path.isdir(sessions) and os.listdir(sessions), WAIT_SECONDS),
               "chromium writes its session file")
+        file_written = time.monotonic()
 
         show_tab(session, window, 1, "Page A")
         check(keep_busy_until(session, lambda: seconds(session, "web.a.localhost") >= 10, BOOKING_DEADLINE_SECONDS),
@@ -164,8 +165,12 @@ def scenario(session, binary):
           "b.localhost got no time of the private window")
     check(final.get("chromium", 0) - browser_before >= (stopped - started_private) - 2 * SAMPLE_SECONDS - 1,
           "the private window's time went to the browser")
-    check(browser_before <= 3 * SAMPLE_SECONDS,
-          f"before the private window the browser itself got only its first samples ({browser_before} s)")
+    # Until its session file is there the browser is booked as itself; after that, a sample whose
+    # read finds the first records without the page yet, the sample that starts the read that
+    # finds it, and the one whose interval the answer arrives in.
+    check(browser_before <= (file_written - launched) + 3 * SAMPLE_SECONDS + 1,
+          f"before the private window the browser itself got only the time before its session file was "
+          f"read ({browser_before:.1f} s, file after {file_written - launched:.1f} s)")
     check(final.get("web.a.localhost", 0) <= (started_b - launched) + 30 + 2 * SAMPLE_SECONDS,
           "a.localhost got no time beyond its tab's and the read that follows a switch")
     check(not any(key.startswith("web.") and key not in ("web.a.localhost", "web.b.localhost") for key in final),

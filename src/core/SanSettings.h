@@ -90,8 +90,12 @@ struct SanSettings
 
     // True when `host`, lower-cased, equals an entry of monitoredHosts or ends with "." + entry.
     bool isMonitoredHost(const QString& host) const;
-    // User-typed text to a bare lower-case host ("https://www.Example.com:8080/x" -> "example.com"),
-    // or none when no host of plain letters, digits, dots and hyphens is left.
+    // The longest host name there is; a longer stored one is dropped when the record is read.
+    static constexpr qsizetype kMaxHostLength = 253;
+
+    // User-typed text to a bare lower-case host ("https://www.Example.com:8080/x?q" -> "example.com";
+    // an internationalised name in its ASCII form), or none when no host of plain letters, digits,
+    // hyphens and non-empty dot-separated labels, at most kMaxHostLength long, is left.
     static std::optional<QString> normalizeHost(const QString& input);
 
     // Colour tables the effects draw with.

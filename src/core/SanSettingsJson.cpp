@@ -1,5 +1,6 @@
 #include "core/SanSettings.h"
 #include "core/StrictJson.h"
+#include "platform/StorageLog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -49,6 +50,18 @@ void readStrings(const QJsonObject& o, QStringView key, QStringList& field)
 {
     if (auto v = StrictJson::stringList(o, key))
         field = std::move(*v);
+}
+
+// No host is longer than 253 characters: a longer entry can never match a tab and would only
+// cost memory wherever the list is shown, so it is left out (and said so).
+void readHosts(const QJsonObject& o, QStringView key, QStringList& field)
+{
+    readStrings(o, key, field);
+    const qsizetype dropped =
+        field.removeIf([](const QString& host) { return host.size() > SanSettings::kMaxHostLength; });
+    if (dropped > 0)
+        qCWarning(lcStorage, "[SAN-STORE] settings: %lld monitored host(s) longer than %lld characters left out",
+                  qlonglong(dropped), qlonglong(SanSettings::kMaxHostLength));
 }
 
 } // namespace
@@ -121,7 +134,7 @@ SanSettings SanSettings::fromJson(const QByteArray& bytes)
     readBool(o, u"monitorListEnabled", s.monitorListEnabled);
     readNumber(o, u"monitorMultiplier", s.monitorMultiplier);
     readStrings(o, u"monitoredAppBundleIds", s.monitoredAppBundleIds);
-    readStrings(o, u"monitoredHosts", s.monitoredHosts);
+    readHosts(o, u"monitoredHosts", s.monitoredHosts);
     readEnum(o, u"edgeEffectLevel", kEdgeEffectLevelTable, s.edgeEffectLevel);
     return s;
 }

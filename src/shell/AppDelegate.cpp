@@ -45,6 +45,7 @@
 #include "shell/StrongAlertView.h"
 #include "shell/VelmoraApp.h"
 #include "ui_kit/AppIconCache.h"
+#include "ui_kit/AppIconLoader.h"
 #include "ui_kit/UiKitResources.h"
 
 #include <QApplication>
@@ -67,6 +68,13 @@ SanCoordinator::Services coordinatorServices(AppServices& s, BrowserURLDetector*
                                     browser, std::move(s.history), nullptr, nullptr};
 }
 
+// The application picker reads the application folders afresh, on its own thread, each time it
+// opens (from the onboarding or from the settings).
+AppScan installedAppScan()
+{
+    return [] { return DesktopAppCatalog().apps(); };
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(AppServices services, QObject* parent)
@@ -82,12 +90,15 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     initUiKitResources();
     // Application icons come from the same catalog that names the frontmost window.
     AppIconCache::shared().setCatalog(m_services.catalog.get());
+    // Long lists (the application picker) read icons by name in the desktop's icon theme, listed
+    // afresh for each list so that newly installed icons are found.
+    AppIconLoader::setLocatorFactory(
+        [search = AppServices::desktopIconSearch()] { return std::make_shared<XdgIconTheme>(search); });
 
     if (!m_services.notifications)
         m_services.notifications = std::make_unique<DBusNotificationServerProbe>();
-    // The picker reads the application folders afresh, on its own thread, each time it opens.
-    m_onboardingController = std::make_unique<OnboardingController>(
-        m_services.catalog.get(), [] { return DesktopAppCatalog().apps(); }, *m_services.notifications);
+    m_onboardingController = std::make_unique<OnboardingController>(m_services.catalog.get(), installedAppScan(),
+                                                                     *m_services.notifications);
     createEdgeOverlayController();
     createRiftController();
     m_strongAlertController = std::make_unique<StrongAlertController>();
@@ -256,7 +267,8 @@ void AppDelegate::createMainWindow()
     if (!m_services.autostart)
         m_services.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
     auto* home = new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock);
-    m_mainWindow->setContent(new MainWindowView(*m_coordinator, home, *m_services.autostart));
+    m_mainWindow->setContent(
+        new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(), installedAppScan()));
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
     // Without a compositor, X11 tells when the window is fully covered; on-screen tracking then

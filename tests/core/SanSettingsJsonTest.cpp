@@ -2,8 +2,11 @@
 #include "core/StrictJson.h"
 
 #include "core/SanSettingsSamples.h"
+#include "support/LogCapture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -190,6 +193,30 @@ TEST(SanSettingsJson, LegacyMembersAreNotWritten)
     EXPECT_FALSE(o.contains(u"pollutionDensity"));
     EXPECT_EQ(o.value(u"glitchIntensity").toDouble(), 0.3);
     EXPECT_EQ(o.value(u"glitchDensity").toDouble(), 0.8);
+}
+
+// A stored host longer than any host name (253 characters) is left out with one log line; the
+// other hosts, a 253-character one included, keep their order.
+TEST(SanSettingsJson, OverlongHostsAreLeftOut)
+{
+    const QString longest = QString(249, u'a') + QStringLiteral(".com");
+    QJsonObject o;
+    o.insert(u"monitoredHosts", QJsonArray{QStringLiteral("a.com"), QString(300000, u'x') + QStringLiteral(".com"),
+                                           longest, QString(254, u'b'), QStringLiteral("b.com")});
+    o.insert(u"monitoredAppBundleIds", QJsonArray{QStringLiteral("firefox-esr")});
+    test::LogCapture log("velmora.storage");
+    const SanSettings s = SanSettings::fromJson(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(s.monitoredHosts, (QStringList{QStringLiteral("a.com"), longest, QStringLiteral("b.com")}));
+    EXPECT_EQ(s.monitoredAppBundleIds, QStringList{QStringLiteral("firefox-esr")});
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().constFirst().startsWith(QStringLiteral("[SAN-STORE]")));
+    EXPECT_TRUE(log.lines().constFirst().contains(u'2'));
+    EXPECT_LT(log.lines().constFirst().size(), 200) << "the host itself is not logged";
+
+    log.clear();
+    o.insert(u"monitoredHosts", QJsonArray{QStringLiteral("a.com")});
+    EXPECT_EQ(SanSettings::fromJson(QJsonDocument(o).toJson()).monitoredHosts, QStringList{QStringLiteral("a.com")});
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 } // namespace

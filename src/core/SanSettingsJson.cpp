@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -62,6 +64,19 @@ void readHosts(const QJsonObject& o, QStringView key, QStringList& field)
     if (dropped > 0)
         qCWarning(lcStorage, "[SAN-STORE] settings: %lld monitored host(s) longer than %lld characters left out",
                   qlonglong(dropped), qlonglong(SanSettings::kMaxHostLength));
+}
+
+// A record written by hand or by another program may hold any number: an intensity of a million
+// would draw tendrils across the whole screen. Each number a control edits is brought into the
+// range that control offers.
+void clampToControls(SanSettings& s)
+{
+    for (const SanSettings::ThemeKind kind : kThemeKindTable.allCases()) {
+        s.setIntensity(std::clamp(s.intensity(kind), SanSettings::kLevelMin, SanSettings::kLevelMax), kind);
+        s.setDensity(std::clamp(s.density(kind), SanSettings::kLevelMin, SanSettings::kLevelMax), kind);
+    }
+    s.monitorMultiplier =
+        std::clamp(s.monitorMultiplier, SanSettings::kMonitorMultiplierMin, SanSettings::kMonitorMultiplierMax);
 }
 
 } // namespace
@@ -136,6 +151,7 @@ SanSettings SanSettings::fromJson(const QByteArray& bytes)
     readStrings(o, u"monitoredAppBundleIds", s.monitoredAppBundleIds);
     readHosts(o, u"monitoredHosts", s.monitoredHosts);
     readEnum(o, u"edgeEffectLevel", kEdgeEffectLevelTable, s.edgeEffectLevel);
+    clampToControls(s);
     return s;
 }
 

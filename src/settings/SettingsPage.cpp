@@ -286,6 +286,11 @@ QWidget* SettingsPage::buildStartupSection()
                               SanPalette::textSecondary());
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
+    if (m_loginItem.pointsIntoBuildFolder()) {
+        m_loginNote = tinted(plainLabel(LoginItemManager::buildFolderNote(), SanType::caption(), {}, row),
+                             SanPalette::textSecondary());
+        texts->addWidget(m_loginNote);
+    }
     rowLayout->addLayout(texts, 1);
     m_loginSwitch->setParent(row);
     rowLayout->addWidget(m_loginSwitch, 0, Qt::AlignVCenter);

@@ -56,6 +56,8 @@ public:
     SegmentedPicker* edgePicker() const { return m_edgePicker; }
     SwitchButton* loginSwitch() const { return m_loginSwitch; }
     QLabel* loginError() const { return m_loginError; }
+    // The line saying the entry points into a build folder; none when the program is installed.
+    QLabel* loginNote() const { return m_loginNote; }
     QScrollArea* scrollArea() const { return m_scroll; }
     MonitorListSettingsView* monitorList() const { return m_monitorList; }
     // The visual theme's header: its title and the note beside it.
@@ -102,6 +104,7 @@ private:
     SegmentedPicker* m_edgePicker = nullptr;
     SwitchButton* m_loginSwitch = nullptr;
     QLabel* m_loginError = nullptr;
+    QLabel* m_loginNote = nullptr;
     MonitorListSettingsView* m_monitorList = nullptr;
     ParagraphLabel* m_themeTitle = nullptr;
     ParagraphLabel* m_themeNote = nullptr;

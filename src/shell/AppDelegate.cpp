@@ -17,6 +17,7 @@
 #include "platform/AutostartBackend.h"
 #include "platform/BrowserTabSource.h"
 #include "platform/Clock.h"
+#include "platform/CompositorSource.h"
 #include "platform/FrontmostAppSource.h"
 #include "platform/IdleDetector.h"
 #include "platform/KeyValueStore.h"
@@ -35,7 +36,6 @@
 #include "settings/MainWindowView.h"
 #include "settings/OnboardingController.h"
 #include "settings/OnboardingWindow.h"
-#include "shell/CompositingManager.h"
 #include "shell/DesktopOverlayWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
@@ -99,6 +99,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
         m_services.notifications = std::make_unique<DBusNotificationServerProbe>();
     m_onboardingController = std::make_unique<OnboardingController>(m_services.catalog.get(), installedAppScan(),
                                                                      *m_services.notifications);
+    followCompositor();
     createEdgeOverlayController();
     createRiftController();
     m_strongAlertController = std::make_unique<StrongAlertController>();
@@ -199,9 +200,27 @@ void AppDelegate::alertTick()
         alertToShow(m_coordinator->pendingAlertReason(), m_strongAlertController->window() != nullptr);
     if (!reason)
         return;
-    // Asked at each alert (they are rare): a compositor may have started or stopped since.
-    m_strongAlertController->setTranslucentWindows(CompositingManager::isRunning());
+    // Asked at each alert: a compositor may have started or stopped since the last one.
+    m_strongAlertController->setTranslucentWindows(m_services.compositor->isRunning());
     m_strongAlertController->show(*reason, *m_coordinator);
+}
+
+void AppDelegate::followCompositor()
+{
+    // The effect controllers take their windows down themselves; the log tells why once per change.
+    const CompositorSource& compositor = *m_services.compositor;
+    if (!compositor.isRunning())
+        qCWarning(lcEffectsOverlay).noquote()
+            << QStringLiteral("[SAN-OVERLAY] no compositing manager: the screen effects stay off");
+    connect(&compositor, &CompositorSource::runningChanged, this, [](bool running) {
+        if (running)
+            qCInfo(lcEffectsOverlay).noquote()
+                << QStringLiteral("[SAN-OVERLAY] a compositing manager runs: the screen effects may show");
+        else
+            qCWarning(lcEffectsOverlay).noquote()
+                << QStringLiteral("[SAN-OVERLAY] the compositing manager stopped: the screen effects are taken "
+                                  "down and stay off");
+    });
 }
 
 void AppDelegate::createEdgeOverlayController()
@@ -216,14 +235,14 @@ void AppDelegate::createEdgeOverlayController()
         m_services.reduceMotion = std::move(portal);
     }
     if (!m_services.overlayWindows)
-        m_services.overlayWindows = std::make_unique<DesktopOverlayWindows>();
+        m_services.overlayWindows = std::make_unique<DesktopOverlayWindows>(*m_services.compositor);
     m_animationClock = std::make_unique<SteadyClock>();
     const ScreenStateObserver& screen = m_coordinator->screenObserver();
     m_edgeOverlayController = std::make_unique<ThemedOverlayController>(ThemedOverlayController::Services{
         *m_services.clock, *m_animationClock, SystemRandomSource::forThisThread(),
         SystemRandomSource::forThisThread(), *m_services.frontmost, *m_services.windowList,
-        *m_services.overlayWindows, *m_services.reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
-        [&screen] { return screen.isScreenLocked(); }, {}, {}});
+        *m_services.overlayWindows, *m_services.reduceMotion, *m_services.compositor, SanPerfLog::shared(),
+        SanRenderDiagnostics::shared(), [&screen] { return screen.isScreenLocked(); }, {}, {}});
 }
 
 void AppDelegate::createRiftController()
@@ -233,7 +252,7 @@ void AppDelegate::createRiftController()
     MonotonicClock& animationClock = *m_animationClock;
     m_riftController = std::make_unique<DesktopRiftOverlayController>(DesktopRiftOverlayController::Services{
         clock, SystemRandomSource::forThisThread(), *m_services.overlayWindows, *m_services.reduceMotion,
-        SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        *m_services.compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&clock, &animationClock](RiftViewState& state) -> std::unique_ptr<QWidget> {
             return std::make_unique<RiftCanvas>(state, clock, animationClock, SystemRandomSource::forThisThread(),
                                                 SanRenderDiagnostics::shared());
@@ -288,6 +307,12 @@ void AppDelegate::prepareForQuit()
         m_mainWindow->setQuitting(true);
     m_onboardingController->prepareForQuit();
     m_strongAlertController->prepareForQuit();
+}
+
+void AppDelegate::saveNow()
+{
+    m_coordinator->flush();
+    m_services.defaults->flush();
 }
 
 void AppDelegate::quit()

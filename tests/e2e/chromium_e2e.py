@@ -18,8 +18,8 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import velmora_e2e  # noqa: E402
-from desktop_session import wait_until  # noqa: E402
-from velmora_e2e import WAIT_SECONDS, check, counter, main_window_ids, terminate  # noqa: E402
+from desktop_session import check, run_main, wait_until  # noqa: E402
+from velmora_e2e import WAIT_SECONDS, counter, main_window_ids, terminate  # noqa: E402
 
 # A host shows in the stored record once the tab read has come back (its answer is cached for 30 s)
 # and the store has committed (it holds per-second writes back for up to 90 s).
@@ -178,4 +178,5 @@ def scenario(session, binary):
 
 
 if __name__ == "__main__":
-    sys.exit(velmora_e2e.main([scenario], more_tools=("chromium",)))
+    sys.exit(run_main("chromium_e2e.py", lambda binary: velmora_e2e.run(binary, [scenario]),
+                      more_tools=("chromium",)))

@@ -14,7 +14,10 @@
 #include "ui_kit/SanPalette.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -120,6 +123,7 @@ TEST_F(SettingsPageTest, TheDefaultRecordOpensAsExpected)
     EXPECT_EQ(p.edgePicker()->currentIndex(), 0);
     EXPECT_FALSE(p.loginSwitch()->isChecked());
     EXPECT_TRUE(p.loginError()->isHidden());
+    EXPECT_EQ(p.loginNote(), nullptr) << "an installed program has no build-folder note";
     EXPECT_TRUE(saves().isEmpty()) << "opening the page writes nothing";
 }
 
@@ -274,14 +278,15 @@ TEST_F(SettingsPageTest, TheEdgePickerWritesOnlyTheLevel)
 TEST_F(SettingsPageTest, AFailedLoginSwitchSpringsBackAndShowsTheError)
 {
     SettingsPage& p = page();
-    autostart.failNextWith({AutostartBackend::errorDomain(), 1, QStringLiteral("cannot create")});
+    autostart.failNextWith(
+        {AutostartBackend::errorDomain(), 1, QStringLiteral("cannot create"), QStringLiteral("/cfg/autostart")});
     QTest::mouseClick(p.loginSwitch(), Qt::LeftButton);
 
     EXPECT_FALSE(p.loginSwitch()->isChecked());
     EXPECT_FALSE(loginItem->isEnabled());
     EXPECT_FALSE(p.loginError()->isHidden());
     EXPECT_EQ(p.loginError()->text(),
-              QStringLiteral("无法注册（错误 1）：请检查自启动目录 ~/.config/autostart 是否可写后再试。"));
+              QStringLiteral("无法注册（错误 1）：请检查自启动目录 /cfg/autostart 是否可写后再试。"));
     EXPECT_EQ(p.loginError()->palette().color(QPalette::WindowText), SanPalette::low());
 
     QTest::mouseClick(p.loginSwitch(), Qt::LeftButton);
@@ -290,6 +295,32 @@ TEST_F(SettingsPageTest, AFailedLoginSwitchSpringsBackAndShowsTheError)
     EXPECT_TRUE(p.loginError()->isHidden());
     EXPECT_EQ(autostart.changes(), 2);
     EXPECT_TRUE(saves().isEmpty()) << "the switch writes no settings field";
+}
+
+// Run from a build folder, the switch's row says in one more caption line, under its subtitle,
+// that the entry points there. The page goes to <build>/gallery/settings_startup_build_folder.png.
+TEST_F(SettingsPageTest, RunningFromABuildFolderAddsOneNoteLine)
+{
+    autostart.setStartsFromBuildFolder(true);
+    SettingsPage& p = page();
+    QLabel* note = p.loginNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), LoginItemManager::buildFolderNote());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), SanPalette::textSecondary().resolve(note));
+    // One line: it fits the card's width and is one caption line high.
+    EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()), note->contentsRect().width());
+    EXPECT_LT(note->height(), 2 * note->fontMetrics().lineSpacing());
+    const QWidget* row = p.loginSwitch()->parentWidget();
+    EXPECT_EQ(note->parentWidget(), row);
+    EXPECT_GT(note->y(), row->height() / 2) << "the row's last line";
+    EXPECT_LE(note->geometry().bottom(), row->rect().bottom());
+
+    p.scrollArea()->verticalScrollBar()->setValue(p.scrollArea()->verticalScrollBar()->maximum());
+    QImage shot(p.size(), QImage::Format_ARGB32_Premultiplied);
+    p.render(&shot);
+    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_startup_build_folder.png")));
 }
 
 // The write-back helper copies the record at the moment of the change.

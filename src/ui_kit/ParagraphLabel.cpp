@@ -1,11 +1,14 @@
 #include "ui_kit/ParagraphLabel.h"
 
 #include "ui_kit/PlainLabel.h"
+#include "ui_kit/TextInk.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -35,6 +38,15 @@ void ParagraphLabel::setText(const QString& text)
     invalidate();
 }
 
+void ParagraphLabel::setMaximumLines(int lines)
+{
+    lines = std::max(lines, 0);
+    if (lines == m_maxLines)
+        return;
+    m_maxLines = lines;
+    invalidate();
+}
+
 void ParagraphLabel::setAlignment(Qt::Alignment horizontal)
 {
     m_option.setAlignment(horizontal & Qt::AlignHorizontal_Mask);
@@ -50,6 +62,12 @@ ParagraphLabel::Metrics ParagraphLabel::layOut(QTextLayout& layout, double width
     double y = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (m_maxLines > 0 && m.lines == m_maxLines) {
+            // Text goes on past the limit: this line is only laid out, never drawn.
+            line.setLineWidth(width);
+            m.cut = true;
+            break;
+        }
         line.setLeadingIncluded(true);
         line.setLineWidth(width);
         if (m.lines > 0)
@@ -89,6 +107,44 @@ double ParagraphLabel::firstBaseline() const
     return contentsMargins().top() + (layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0);
 }
 
+QStringList ParagraphLabel::shownLines(const QTextLayout& layout, const Metrics& metrics, double width) const
+{
+    QStringList lines;
+    for (int i = 0; i < metrics.lines; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (metrics.cut && i + 1 == metrics.lines)
+            lines << QFontMetricsF(font()).elidedText(m_text.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
+        else
+            lines << m_text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    return lines;
+}
+
+QStringList ParagraphLabel::linesAt(int width) const
+{
+    const QMargins margins = contentsMargins();
+    const double textWidth = std::max(width - margins.left() - margins.right(), 1);
+    QTextLayout layout;
+    const Metrics m = layOut(layout, textWidth);
+    return shownLines(layout, m, textWidth);
+}
+
+QList<TextBox> ParagraphLabel::textBoxes() const
+{
+    const QRect area = contentsRect();
+    QTextLayout layout;
+    const Metrics m = layOut(layout, area.width());
+    const QStringList lines = shownLines(layout, m, area.width());
+    QList<TextBox> boxes;
+    for (int i = 0; i < m.lines; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QRectF box(area.left(), area.top() + line.y(), area.width(), line.height());
+        const int align = int(m_option.alignment() & Qt::AlignHorizontal_Mask);
+        boxes << TextBox{lines[i], TextInk::inRect(font(), box, align | Qt::AlignTop | Qt::TextSingleLine, lines[i])};
+    }
+    return boxes;
+}
+
 int ParagraphLabel::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
@@ -115,8 +171,19 @@ void ParagraphLabel::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect area = contentsRect();
     QTextLayout layout;
-    layOut(layout, area.width());
-    layout.draw(&painter, area.topLeft());
+    const Metrics m = layOut(layout, area.width());
+    if (!m.cut) {
+        layout.draw(&painter, area.topLeft());
+        return;
+    }
+    // The last line is the rest of the text cut with "…": drawn on its own.
+    for (int i = 0; i + 1 < m.lines; ++i)
+        layout.lineAt(i).draw(&painter, area.topLeft());
+    const QTextLine last = layout.lineAt(m.lines - 1);
+    const QString text = shownLines(layout, m, area.width()).constLast();
+    painter.setFont(font());
+    const QRectF box(area.left(), area.top() + last.y(), area.width(), last.height());
+    painter.drawText(box, int(m_option.alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 void ParagraphLabel::changeEvent(QEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_kit/TextBox.h"
+
 #include <QTextOption>
 #include <QWidget>
 
@@ -9,8 +11,9 @@ namespace velmora {
 
 // A paragraph of plain text, wrapped at word boundaries (and between CJK characters), with extra
 // space between its lines and none after the last: it is exactly as tall as its lines at the
-// width it is given, so a text that fits on one line takes one line's height.
-class ParagraphLabel final : public QWidget
+// width it is given, so a text that fits on one line takes one line's height. With a line limit,
+// text that does not fit ends the last line with "…".
+class ParagraphLabel final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -25,8 +28,16 @@ public:
     // Lines start at the leading edge (the default), the trailing edge or the centre.
     void setAlignment(Qt::Alignment horizontal);
 
+    // At most this many lines, the last one cut with "…" when the text goes on; 0: no limit.
+    void setMaximumLines(int lines);
+    int maximumLines() const { return m_maxLines; }
     // The number of lines at a width (contents margins included, as the other sizes).
     int lineCount(int width) const;
+    // The lines shown at a width, as drawn (the last one elided when the limit cuts the text).
+    QStringList linesAt(int width) const;
+
+    // One box per line drawn, in widget coordinates.
+    QList<TextBox> textBoxes() const override;
     // From the top of the widget to the first line's baseline.
     double firstBaseline() const;
 
@@ -48,6 +59,7 @@ private:
     {
         int lines = 0;
         double height = 0;
+        bool cut = false; // the line limit left text out
         double minimumWidth = 0;
         double naturalWidth = 0;
     };
@@ -58,7 +70,11 @@ private:
     void invalidate();
 
     QString m_text;
+    // The text of each line laid out, the last elided when the limit cut the text.
+    QStringList shownLines(const QTextLayout& layout, const Metrics& metrics, double width) const;
+
     double m_lineSpacing;
+    int m_maxLines = 0;
     QTextOption m_option;
     mutable int m_cachedWidth = -1;
     mutable Metrics m_cached;

@@ -53,8 +53,8 @@ def run(argv, **kwargs):
 
 
 def expected_tree(source):
-    """Paths below the prefix that an install must create, with the fonts' licences once the
-    source carries them."""
+    """Paths below the prefix that an install must create, the licences of the fonts the
+    program carries among them."""
     files = {
         "bin/velmora",
         "share/applications/velmora.desktop",
@@ -62,8 +62,7 @@ def expected_tree(source):
         f"share/metainfo/{APP_ID}.metainfo.xml",
     }
     files |= {f"share/icons/hicolor/{n}x{n}/apps/velmora.png" for n in ICON_SIZES}
-    files |= {f"share/doc/velmora/{name}" for name in FONT_LICENCES
-              if os.path.exists(os.path.join(source, "resources", "fonts", name))}
+    files |= {f"share/doc/velmora/{name}" for name in FONT_LICENCES}
     return files
 
 

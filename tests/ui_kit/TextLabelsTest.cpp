@@ -57,6 +57,61 @@ TEST(ParagraphLabelTest, IsAsTallAsItsLines)
     EXPECT_LE(spaced.minimumSizeHint().width(), 2 * fm.height());
 }
 
+// With a line limit the text wraps onto at most that many lines, and what does not fit ends the
+// last one with "…"; the height is that of the lines shown; a text that fits is left whole.
+TEST(ParagraphLabelTest, LineLimitEndsWithAnEllipsis)
+{
+    const QFont font = V3Font::tracked(V3Font::cjk(10), 0.4);
+    const QFontMetricsF fm(font);
+    ParagraphLabel label(kLong, font, Qt::white, 0);
+    label.setMaximumLines(2);
+    const int width = int(fm.horizontalAdvance(kLong) / 4);
+
+    const QStringList lines = label.linesAt(width);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(label.lineCount(width), 2);
+    EXPECT_TRUE(lines[1].endsWith(u'…')) << qPrintable(lines[1]);
+    EXPECT_FALSE(lines[0].endsWith(u'…'));
+    for (const QString& line : lines)
+        EXPECT_LE(fm.horizontalAdvance(line), width + 1) << qPrintable(line);
+    ParagraphLabel unlimited(kLong, font, Qt::white, 0);
+    EXPECT_GT(unlimited.lineCount(width), 2);
+    EXPECT_NEAR(label.heightForWidth(width), 2 * fm.lineSpacing(), 3);
+
+    const int wide = int(fm.horizontalAdvance(kLong)) + 10;
+    EXPECT_EQ(label.linesAt(wide), QStringList{kLong});
+
+    ParagraphLabel title(kLong, font, Qt::white, 0);
+    title.setMaximumLines(1);
+    ASSERT_EQ(title.linesAt(width).size(), 1);
+    EXPECT_TRUE(title.linesAt(width).first().endsWith(u'…'));
+}
+
+// In a column a limited paragraph gets the height of its lines at the width it is given, and
+// reports one text box per line, inside itself, one under the other.
+TEST(ParagraphLabelTest, LimitedLinesReportTheirBoxes)
+{
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QFont font = V3Font::cjk(10);
+    auto* label = new ParagraphLabel(kLong, font, Qt::white, 0);
+    label->setMaximumLines(2);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    const int width = int(QFontMetricsF(font).horizontalAdvance(kLong) / 3);
+    column.resize(width, 200);
+    column.show();
+    layout->activate();
+    EXPECT_GE(label->height(), label->heightForWidth(width));
+    const QList<TextBox> boxes = label->textBoxes();
+    ASSERT_EQ(boxes.size(), 2);
+    for (const TextBox& box : boxes)
+        EXPECT_TRUE(QRectF(label->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box.ink)) << qPrintable(box.text);
+    EXPECT_LE(boxes[0].ink.bottom(), boxes[1].ink.top() + 0.5);
+    EXPECT_TRUE(boxes[1].text.endsWith(u'…'));
+}
+
 // In a column with a stretch below it, a one-line paragraph gets one line's height, and a
 // paragraph that wraps gets all its lines: the layout asks the height for the width it gives.
 TEST(ParagraphLabelTest, AColumnGivesItTheHeightForItsWidth)

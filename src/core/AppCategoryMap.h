@@ -30,7 +30,8 @@ PollutionCategory categoryFor(const QString& usageKey);
 // browser when none does (an empty host too).
 PollutionCategory categoryForHost(const QString& host);
 
-// The exact id table as looked up: reverse-DNS application ids and desktop-entry ids, lower-cased.
+// The exact id table as looked up: reverse-DNS application ids and Linux desktop-entry ids,
+// lower-cased.
 const QHash<QString, PollutionCategory>& bundleCategories();
 
 // The tables as written, for inspection.

@@ -25,6 +25,7 @@
 #include "platform/linux/LinuxSensors.h"
 #include "platform/linux/SqliteKeyValueStore.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/X11BrowserWindowInspector.h"
 #include "platform/linux/X11CompositorSource.h"
 #include "platform/linux/XdgAutostartBackend.h"
 #include "ui_kit/UiKitResources.h"
@@ -103,7 +104,8 @@ AppServices AppServices::makeLinux()
     if (!QDir::isAbsolutePath(configHome))
         configHome.clear();
     if (!home.isEmpty() && QDir::isAbsolutePath(home))
-        s.tabSource = std::make_unique<LinuxBrowserTabSource>(home, configHome);
+        s.tabSource = std::make_unique<LinuxBrowserTabSource>(home, configHome,
+                                                              std::make_unique<X11BrowserWindowInspector>());
     s.history = FileHistoryStore::makeDefault(*s.clock);
     s.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
     s.portalSettings = std::make_unique<DBusPortalSettings>(QDBusConnection::sessionBus());

@@ -42,7 +42,7 @@ TEST(PollutionCategory, PerCaseValues)
 }
 
 // The tables have their fixed sizes, lower-case suffixes and keywords, no duplicate ids in lower
-// case (across the reverse-DNS and desktop-entry rows) and no row that names other.
+// case (across the reverse-DNS and Linux rows) and no row that names other.
 TEST(AppCategoryMap, TableShape)
 {
     EXPECT_EQ(AppCategoryMap::reverseDnsRows().size(), 87u);

@@ -1,9 +1,7 @@
 #include "dashboard/CenterEyeView.h"
 
 #include "dashboard/CenterEyeModel.h"
-#include "effects/SystemRandomSource.h"
 #include "effects/TentacleGenerator.h"
-#include "platform/linux/SteadyClock.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -38,17 +36,6 @@ TentacleFieldParams eyeParams(std::vector<Branch> branches)
 }
 
 } // namespace
-
-CenterEyeView::Services CenterEyeView::Services::production()
-{
-    Services s;
-    s.clock = &SteadyClock::shared();
-    s.random = &SystemRandomSource::forThisThread();
-    s.field = TentacleField::Services::production();
-    return s;
-}
-
-CenterEyeView::CenterEyeView(QWidget* parent) : CenterEyeView(Services::production(), parent) {}
 
 CenterEyeView::CenterEyeView(Services services, QWidget* parent)
     : QWidget(parent)

@@ -30,14 +30,12 @@ public:
         MonotonicClock* clock = nullptr;
         RandomSource* random = nullptr;
         TentacleField::Services field;
-
-        static Services production();
     };
 
     static constexpr double kScaleAnimationMs = 500;
 
-    explicit CenterEyeView(QWidget* parent = nullptr);
-    CenterEyeView(Services services, QWidget* parent);
+    // The clock and random source drive the tentacles; the program passes its own, tests a fake.
+    explicit CenterEyeView(Services services, QWidget* parent = nullptr);
     ~CenterEyeView() override;
 
     void setViewSize(double size);

@@ -4,6 +4,7 @@
 // test program is run twice, with QT_SCALE_FACTOR 1 and 2).
 #include "core/CoordinatorFixture.h"
 #include "core/SanCoordinatorTestAccess.h"
+#include "dashboard/CenterEyeRig.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
@@ -86,7 +87,7 @@ protected:
         appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 20, clock.now());
         coordinator->refreshAppUsage(clock.now());
         SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
-        page = std::make_unique<HomePage>(*coordinator, visibility, clock);
+        page = std::make_unique<HomePage>(*coordinator, visibility, clock, eyeRig.services());
         page->resize(1280, 880);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -183,6 +184,7 @@ protected:
     }
 
     MainWindowVisibility visibility;
+    test::CenterEyeRig eyeRig;
     std::unique_ptr<HomePage> page;
 };
 
@@ -236,6 +238,7 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
         setSan(san);
         // The tentacles have grown and eased to their scale before the picture is taken.
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
+            eyeRig.run(*eye, 1.1);
             ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }));
         }
         const QString name =

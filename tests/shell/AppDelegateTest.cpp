@@ -10,13 +10,18 @@
 #include "effects/DesktopRiftOverlayController.h"
 #include "effects/FakeOverlayWindows.h"
 #include "effects/OverlayWindow.h"
+#include "effects/SanPerfLog.h"
+#include "effects/SanRenderDiagnostics.h"
+#include "effects/SplitMix64Generator.h"
 #include "effects/ThemedOverlayController.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeAutostartBackend.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeCompositorSource.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeNotificationServerProbe.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeReduceMotion.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/FakeWindowList.h"
@@ -86,6 +91,13 @@ protected:
         auto overlays = std::make_unique<test::FakeOverlayFactory>();
         m_overlays = overlays.get();
         services.overlayWindows = std::move(overlays);
+        services.animationClock = std::make_unique<FakeMonotonicClock>(100);
+        services.random = &m_random;
+        services.cpuUsage = std::make_unique<FakeProcessCpuUsage>();
+        services.perfLog = std::make_unique<SanPerfLog>(false, *services.animationClock, *services.cpuUsage,
+                                                        [](const QString&) {});
+        services.renderDiagnostics = std::make_unique<SanRenderDiagnostics>(false, [](const QString&) {});
+        services.appScan = [this] { return m_installedApps; };
 
         m_delegate = std::make_unique<AppDelegate>(std::move(services));
         m_delegate->setTrayProbe([] { return true; });
@@ -99,6 +111,8 @@ protected:
 
     ScopedEnv m_noRenderDiag{"SAN_RENDER_DIAG", std::nullopt};
     ScopedEnv m_tracker{"SAN_APP_USAGE_TRACKER", std::nullopt};
+    SplitMix64Generator m_random{3};
+    QList<DesktopApp> m_installedApps; // what the application picker lists
     std::unique_ptr<AppDelegate> m_delegate;
     FakeScreenEventSource* m_screenEvents = nullptr;
     test::FakeOverlayFactory* m_overlays = nullptr;

@@ -66,9 +66,15 @@ struct PageRig
     PageRig()
     {
         qputenv("SAN_IDLE_DIAG", "0");
-        coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
-            clock, defaults, idle, media, screen, frontmost, nullptr, std::make_unique<InMemoryHistoryStore>(),
-            nullptr, std::make_shared<InMemoryAppUsageStore>()});
+        coordinator = std::make_unique<SanCoordinator>(
+            SanCoordinator::Services{.clock = clock,
+                                     .defaults = defaults,
+                                     .idle = idle,
+                                     .media = media,
+                                     .screenEvents = screen,
+                                     .frontmost = frontmost,
+                                     .history = std::make_unique<InMemoryHistoryStore>(),
+                                     .appUsageStore = std::make_shared<InMemoryAppUsageStore>()});
         coordinator->immersionTimer()->stop();
         if (coordinator->appUsageTracker())
             coordinator->appUsageTracker()->stop();

@@ -66,6 +66,25 @@ TentacleField::Services eyeFields(MonotonicClock& animation)
                                                  *collectors().perfLog, *collectors().diagnostics);
 }
 
+// A rift controller's services on this desktop: its windows show rift canvases.
+DesktopRiftOverlayController::Services riftServices(Clock& clock, RandomSource& random,
+                                                   OverlayWindowFactory& overlays, ReduceMotionSource& reduceMotion,
+                                                   CompositorSource& compositor, MonotonicClock& animation)
+{
+    return DesktopRiftOverlayController::Services{
+        .clock = clock,
+        .random = random,
+        .overlays = overlays,
+        .reduceMotion = reduceMotion,
+        .compositor = compositor,
+        .perfLog = *collectors().perfLog,
+        .renderDiagnostics = *collectors().diagnostics,
+        .makeCanvas = [&clock, &animation](RiftViewState& state) -> std::unique_ptr<QWidget> {
+            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread(),
+                                                eyeFields(animation));
+        }};
+}
+
 bool g_compositor = true;
 XServerFixture* g_x = nullptr;
 
@@ -283,18 +302,8 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     // The first pause, then the centre on the white window, the largest radius and the longest life.
     random.script({0.5, (centre.x() - frame->x() - 80.0) / (frame->width() - 160.0),
                    (centre.y() - frame->y() - 80.0) / (frame->height() - 160.0), 1, 1});
-    DesktopRiftOverlayController controller(DesktopRiftOverlayController::Services{
-        .clock = clock,
-        .random = random,
-        .overlays = overlayWindows,
-        .reduceMotion = reduceMotion,
-        .compositor = compositor,
-        .perfLog = *collectors().perfLog,
-        .renderDiagnostics = *collectors().diagnostics,
-        .makeCanvas = [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread(),
-                                                eyeFields(animation));
-        }});
+    DesktopRiftOverlayController controller(
+        riftServices(clock, random, overlayWindows, reduceMotion, compositor, animation));
     controller.update(20, SanSettings::ThemeKind::tendril, SanSettings::ThemeColor::purple, false,
                       SanSettings::EdgeEffectLevel::strong);
     ASSERT_NE(controller.window(), nullptr);
@@ -356,18 +365,8 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
     d.controller.update(5, settings);
     ASSERT_NE(d.controller.edgeWindow(), nullptr);
     ASSERT_NE(d.controller.window(), nullptr);
-    DesktopRiftOverlayController rifts(DesktopRiftOverlayController::Services{
-        .clock = d.clock,
-        .random = SystemRandomSource::forThisThread(),
-        .overlays = d.overlayWindows,
-        .reduceMotion = d.reduceMotion,
-        .compositor = d.compositor,
-        .perfLog = *collectors().perfLog,
-        .renderDiagnostics = *collectors().diagnostics,
-        .makeCanvas = [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, d.clock, d.animation, SystemRandomSource::forThisThread(),
-                                                eyeFields(d.animation));
-        }});
+    DesktopRiftOverlayController rifts(riftServices(d.clock, SystemRandomSource::forThisThread(), d.overlayWindows,
+                                                    d.reduceMotion, d.compositor, d.animation));
     rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);
     ASSERT_NE(rifts.window(), nullptr);
     const quint32 overlays[] = {d.controller.edgeWindow()->windowNumber(), d.controller.window()->windowNumber(),

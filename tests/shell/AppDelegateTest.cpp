@@ -5,7 +5,9 @@
 #include "core/SanCoordinatorTestAccess.h"
 #include "core/ScreenStateObserver.h"
 #include "core/WorkSessionTracker.h"
+#include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
+#include "dashboard/SanCardView.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "effects/DesktopRiftOverlayController.h"
 #include "effects/FakeOverlayWindows.h"
@@ -13,6 +15,7 @@
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SplitMix64Generator.h"
+#include "effects/TentacleField.h"
 #include "effects/ThemedOverlayController.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeAutostartBackend.h"
@@ -29,6 +32,9 @@
 #include "platform/linux/AppIdResolver.h"
 #include "platform/linux/DesktopAppCatalog.h"
 #include "settings/MainWindowView.h"
+#include "settings/MonitorListSettingsView.h"
+#include "settings/SettingsDrawer.h"
+#include "settings/SettingsPage.h"
 #include "settings/OnboardingController.h"
 #include "settings/OnboardingView.h"
 #include "settings/OnboardingWindow.h"
@@ -64,6 +70,7 @@ using test::ScopedEnv;
 class AppDelegateTest : public ::testing::Test
 {
 protected:
+    static constexpr double kAnimationStart = 4242.5; // the fake steady clock's reading
     AppDelegate& make(bool onboarded)
     {
         AppServices services;
@@ -91,7 +98,7 @@ protected:
         auto overlays = std::make_unique<test::FakeOverlayFactory>();
         m_overlays = overlays.get();
         services.overlayWindows = std::move(overlays);
-        services.animationClock = std::make_unique<FakeMonotonicClock>(100);
+        services.animationClock = std::make_unique<FakeMonotonicClock>(kAnimationStart);
         services.random = &m_random;
         services.cpuUsage = std::make_unique<FakeProcessCpuUsage>();
         services.perfLog = std::make_unique<SanPerfLog>(false, *services.animationClock, *services.cpuUsage,
@@ -199,6 +206,34 @@ TEST_F(AppDelegateTest, GearOpensTheSettingsDrawer)
     home->plaque()->gearButton()->click();
     EXPECT_FALSE(view->isSettingsOpen()) << "the drawer opens on the next turn";
     ASSERT_TRUE(test::waitUntil([&] { return view->isSettingsOpen(); }));
+}
+
+// The main window runs on the services it was given: the settings' application picker lists the
+// services' scan, and the home page's tentacles time themselves by the services' animation clock.
+TEST_F(AppDelegateTest, MainWindowRunsOnTheGivenServices)
+{
+    const DesktopApp notes{QStringLiteral("org.example.Notes"), QStringLiteral("Notes"), {}, {}, {}};
+    m_installedApps = {notes};
+    AppDelegate& d = make(true);
+    d.showMainWindow();
+    auto* view = qobject_cast<MainWindowView*>(d.mainWindow()->content());
+    ASSERT_NE(view, nullptr);
+    auto* home = qobject_cast<HomePage*>(view->homePage());
+    ASSERT_NE(home, nullptr);
+
+    SanCoordinatorTestAccess(d.coordinator()).debugSetSan(40);
+    CenterEyeView* eye = home->sanCard()->eye();
+    ASSERT_TRUE(test::waitUntil([&] { return eye->field() != nullptr; }));
+    EXPECT_DOUBLE_EQ(eye->field()->startedAt(), kAnimationStart);
+
+    view->openDrawerIfClosed();
+    ASSERT_NE(view->drawer(), nullptr);
+    MonitorListSettingsView* list = view->drawer()->page()->monitorList();
+    ASSERT_NE(list, nullptr);
+    list->openAppPicker();
+    ASSERT_NE(list->appPicker(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return list->appPicker() && !list->appPicker()->model().apps().isEmpty(); }));
+    EXPECT_EQ(list->appPicker()->model().apps(), QList<DesktopApp>{notes});
 }
 
 // "Open the main window" from the popover or the end of onboarding is handled on the next turn,

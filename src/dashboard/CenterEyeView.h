@@ -34,7 +34,7 @@ public:
 
     static constexpr double kScaleAnimationMs = 500;
 
-    // The clock and random source drive the tentacles; the program passes its own, tests a fake.
+    // The tentacles time themselves by `services.clock` and draw from `services.random`.
     explicit CenterEyeView(Services services, QWidget* parent = nullptr);
     ~CenterEyeView() override;
 

@@ -32,7 +32,7 @@ TentacleField::Services TentacleField::Services::writingToLog(RandomSource& rand
                                                               SanRenderDiagnostics& renderDiagnostics)
 {
     Services s;
-    s.sim = TentacleSim::Services::writingToLog(random, perfLog, clock);
+    s.sim = TentacleSim::Services::writingToLog(random, clock, perfLog);
     s.perfLog = &perfLog;
     s.renderDiagnostics = &renderDiagnostics;
     s.log = [](const QString& line) { qCInfo(lcEffectsPerf).noquote() << line; };

@@ -22,8 +22,8 @@ constexpr double kTick = 1.0 / 60.0;
 
 } // namespace
 
-TentacleSim::Services TentacleSim::Services::writingToLog(RandomSource& random, SanPerfLog& perfLog,
-                                                          const MonotonicClock& clock)
+TentacleSim::Services TentacleSim::Services::writingToLog(RandomSource& random, const MonotonicClock& clock,
+                                                          SanPerfLog& perfLog)
 {
     static const bool perf = qgetenv("SAN_TENTACLE_PERF") == "1";
     Services s;

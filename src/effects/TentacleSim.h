@@ -33,7 +33,7 @@ public:
 
         // The given sources, with the lines written to the effects' performance log and the
         // switch as the environment sets it (read once per process).
-        static Services writingToLog(RandomSource& random, SanPerfLog& perfLog, const MonotonicClock& clock);
+        static Services writingToLog(RandomSource& random, const MonotonicClock& clock, SanPerfLog& perfLog);
     };
 
     TentacleSim(double startDate, Services services);

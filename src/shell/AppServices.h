@@ -63,7 +63,7 @@ struct AppServices
     // What the animations time themselves by, and what they draw from and report to. The
     // collectors are declared after the clock and the CPU meter they read.
     std::unique_ptr<MonotonicClock> animationClock;
-    RandomSource* random = nullptr; // outlives the process's main thread
+    RandomSource* random = nullptr; // the main thread's: it lives as long as that thread
     std::unique_ptr<ProcessCpuUsage> cpuUsage;
     std::unique_ptr<SanPerfLog> perfLog;
     std::unique_ptr<SanRenderDiagnostics> renderDiagnostics;

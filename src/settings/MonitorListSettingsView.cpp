@@ -10,6 +10,7 @@
 #include "settings/detail/SymbolButton.h"
 #include "ui_kit/AppIconCache.h"
 #include "ui_kit/CapsuleButton.h"
+#include "ui_kit/ElidedLabel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
@@ -243,6 +244,21 @@ QString MonitorListSettingsView::appDisplayName(const AppCatalog* catalog, const
     return id;
 }
 
+QHash<QString, DesktopApp>& MonitorListSettingsView::pickedEntries()
+{
+    static QHash<QString, DesktopApp> entries; // main thread only
+    return entries;
+}
+
+std::optional<DesktopApp> MonitorListSettingsView::installedEntry(const QString& id) const
+{
+    if (const auto it = pickedEntries().constFind(id); it != pickedEntries().constEnd())
+        return *it;
+    if (m_catalog && AppIconCache::isSafeAppId(id))
+        return m_catalog->app(id);
+    return std::nullopt;
+}
+
 void MonitorListSettingsView::refreshFromSettings()
 {
     const SanSettings s = m_coordinator.settings();
@@ -293,10 +309,10 @@ void MonitorListSettingsView::rebuildLists()
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 4, 8, 4);
         layout->setSpacing(10);
+        const std::optional<DesktopApp> entry = installedEntry(id);
         std::optional<QIcon> icon;
-        if (m_catalog && AppIconCache::isSafeAppId(id))
-            if (const std::optional<DesktopApp> app = m_catalog->app(id))
-                icon = AppIconCache::iconFromEntry(app->icon);
+        if (entry)
+            icon = AppIconCache::iconFromEntry(entry->icon);
         if (icon) {
             auto* view = new QLabel(row);
             view->setPixmap(icon->pixmap(QSize(20, 20), devicePixelRatioF()));
@@ -310,10 +326,10 @@ void MonitorListSettingsView::rebuildLists()
         }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(plainLabel(appDisplayName(m_catalog, id), SanType::body(), primary, row));
+        texts->addWidget(new ElidedLabel(entry && !entry->name.isEmpty() ? entry->name : id, SanType::body(), primary, row));
         QFont small = SanType::mono();
         small.setPixelSize(10);
-        texts->addWidget(plainLabel(id, small, secondary, row));
+        texts->addWidget(new ElidedLabel(id, small, secondary, row));
         layout->addLayout(texts, 1);
         auto* remove = new SymbolButton(QStringLiteral("minus.circle.fill"), 14, removeColor, row);
         remove->setToolTip(QStringLiteral("从监控列表移除"));
@@ -335,7 +351,7 @@ void MonitorListSettingsView::rebuildLists()
         auto* globe = new SymbolView(QStringLiteral("globe"), 13, row);
         setTextColor(globe, SanPalette::stable());
         layout->addWidget(globe);
-        layout->addWidget(plainLabel(host, monoBody(), primary, row), 1);
+        layout->addWidget(new ElidedLabel(host, monoBody(), primary, row), 1);
         auto* remove = new SymbolButton(QStringLiteral("minus.circle.fill"), 14, removeColor, row);
         remove->setToolTip(QStringLiteral("移除"));
         remove->setAccessibleName(QStringLiteral("移除"));
@@ -384,8 +400,15 @@ void MonitorListSettingsView::openAppPicker()
     const QStringList listed = m_coordinator.settings().monitoredAppBundleIds;
     m_appPicker = new AppPickerSheet(
         QSet<QString>(listed.begin(), listed.end()), m_scan,
-        [this](const QStringList& picked) {
-            commitPickedApps(picked);
+        [this](const QList<DesktopApp>& picked) {
+            // The picker's scan is newer than the catalog: an application installed since the
+            // program started is named and shown from the entry it was picked from.
+            QStringList ids;
+            for (const DesktopApp& app : picked) {
+                pickedEntries().insert(app.id, app);
+                ids << app.id;
+            }
+            commitPickedApps(ids);
             closeAppPicker();
         },
         [this] { closeAppPicker(); }, this);

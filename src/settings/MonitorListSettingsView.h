@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/SanSettings.h"
 #include "settings/AppPickerSheet.h"
 #include "settings/HostInputSheet.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,8 +26,9 @@ class MonitorListSettingsView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kSliderMin = 15; // tenths: 1.5 to 5.0 in steps of 0.1
-    static constexpr int kSliderMax = 50;
+    // Tenths: the record's multiplier range in steps of 0.1.
+    static constexpr int kSliderMin = qRound(SanSettings::kMonitorMultiplierMin * 10);
+    static constexpr int kSliderMax = qRound(SanSettings::kMonitorMultiplierMax * 10);
 
     // `catalog` names the listed applications and gives their icons (none: ids only); `scan`
     // feeds the application picker. The coordinator and the catalog must outlive the view.
@@ -76,6 +79,11 @@ private:
     void closeAppPicker();
     void closeHostInput();
     QLabel* tinted(QLabel* label, bool secondary);
+    // The entry naming a listed application: the one it was picked from, else the catalog's.
+    std::optional<DesktopApp> installedEntry(const QString& id) const;
+    // The entries picked in any editor while the program runs, by id: the catalog is read once,
+    // at start-up, and knows nothing installed since.
+    static QHash<QString, DesktopApp>& pickedEntries();
     void applyColors();
 
     SanCoordinator& m_coordinator;

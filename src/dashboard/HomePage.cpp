@@ -121,24 +121,20 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
                                        });
     setCardContent(HomeCard::quests, m_questsCard);
     // Where today's screen time went: both cards read the coordinator's list of the day.
-    auto* pollution = new PollutionRadarCard;
-    auto* vessels = new VesselsCard;
-    setCardContent(HomeCard::pollution, pollution);
-    setCardContent(HomeCard::vessels, vessels);
-    const auto showTodayList = [this, pollution = QPointer(pollution), vessels = QPointer(vessels)] {
-        const QList<AppUsageEntry> entries = m_coordinator.todayAppList();
-        if (pollution)
-            pollution->setEntries(entries);
-        if (vessels)
-            vessels->setEntries(entries);
-    };
-    connect(&m_coordinator, &SanCoordinator::todayAppListChanged, this, showTodayList);
-    showTodayList();
+    m_pollutionCard = new PollutionRadarCard;
+    m_vesselsCard = new VesselsCard;
+    setCardContent(HomeCard::pollution, m_pollutionCard);
+    setCardContent(HomeCard::vessels, m_vesselsCard);
+    connect(&m_coordinator, &SanCoordinator::todayAppListChanged, this, [this] { refreshTodayList(); });
+    refreshTodayList();
 
     // Widgets persist across changes (hover state survives); only their values are replaced.
     m_coordinator.connectPublishedChanges(this, [this] { refresh(); });
     connect(&m_visibility, &MainWindowVisibility::isAnimatingChanged, this,
             [this](bool animating) {
+                // Back on screen: first what changed meanwhile, then the animations.
+                if (animating)
+                    catchUp();
                 if (m_sanCard)
                     m_sanCard->setPaused(!animating);
             });
@@ -199,8 +195,36 @@ QSize HomePage::sizeHint() const
     return {1280, 880};
 }
 
+bool HomePage::deferWhileOffScreen(bool& pending)
+{
+    // Off screen the cards are not brought up to date; they catch up when the page shows again.
+    pending = !m_visibility.isAnimating();
+    return pending;
+}
+
+void HomePage::catchUp()
+{
+    if (m_refreshPending)
+        refresh();
+    if (m_todayListPending)
+        refreshTodayList();
+}
+
+void HomePage::refreshTodayList()
+{
+    if (deferWhileOffScreen(m_todayListPending))
+        return;
+    const QList<AppUsageEntry> entries = m_coordinator.todayAppList();
+    if (m_pollutionCard)
+        m_pollutionCard->setEntries(entries);
+    if (m_vesselsCard)
+        m_vesselsCard->setEntries(entries);
+}
+
 void HomePage::refresh()
 {
+    if (deferWhileOffScreen(m_refreshPending))
+        return;
     refreshCurve();
     if (m_questsCard)
         m_questsCard->refresh();

@@ -11,6 +11,8 @@
 #include "dashboard/V3CurveView.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/V3SanOrbView.h"
+#include "effects/TentacleField.h"
+#include "platform/linux/SteadyClock.h"
 #include "support/EventLoopWait.h"
 #include "support/PlacedText.h"
 #include "ui_kit/V3Card.h"
@@ -236,7 +238,12 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
         setSan(san);
         // The tentacles have grown and eased to their scale before the picture is taken.
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
-            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }, 30000));
+            ASSERT_TRUE(test::waitUntil(
+                [&] {
+                    return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0 &&
+                           eye->drawnScale() == eye->targetScale();
+                },
+                30000));
         }
         const QImage image = page->grab().toImage();
         const QString file =

@@ -258,6 +258,8 @@ TEST_F(HomePageTest, OrbFramesMoveOnlyWhileAnimating)
 // frames and the clock's seconds, restoring starts them again.
 TEST_F(HomePageTest, AnimationsFollowTheWindow)
 {
+    coordinator->debugSetSan(60);
+    settle();
     visibility.attach(page.get());
     page->show();
     SanCardView* card = page->sanCard();
@@ -359,16 +361,49 @@ TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
     settle();
     EXPECT_DOUBLE_EQ(curve->nowValue(), 40);
     ASSERT_NE(eye->field(), nullptr);
-    EXPECT_TRUE(eye->field()->isAnimating());
+    EXPECT_TRUE(eye->isAnimating());
     page->showMinimized();
     ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
-    EXPECT_FALSE(eye->field()->isAnimating());
+    EXPECT_FALSE(eye->isAnimating());
     page->showNormal();
     ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
-    EXPECT_TRUE(eye->field()->isAnimating());
+    EXPECT_TRUE(eye->isAnimating());
     coordinator->debugSetSan(95);
     settle();
     EXPECT_EQ(eye->field(), nullptr);
+}
+
+// While its window is off screen the page leaves its cards as they are; they catch up with the
+// coordinator when the window shows again.
+TEST_F(HomePageTest, OffScreenCardsCatchUpWhenShown)
+{
+    SanCardView* card = page->sanCard();
+    V3CurveView* curve = page->curveCard()->curve();
+    auto* vessels = page->card(HomeCard::vessels)->findChild<VesselsCard*>();
+    ASSERT_NE(vessels, nullptr);
+    visibility.attach(page.get());
+    page->show();
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
+    coordinator->debugSetSan(70);
+    settle();
+    EXPECT_DOUBLE_EQ(card->orb()->san(), 70);
+
+    page->hide();
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
+    coordinator->debugSetSan(30);
+    appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 600, clock.now());
+    coordinator->refreshAppUsage(clock.now());
+    settle();
+    EXPECT_DOUBLE_EQ(card->orb()->san(), 70) << "not while the window is closed";
+    EXPECT_DOUBLE_EQ(curve->nowValue(), 70);
+    EXPECT_FALSE(vessels->emptyState()->isHidden());
+
+    page->show();
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
+    EXPECT_DOUBLE_EQ(card->orb()->san(), 30);
+    EXPECT_EQ(card->stateLabel()->text(), QStringLiteral("Troubled"));
+    EXPECT_DOUBLE_EQ(curve->nowValue(), 30);
+    EXPECT_TRUE(vessels->emptyState()->isHidden());
 }
 
 // The whole page at SAN 72 and 18, for a person to look at: <build>/gallery/dashboard-*.png.

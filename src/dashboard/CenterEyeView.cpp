@@ -6,6 +6,7 @@
 #include "effects/SystemRandomSource.h"
 #include "effects/TentacleGenerator.h"
 #include "platform/linux/SteadyClock.h"
+#include "ui_kit/RegionPaint.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -281,7 +282,7 @@ void CenterEyeView::paintEvent(QPaintEvent* event)
         if (!wholeSquare)
             update(square);
     }
-    p.drawImage(QRectF(square), m_frame);
+    paintByRects(p, event->region(), [&] { p.drawImage(QRectF(square), m_frame); });
 }
 
 } // namespace velmora

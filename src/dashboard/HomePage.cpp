@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/DateHelpers.h"
 #include "ui_kit/DossierStyle.h"
+#include "ui_kit/RegionPaint.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
 #include "ui_kit/V3Palette.h"
@@ -79,7 +80,8 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
                               [this] { m_coordinator.usePotion(); },
                           })
     , m_scroll(new QScrollArea(this))
-    , m_sheet(new HomeSheet([this](QPainter& p, const QRegion&) { paintSheet(p); }, [this] { applyLayout(); }))
+    , m_sheet(new HomeSheet([this](QPainter& p, const QRegion& exposed) { paintSheet(p, exposed); },
+                            [this] { applyLayout(); }))
     , m_plaque(new V3PlaqueHeader(RomanDate::romanDateText(localTime(clock.now())), [this] { postOpenSettings(); },
                                   m_sheet))
 {
@@ -278,7 +280,7 @@ void HomePage::showEvent(QShowEvent* event)
     appear();
 }
 
-void HomePage::paintSheet(QPainter& p)
+void HomePage::paintSheet(QPainter& p, const QRegion& exposed)
 {
     // The backdrop with everything the cards and the plaque cast outside their own rectangles.
     const QPixmap& layer = m_background.layer(m_sheet->size(), m_sheet->devicePixelRatioF(), QString(), [this](QPainter& lp) {
@@ -286,7 +288,7 @@ void HomePage::paintSheet(QPainter& p)
         V3PlaqueHeader::paintOutside(lp, m_layout.plaque);
         V3Card::paintOutsideOfChildCards(lp, m_sheet);
     });
-    p.drawPixmap(0, 0, layer);
+    paintByRects(p, exposed, [&] { p.drawPixmap(0, 0, layer); });
 }
 
 } // namespace velmora

@@ -75,7 +75,7 @@ protected:
 
 private:
     void applyLayout();
-    void paintSheet(QPainter& p);
+    void paintSheet(QPainter& p, const QRegion& exposed);
     void refresh();
     void refreshCurve();
     void refreshTodayList();

@@ -3,6 +3,7 @@
 #include "core/SanMath.h"
 #include "dashboard/detail/OrbPainter.h"
 #include "dashboard/detail/PaintRatio.h"
+#include "ui_kit/RegionPaint.h"
 #include "ui_kit/TextInk.h"
 
 #include <QElapsedTimer>
@@ -246,7 +247,6 @@ void V3SanOrbView::paintEvent(QPaintEvent* event)
     const bool bandExposed = !band.isEmpty() && (QRegion(band) - event->region()).isEmpty();
     const bool fresh = m_flask.isNull() || m_flaskPhases.first < 0;
     renderFlask(dpr, bandExposed || fresh ? phasesAt(now()) : m_flaskPhases);
-    p.drawImage(QPointF(flaskArea().topLeft()), m_flask);
 
     const OrbGeometry g = OrbGeometry::forSize(orb.size());
     const int shown = SanMath::roundedSan(m_san);
@@ -256,7 +256,11 @@ void V3SanOrbView::paintEvent(QPaintEvent* event)
         lp.translate(orb.topLeft());
         OrbPainter::paintFront(lp, g, m_scheme, shown);
     });
-    p.drawPixmap(0, 0, front);
+    const QPointF flaskAt(flaskArea().topLeft());
+    paintByRects(p, event->region(), [&] {
+        p.drawImage(flaskAt, m_flask);
+        p.drawPixmap(0, 0, front);
+    });
 }
 
 } // namespace velmora

@@ -22,7 +22,7 @@ TEST_PACKAGES=(
   # test and benchmark libraries; clang builds the fuzz targets
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # private desktops and buses
-  xvfb xauth openbox xcompmgr xdotool x11-utils trayer dbus dbus-x11 python3 python3-dbusmock
+  xvfb xauth openbox xcompmgr xdotool x11-utils trayer dbus dbus-x11 python3 python3-dbusmock chromium
   # install checks: entry and metadata validators, the desktops' autostart readers
   desktop-file-utils appstream libglib2.0-bin systemd
 )

@@ -134,7 +134,7 @@ double SanCoordinator::sanFor(double weightedSeconds, qint64 recoverySeconds)
     return SanEngine::sanForImmersion(weightedSeconds, recoverySeconds, kFullDrainSeconds / 3600.0, 0.5, 0.5);
 }
 
-void SanCoordinator::setSettings(const SanSettings& settings)
+void SanCoordinator::publishSettings(const SanSettings& settings)
 {
     m_settings = settings;
     Q_EMIT settingsChanged();
@@ -144,6 +144,12 @@ void SanCoordinator::setDebugModeEnabled(bool enabled)
 {
     m_debugModeEnabled = enabled;
     Q_EMIT debugModeEnabledChanged(enabled);
+}
+
+void SanCoordinator::updateSettings(const SanSettings& settings)
+{
+    publishSettings(settings);
+    m_settingsStore->save(m_settings);
 }
 
 void SanCoordinator::setContinuousWorkMinutes(qint64 minutes)
@@ -348,8 +354,7 @@ void SanCoordinator::completeOnboarding()
 {
     SanSettings s = m_settings;
     s.hasCompletedOnboarding = true;
-    setSettings(s);
-    m_settingsStore->save(m_settings);
+    updateSettings(s);
 }
 
 void SanCoordinator::connectPublishedChanges(QObject* context, const std::function<void()>& onChange) const

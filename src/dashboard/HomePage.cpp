@@ -1,6 +1,5 @@
 #include "dashboard/HomePage.h"
 
-#include "core/AppEvents.h"
 #include "core/SanCoordinator.h"
 #include "dashboard/DailyQuestsCard.h"
 #include "dashboard/MainWindowVisibility.h"
@@ -162,6 +161,8 @@ void HomePage::setCardContent(HomeCard which, QWidget* content)
         m_curveCard = nullptr;
     if (which == HomeCard::quests && content != m_questsCard)
         m_questsCard = nullptr;
+    if (which == HomeCard::pollution || which == HomeCard::vessels)
+        m_shownTodayList.reset();
     if (content)
         frame->addContent(content);
 }
@@ -189,7 +190,7 @@ QString HomePage::dateText() const
 
 void HomePage::postOpenSettings()
 {
-    Q_EMIT AppEvents::shared().openSettings();
+    Q_EMIT openSettingsRequested();
 }
 
 QSize HomePage::sizeHint() const
@@ -216,7 +217,11 @@ void HomePage::refreshTodayList()
 {
     if (deferWhileOffScreen(m_todayListPending))
         return;
+    // The list is announced at every refresh of the day's usage; the cards redraw only for a new one.
     const QList<AppUsageEntry> entries = m_coordinator.todayAppList();
+    if (m_shownTodayList == entries)
+        return;
+    m_shownTodayList = entries;
     if (m_pollutionCard)
         m_pollutionCard->setEntries(entries);
     if (m_vesselsCard)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppUsageEntry.h"
 #include "dashboard/HomeLayout.h"
 #include "dashboard/RitualBook.h"
 #include "ui_kit/LayerCache.h"
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QScrollArea;
 
@@ -65,10 +67,14 @@ public:
     AwayCounters awayCounters() const;
 
     QString dateText() const;
-    // The gear's action: asks for the settings drawer.
+    // The gear's action: asks the page's owner for the settings drawer (openSettingsRequested).
     void postOpenSettings();
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The title plaque's gear was pressed: the owner opens its settings drawer.
+    void openSettingsRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -100,6 +106,8 @@ private:
     QPointer<VesselsCard> m_vesselsCard;
     bool m_refreshPending = false;
     bool m_todayListPending = false;
+    // The list of the day the pollution and vessels cards show, once they show one.
+    std::optional<QList<AppUsageEntry>> m_shownTodayList;
     LayerCache m_background;
 };
 

@@ -13,20 +13,24 @@
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
 #include "platform/NotificationServerProbe.h"
+#include "platform/PortalSettings.h"
 #include "platform/ReduceMotionSource.h"
 #include "platform/ScreenEventSource.h"
 #include "platform/WindowListSource.h"
 #include "effects/OverlayWindow.h"
 #include "platform/linux/ActiveWindowWatcher.h"
+#include "platform/linux/DBusPortalSettings.h"
 #include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
 #include "platform/linux/LinuxSensors.h"
 #include "platform/linux/SqliteKeyValueStore.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/X11BrowserWindowInspector.h"
 #include "platform/linux/X11CompositorSource.h"
 #include "platform/linux/XdgAutostartBackend.h"
 #include "ui_kit/UiKitResources.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -100,9 +104,11 @@ AppServices AppServices::makeLinux()
     if (!QDir::isAbsolutePath(configHome))
         configHome.clear();
     if (!home.isEmpty() && QDir::isAbsolutePath(home))
-        s.tabSource = std::make_unique<LinuxBrowserTabSource>(home, configHome);
+        s.tabSource = std::make_unique<LinuxBrowserTabSource>(home, configHome,
+                                                              std::make_unique<X11BrowserWindowInspector>());
     s.history = FileHistoryStore::makeDefault(*s.clock);
     s.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
+    s.portalSettings = std::make_unique<DBusPortalSettings>(QDBusConnection::sessionBus());
     s.compositor = makeCompositorSource();
     return s;
 }

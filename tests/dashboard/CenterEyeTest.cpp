@@ -7,6 +7,7 @@
 #include "effects/SplitMix64Generator.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeProcessCpuUsage.h"
+#include "support/EventLoopWait.h"
 #include "ui_kit/V3Palette.h"
 
 #include "../ui_kit/RenderHelpers.h"
@@ -167,7 +168,7 @@ TEST_F(CenterEyeViewTest, ScaleEasesAndPauseStopsTheField)
     EXPECT_TRUE(eye->isAnimating());
     eye->setSan(10);
     EXPECT_LT(eye->drawnScale(), CenterEyeModel::scale(10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(eye->drawnScale() - CenterEyeModel::scale(10)) < 1e-9; }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return std::abs(eye->drawnScale() - CenterEyeModel::scale(10)) < 1e-9; }));
     eye->setPaused(true);
     EXPECT_FALSE(eye->isAnimating());
     eye->setPaused(false);

@@ -3,6 +3,7 @@
 // are the ones the views report drawing. The same cases run at device pixel ratio 1 and 2 (the
 // test program is run twice, with QT_SCALE_FACTOR 1 and 2).
 #include "core/CoordinatorFixture.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
@@ -14,6 +15,7 @@
 #include "effects/TentacleField.h"
 #include "platform/linux/SteadyClock.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "support/PlacedText.h"
 #include "ui_kit/V3Card.h"
 
@@ -85,7 +87,7 @@ protected:
             appUsage->add(e.bundleId, e.name, e.seconds, clock.now());
         appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 20, clock.now());
         coordinator->refreshAppUsage(clock.now());
-        coordinator->setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
+        SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
         page = std::make_unique<HomePage>(*coordinator, visibility, clock);
         page->resize(1280, 880);
         page->show();
@@ -131,7 +133,7 @@ protected:
 
     void setSan(double san)
     {
-        coordinator->debugSetSan(san);
+        SanCoordinatorTestAccess(*coordinator).debugSetSan(san);
         settle();
         page->sanCard()->refreshClock();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -223,8 +225,6 @@ TEST_F(HomePageLayoutTest, CurveAgreesWithTheOrbAndEndsAtNow)
 // The home page at each size, for a person to look at: <build>/gallery/home-<w>x<h>-<san>[@2x].png.
 TEST_F(HomePageLayoutTest, WritesGalleryPictures)
 {
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
     const qreal dpr = page->devicePixelRatioF();
     const QString suffix = dpr > 1 ? QStringLiteral("@%1x").arg(dpr) : QString();
     const std::pair<QSize, double> shots[] = {
@@ -242,13 +242,11 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
                 [&] {
                     return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0 &&
                            eye->drawnScale() == eye->targetScale();
-                },
-                30000));
+                }));
         }
-        const QImage image = page->grab().toImage();
-        const QString file =
-            dir + QStringLiteral("/home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        const QString name =
+            QStringLiteral("home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);
+        EXPECT_TRUE(test::saveGalleryPicture(page->grab().toImage(), name)) << name.toStdString();
     }
 }
 

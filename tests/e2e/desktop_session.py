@@ -45,13 +45,14 @@ def check(condition, message):
     print("ok:", message, flush=True)
 
 
-def run_main(name, run):
+def run_main(name, run, more_tools=()):
     """The command line of a desktop test: `name <velmora binary>`; runs `run(binary)` unless a
-    tool is missing (a skip, or a failure in CI) and turns a Failure into exit status 1."""
+    tool is missing (`more_tools` beside the desktop's own: a skip, or a failure in CI) and turns a
+    Failure into exit status 1."""
     if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
         print(f"usage: {name} <velmora binary>", file=sys.stderr)
         return 2
-    missing = missing_tools()
+    missing = missing_tools() + [tool for tool in more_tools if shutil.which(tool) is None]
     if missing:
         message = "missing tools: " + ", ".join(missing)
         if os.environ.get("CI"):
@@ -183,10 +184,10 @@ class DesktopSession:
 
     # -- the program --------------------------------------------------------------------------
 
-    def launch(self, binary, extra_env=None, name="velmora"):
+    def launch(self, binary, extra_env=None, name="velmora", args=()):
         env = dict(self.env)
         env.update(extra_env or {})
-        return self._spawn(name, [binary], env=env)
+        return self._spawn(name, [binary, *args], env=env)
 
     def run(self, argv, timeout=60, check=False):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout, check=check)

@@ -76,8 +76,9 @@ def main_window_ids(session):
     return found
 
 
-def run(binary):
-    for scenario in (without_tray, with_tray):
+def run(binary, scenarios=None):
+    """Each scenario on a desktop of its own; the program's log is shown when one fails."""
+    for scenario in scenarios or (without_tray, with_tray):
         with DesktopSession() as session:
             try:
                 scenario(session, binary)

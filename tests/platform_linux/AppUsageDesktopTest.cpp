@@ -1,7 +1,7 @@
 // The application-usage path on a private X11 desktop, wired as the shell wires it: the window
 // watcher names the active window through the desktop catalog, the tab detector reads the
-// Firefox session file off the main thread, and the usage tracker books what it samples into the
-// stored per-day record.
+// Firefox or Chromium session file off the main thread, and the usage tracker books what it
+// samples into the stored per-day record.
 #include "core/AppUsageTracker.h"
 #include "core/BrowserURLDetector.h"
 #include "core/InMemoryHistoryStore.h"
@@ -15,7 +15,9 @@
 #include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/FirefoxProfileLocator.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
+#include "platform/linux/X11BrowserWindowInspector.h"
 
+#include "platform/ChromiumSessionFiles.h"
 #include "platform/SessionFiles.h"
 #include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
@@ -28,6 +30,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,13 @@ public:
                   sessionShowing(QStringLiteral("https://elsewhere.example/"), page));
     }
 
+    // What Chromium last wrote: one window whose tab shows `url`.
+    void showInChromium(const QByteArray& url)
+    {
+        writeFile(home() + QStringLiteral("/.config/chromium/Default/Sessions/Session_13441936774486702"),
+                  SnssWriter().openTab(1, 2, 0, url).selectedTab(1, 0).activeWindow(1).bytes());
+    }
+
 private:
     QTemporaryDir m_dir;
     ScopedEnv m_dataHome;
@@ -143,7 +153,7 @@ class UsagePipeline
 public:
     UsagePipeline(FrontmostAppSource& frontmost, const BrowserTabSource& tabs, const Clock& clock)
         : m_store(std::make_shared<UserDefaultsAppUsageStore>(m_defaults))
-        , m_detector(tabs, clock)
+        , m_detector(tabs, clock, [this](std::function<void()> read) { m_reads.start(std::move(read)); })
         , m_tracker(m_store, frontmost, &m_detector, m_idle, m_media, clock, 5.0, 60.0)
     {
         QObject::connect(&m_tracker, &AppUsageTracker::sampled, &m_tracker,
@@ -152,10 +162,16 @@ public:
                          });
     }
 
+    ~UsagePipeline() { m_reads.waitForDone(); }
+    UsagePipeline(const UsagePipeline&) = delete;
+    UsagePipeline& operator=(const UsagePipeline&) = delete;
+
     AppUsageTracker& tracker() { return m_tracker; }
     BrowserURLDetector& detector() { return m_detector; }
     const QList<Sample>& samples() const { return m_samples; }
 
+    // Blocks until every tab read has ended on its thread, without running the event loop.
+    void waitForReadThreads() { m_reads.waitForDone(); }
     // Waits until no tab read is running; the answer then has reached the main thread.
     bool settle() { return waitUntil([this] { return !m_detector.isQueryRunning(kFirefox); }); }
 
@@ -178,6 +194,9 @@ private:
     std::shared_ptr<UserDefaultsAppUsageStore> m_store;
     FakeIdleDetector m_idle;
     FakeMediaActivityDetector m_media;
+    // The tab reads' threads: a read still running when the pipeline goes posts to its detector,
+    // so they are waited for before anything else is destroyed.
+    QThreadPool m_reads;
     BrowserURLDetector m_detector;
     AppUsageTracker m_tracker;
     QList<Sample> m_samples;
@@ -204,6 +223,17 @@ protected:
     xcb_window_t openFirefox(const QString& pageTitle)
     {
         return m_client->openWindow("Navigator", "firefox", pageTitle + QStringLiteral(" \u2014 Mozilla Firefox"));
+    }
+
+    // A tabbed Chromium window, as the browser marks one (private windows are marked alike).
+    xcb_window_t openChromium(const QString& title)
+    {
+        const xcb_window_t w = m_client->openWindow("chromium", "Chromium", title);
+        if (w != 0) {
+            m_client->setText(w, "WM_WINDOW_ROLE", "STRING", "browser");
+            m_client->sync();
+        }
+        return w;
     }
 
     // Brings the window to the front and waits until the watcher reads it there.
@@ -373,25 +403,41 @@ TEST_F(AppUsageDesktop, SnapFirefoxBooksTheHostOfItsFrontTab)
                                                            "web.snap.example|snap.example|5"}));
 }
 
-// A Chromium window books the browser application: its tabs are not read, so no read starts
-// and no host is taken from its title, even one that looks like an address.
-TEST_F(AppUsageDesktop, ChromiumWindowBooksTheBrowserApplication)
+// A Chromium window books the host of the page its session file shows, read with the real
+// window inspector, while the file accounts for every browser window on the desktop. A private
+// window writes no session and looks like any other: with one more browser window in front, the
+// browser itself is booked, never the site of the window before it.
+TEST_F(AppUsageDesktop, ChromiumWindowBooksItsHostAndAPrivateWindowTheBrowser)
 {
-    const xcb_window_t w = m_client->openWindow("chromium", "Chromium", QStringLiteral("example.org/page - Chromium"));
-    ASSERT_NE(w, 0u);
-    ASSERT_TRUE(bringToFront(w));
-    UsagePipeline usage(*m_watcher, *m_tabs, m_clock);
+    m_user->showInChromium(QByteArrayLiteral("https://www.Example.ORG/page"));
+    const xcb_window_t normal = openChromium(QStringLiteral("Page - Chromium"));
+    ASSERT_NE(normal, 0u);
+    ASSERT_TRUE(bringToFront(normal));
+    const LinuxBrowserTabSource tabs(m_user->home(), {}, std::make_unique<X11BrowserWindowInspector>(m_x.display()));
+    UsagePipeline usage(*m_watcher, tabs, m_clock);
+    const QString chromium = QStringLiteral("chromium");
+    const auto settle = [&] { return waitUntil([&] { return !usage.detector().isQueryRunning(chromium); }); };
 
     const double t0 = m_clock.now();
     usage.tracker().tick(t0);
-    EXPECT_FALSE(usage.detector().isQueryRunning(QStringLiteral("chromium")));
-    processEventsFor(50);
+    ASSERT_TRUE(settle());
     usage.tracker().tick(t0 + 5);
     usage.tracker().tick(t0 + 10);
 
-    const QList<Sample> expectedSamples(3, Sample{QStringLiteral("chromium"), std::nullopt});
+    const xcb_window_t incognito = openChromium(QStringLiteral("Page - Chromium"));
+    ASSERT_NE(incognito, 0u);
+    ASSERT_TRUE(bringToFront(incognito));
+    usage.tracker().tick(t0 + 15);
+    ASSERT_TRUE(settle());
+    usage.tracker().tick(t0 + 20);
+    ASSERT_TRUE(settle());
+    usage.tracker().tick(t0 + 25);
+
+    const std::optional<QString> host = QStringLiteral("example.org");
+    const QList<Sample> expectedSamples{{chromium, std::nullopt}, {chromium, host}, {chromium, host},
+                                        {chromium, std::nullopt}, {chromium, std::nullopt}, {chromium, std::nullopt}};
     EXPECT_EQ(usage.samples(), expectedSamples);
-    EXPECT_EQ(usage.booked(t0), std::vector<std::string>{"chromium|Chromium|10"});
+    EXPECT_EQ(usage.booked(t0), (std::vector<std::string>{"chromium|Chromium|15", "web.example.org|example.org|10"}));
 }
 
 // The real session reader behind a gate: it records what each read was asked and on which
@@ -457,8 +503,7 @@ TEST_F(AppUsageDesktop, SlowTabReadNeitherBlocksSamplingNorAnswersFromItsThread)
     EXPECT_EQ(usage.booked(t0), std::vector<std::string>{"firefox|\xE7\x81\xAB\xE7\x8B\x90|10"});
 
     gated.open();
-    ASSERT_TRUE(gated.waitDone());
-    QThread::msleep(50); // a read that wrote the cache itself would have done so by now
+    usage.waitForReadThreads(); // a read that wrote the cache itself has done so now
     EXPECT_EQ(usage.detector().cachedHost(kFirefox), std::nullopt);
     ASSERT_TRUE(usage.settle());
     EXPECT_EQ(usage.detector().cachedHost(kFirefox), QStringLiteral("news.example.com"));

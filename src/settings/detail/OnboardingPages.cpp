@@ -159,11 +159,12 @@ QWidget* permissions(QWidget* notificationAction, QWidget* parent)
         QStringLiteral("bell.badge"), QStringLiteral("通知权限"),
         QStringLiteral("强提醒需要通知权限，才能在你失神、SAN 临界时把你唤醒。仅用于提醒，不发送任何其他内容。"),
         notificationAction, widget));
-    // Nothing to grant here: the browser's own session file is read on this machine.
+    // Nothing to grant here: the browsers' own session files are read on this machine.
     layout->addWidget(permissionCard(
         QStringLiteral("globe"), QStringLiteral("浏览器网址读取"),
-        QStringLiteral("监控网址需要知道浏览器当前打开的网站：Velmora 只在本机读取 Firefox 的会话文件，只保留域名，"
-                       "不保存完整地址、不上传任何内容；无需额外授权。"),
+        QStringLiteral("监控网址需要知道浏览器当前打开的网站：Velmora 只在本机读取 Firefox 与 Chromium 系浏览器"
+                       "（Chrome、Edge、Brave、Vivaldi、Opera）自己的会话文件，只保留域名，不保存完整地址、"
+                       "不上传任何内容；无需额外授权。"),
         nullptr, widget));
     layout->addWidget(new ParagraphLabel(QStringLiteral("可以稍后再授权——未授权时仅影响对应能力，不影响 SAN 的基础监视。"),
                                          V3Font::cjk(11), V3Palette::inkMuted(), 0, widget));

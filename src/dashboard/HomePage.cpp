@@ -201,16 +201,19 @@ QSize HomePage::sizeHint() const
 bool HomePage::deferWhileOffScreen(bool& pending)
 {
     // Off screen the cards are not brought up to date; they catch up when the page shows again.
-    pending = !m_visibility.isAnimating();
+    pending = !m_catchingUp && !m_visibility.isAnimating();
     return pending;
 }
 
 void HomePage::catchUp()
 {
+    // As the page shows, before its first paint, and when the window is on screen again.
+    m_catchingUp = true;
     if (m_refreshPending)
         refresh();
     if (m_todayListPending)
         refreshTodayList();
+    m_catchingUp = false;
 }
 
 void HomePage::refreshTodayList()
@@ -281,6 +284,8 @@ void HomePage::applyLayout()
 void HomePage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // What changed while the page was hidden shows in its first paint, not a turn later.
+    catchUp();
     // Each appearance: the plaque's date again; the away baselines only the first time.
     appear();
 }

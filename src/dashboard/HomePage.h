@@ -106,6 +106,7 @@ private:
     QPointer<VesselsCard> m_vesselsCard;
     bool m_refreshPending = false;
     bool m_todayListPending = false;
+    bool m_catchingUp = false;
     // The list of the day the pollution and vessels cards show, once they show one.
     std::optional<QList<AppUsageEntry>> m_shownTodayList;
     LayerCache m_background;

@@ -437,6 +437,8 @@ TEST_F(HomePageTest, OffScreenCardsCatchUpWhenShown)
     EXPECT_FALSE(vessels->emptyState()->isHidden());
 
     page->show();
+    EXPECT_DOUBLE_EQ(card->orb()->san(), 30) << "up to date before the first paint";
+    EXPECT_TRUE(vessels->emptyState()->isHidden());
     ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     EXPECT_DOUBLE_EQ(card->orb()->san(), 30);
     EXPECT_EQ(card->stateLabel()->text(), QStringLiteral("Troubled"));

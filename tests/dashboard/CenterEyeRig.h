@@ -24,14 +24,14 @@ struct CenterEyeRig
             .field = TentacleField::Services::writingToLog(random, clock, perfLog, diagnostics)};
     }
 
-    // Moves the clock on by `seconds` in frames of 1/30 s, drawing the eye at each, as its own
-    // timer would: the tentacles grow and sway without waiting for real time.
+    // Moves the clock on by `seconds` in frames of 1/30 s, stepping the eye at each as its frame
+    // ticker would: the tentacles grow and sway without waiting for real time.
     void run(CenterEyeView& eye, double seconds)
     {
         const int frames = static_cast<int>(std::ceil(seconds * 30));
         for (int i = 0; i < frames; ++i) {
             clock.advance(1.0 / 30);
-            eye.grab();
+            eye.step();
         }
     }
 

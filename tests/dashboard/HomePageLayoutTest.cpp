@@ -13,6 +13,7 @@
 #include "dashboard/V3CurveView.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/V3SanOrbView.h"
+#include "effects/TentacleField.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "support/PlacedText.h"

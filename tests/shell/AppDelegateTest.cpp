@@ -7,6 +7,7 @@
 #include "core/WorkSessionTracker.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
+#include "dashboard/MainWindowVisibility.h"
 #include "dashboard/SanCardView.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "effects/DesktopRiftOverlayController.h"
@@ -221,6 +222,8 @@ TEST_F(AppDelegateTest, MainWindowRunsOnTheGivenServices)
     auto* home = qobject_cast<HomePage*>(view->homePage());
     ASSERT_NE(home, nullptr);
 
+    // The page brings its cards up to date only while its window is on screen.
+    ASSERT_TRUE(test::waitUntil([] { return MainWindowVisibility::shared().isAnimating(); }));
     SanCoordinatorTestAccess(d.coordinator()).debugSetSan(40);
     CenterEyeView* eye = home->sanCard()->eye();
     ASSERT_TRUE(test::waitUntil([&] { return eye->field() != nullptr; }));

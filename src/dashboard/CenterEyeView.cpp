@@ -139,6 +139,7 @@ void CenterEyeView::sync()
         m_field->setParams(eyeParams(m_branches));
         m_field->setResetToken(m_resetToken);
         m_field->setPaused(m_paused);
+        m_field->setRepaintsWhole(true); // it is drawn scaled, below
         m_field->installEventFilter(this);
         placeField();
         m_field->show();
@@ -168,7 +169,7 @@ bool CenterEyeView::eventFilter(QObject* watched, QEvent* event)
         if (m_viewSize > 0) {
             QPainter p(m_field);
             p.scale(m_field->width() / m_viewSize, m_field->height() / m_viewSize);
-            m_field->renderFrame(p);
+            m_field->paintCurrentFrame(p);
         }
         return true;
     }

@@ -4,6 +4,7 @@
 #include "dashboard/RitualBook.h"
 #include "ui_kit/LayerCache.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -62,6 +63,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void applyLayout();
@@ -80,6 +82,8 @@ private:
     SanCurveCard* m_curveCard = nullptr;
     DailyQuestsCard* m_questsCard = nullptr;
     LayerCache m_background;
+    // Moves the curve's NOW on while the page is shown, also when no published value changes.
+    QTimer m_nowTimer;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "GalleryImage.h"
 
+#include "effects/FrameTicker.h"
 #include "effects/GlitchField.h"
 #include "effects/GlitchGenerator.h"
 #include "effects/GlitchRenderer.h"
@@ -8,6 +9,7 @@
 #include "effects/SplitMix64Generator.h"
 #include "effects/TendrilField.h"
 #include "effects/TendrilGenerator.h"
+#include "effects/TileCoverage.h"
 
 #include "platform/fake/FakeMonotonicClock.h"
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace velmora {
@@ -222,6 +225,115 @@ TEST(EffectFieldTest, ResetTokenRestartsTheClock)
     clock.advance(1);
     field.setResetToken(token);
     EXPECT_EQ(field.startedAt(), 57);
+}
+
+// A frame step repaints only what the frame on screen and the new one cover, never the middle
+// of the screen the edge effects leave empty, and a frame that looks like the one on screen is
+// not repainted at all.
+TEST(EffectFieldTest, StepsRepaintOnlyWhatChanges)
+{
+    FakeMonotonicClock clock;
+    const QPoint middle(kSize.width() / 2, kSize.height() / 2);
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<EffectField>()> make;
+        bool middleStaysClear; // glitch bands cross the whole screen now and then
+    };
+    const auto area = [](const QRegion& region) {
+        qint64 sum = 0;
+        for (const QRect& r : region)
+            sum += qint64(r.width()) * r.height();
+        return sum;
+    };
+    SplitMix64Generator random(4);
+    const auto tendrils = TendrilGenerator::makeTendrilBranches(random, kParams, {GrowthMode::inward}, kArea);
+    const auto pixels = PixelGenerator::generatePixels(random, kParams, {GrowthMode::inward}, kArea);
+    const auto glitches = GlitchGenerator::generateElements(random, kParams, SanSettings::ThemeColor::purple, kArea,
+                                                            kArea.adjusted(4, 4, -4, -4), 0, 30);
+    const Case cases[] = {
+        {"tendril", [&] { auto f = std::make_unique<TendrilField>(clock); f->setBranches(tendrils); return std::unique_ptr<EffectField>(std::move(f)); }, true},
+        {"pixel", [&] { auto f = std::make_unique<PixelField>(clock); f->setPixels(pixels); return std::unique_ptr<EffectField>(std::move(f)); }, true},
+        {"glitch", [&] { auto f = std::make_unique<GlitchField>(clock); f->setElements(glitches); return std::unique_ptr<EffectField>(std::move(f)); }, false},
+    };
+    for (const Case& c : cases) {
+        const auto field = c.make();
+        field->resize(kSize);
+        for (int i = 0; i < 50; ++i) {
+            clock.advance(0.083);
+            field->step();
+            if (c.middleStaysClear) {
+                EXPECT_FALSE(field->shownArea().contains(middle)) << c.name << " frame " << i;
+            }
+            EXPECT_LT(area(field->shownArea()), qint64(kSize.width()) * kSize.height() / 2) << c.name << " frame " << i;
+        }
+        // Once retreated the field is empty, and empty frames are not repainted.
+        field->setRetreat({true, clock.seconds(), 0.5});
+        clock.advance(0.6);
+        field->step();
+        EXPECT_TRUE(field->shownArea().isEmpty()) << c.name;
+        clock.advance(0.083);
+        EXPECT_FALSE(field->step()) << c.name;
+    }
+
+    // Fully grown dead pixels stand still until they start to blink.
+    PixelField still(clock);
+    still.resize(kSize);
+    still.setPixels(pixels);
+    still.setDuration(3.5); // the last appear at 4.375 s, the blinking starts at 5 s
+    clock.advance(4.5);
+    still.step();
+    clock.advance(0.05);
+    EXPECT_FALSE(still.step()) << "nothing changed between two frames";
+    EXPECT_FALSE(still.shownArea().isEmpty());
+}
+
+// Surfaces of one frame rate step on one timer, which runs only while one of them is shown.
+TEST(EffectFieldTest, FieldsOfOneRateShareOneTimer)
+{
+    FakeMonotonicClock clock;
+    FrameTicker& ticker = FrameTicker::forInterval(1000 / 15);
+    const int before = ticker.joined();
+    TendrilField a(clock);
+    TendrilField b(clock);
+    a.show();
+    b.show();
+    EXPECT_EQ(ticker.joined(), before + 2);
+    EXPECT_TRUE(ticker.isRunning());
+    a.hide();
+    b.hide();
+    EXPECT_EQ(ticker.joined(), before);
+    EXPECT_EQ(ticker.isRunning(), before > 0);
+}
+
+// The tiles a set of rectangles touches, as rows of runs clipped to the area.
+TEST(EffectFieldTest, TileCoverageKeepsRunsPerRow)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<QRectF> rects;
+        std::vector<QRect> runs;
+    };
+    const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one tile", {QRectF(3, 3, 2, 2)}, {QRect(0, 0, 32, 32)}},
+        {"a tile's edge is the next tile", {QRectF(0, 0, 32, 32)}, {QRect(0, 0, 32, 32)}},
+        {"two rows stay two runs", {QRectF(10, 10, 60, 40)}, {QRect(0, 0, 96, 32), QRect(0, 32, 96, 32)}},
+        {"clipped to the area", {QRectF(90, 40, 500, 500)}, {QRect(64, 32, 36, 18)}},
+        {"outside", {QRectF(-50, -50, 10, 10), QRectF(200, 0, 5, 5)}, {}},
+        {"no area", {QRectF(5, 5, 0, 10), QRectF(nan, 0, 10, 10)}, {}},
+        {"gaps split a row", {QRectF(1, 1, 1, 1), QRectF(70, 1, 1, 1)}, {QRect(0, 0, 32, 32), QRect(64, 0, 32, 32)}},
+    };
+    for (const Case& c : cases) {
+        TileCoverage tiles(QSize(100, 50), 32);
+        for (const QRectF& r : c.rects)
+            tiles.add(r);
+        EXPECT_EQ(tiles.runs(), c.runs) << c.name;
+        EXPECT_EQ(tiles.isEmpty(), c.runs.empty()) << c.name;
+        EXPECT_EQ(tiles.region().rectCount(), static_cast<int>(c.runs.size())) << c.name;
+    }
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 with two weeks of history on a private desktop (Xvfb, openbox, a tray host, private D-Bus buses);
 the main window opens at launch and is closed with Alt+F4 once it has painted, then the resident
 memory (VmRSS), its private part (Private_Clean + Private_Dirty of /proc/<pid>/smaps_rollup) and
-the shared-memory window buffers still mapped (SysV segments in /proc/<pid>/maps) are read every
+the shared-memory window buffers still mapped (in /proc/<pid>/maps) are read every
 `--step` seconds for `--minutes` minutes. The figure is settled when the last readings agree.
 
 Target: under 40 MB resident an hour after the window was closed.
@@ -35,11 +35,12 @@ def private_kib(pid):
 
 
 def shm_kib(pid):
-    """Sizes of the SysV shared-memory segments mapped (the window buffers the X server reads)."""
+    """Sizes of the shared-memory segments mapped for the X server (the window buffers it reads:
+    memory files Xlib's shared-memory extension names "xorg", or SysV segments)."""
     total = 0
     with open(f"/proc/{pid}/maps") as f:
         for line in f:
-            if "/SYSV" in line:
+            if "/memfd:xorg" in line or "/SYSV" in line:
                 start, end = (int(v, 16) for v in line.split()[0].split("-"))
                 total += (end - start) // 1024
     return total

@@ -320,7 +320,7 @@ TEST(EffectFieldTest, TileCoverageKeepsRunsPerRow)
         {"nothing", {}, {}},
         {"one tile", {QRectF(3, 3, 2, 2)}, {QRect(0, 0, 32, 32)}},
         {"a tile's edge is the next tile", {QRectF(0, 0, 32, 32)}, {QRect(0, 0, 32, 32)}},
-        {"two rows stay two runs", {QRectF(10, 10, 60, 40)}, {QRect(0, 0, 96, 32), QRect(0, 32, 96, 32)}},
+        {"two rows stay two runs", {QRectF(10, 10, 60, 40)}, {QRect(0, 0, 96, 32), QRect(0, 32, 96, 18)}},
         {"clipped to the area", {QRectF(90, 40, 500, 500)}, {QRect(64, 32, 36, 18)}},
         {"outside", {QRectF(-50, -50, 10, 10), QRectF(200, 0, 5, 5)}, {}},
         {"no area", {QRectF(5, 5, 0, 10), QRectF(nan, 0, 10, 10)}, {}},

@@ -3,6 +3,7 @@
 #include "effects/FrameTicker.h"
 #include "effects/GrowthClock.h"
 
+#include <QImage>
 #include <QRegion>
 #include <QUuid>
 #include <QWidget>
@@ -46,8 +47,8 @@ public:
 
     // Paints the frame for the current time of the clock.
     void renderFrame(QPainter& painter);
-    // Paints the frame the last step built (building one first when there is none), as a
-    // repaint of the field does: for a host that paints the field itself, at its own scale.
+    // Paints the frame the last step built (building a new one when none is, or when a frame
+    // is due): for a host that paints the field itself, at its own scale.
     void paintCurrentFrame(QPainter& painter);
     // A changed frame repaints the whole field instead of what it covers: for a field that its
     // host paints at another scale than its own coordinates.
@@ -81,6 +82,10 @@ protected:
 
 private:
     void syncTimer();
+    // Paints the frame into the field's own layer (clearing what changed) and copies the
+    // repainted rectangles from it straight into the window's buffer: a paint clipped to many
+    // small rectangles would hand every fill to the raster engine's worker threads.
+    bool paintThroughLayer(const QRegion& region);
 
     MonotonicClock& m_clock;
     FrameTickerMembership m_ticker;
@@ -90,8 +95,13 @@ private:
     RetreatTiming m_retreat;
     bool m_paused = false;
     bool m_prepared = false;
+    double m_preparedAt = 0; // the clock's time of the frame built last
     bool m_repaintsWhole = false;
     QRegion m_shownArea;
+    QImage m_layer;
+    // What the layer must clear and draw again before it is copied; all of it when it is new.
+    QRegion m_layerDirty;
+    bool m_layerCurrent = false;
 };
 
 } // namespace velmora

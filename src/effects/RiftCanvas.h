@@ -14,6 +14,7 @@ class NonTentacleRiftLayer;
 class RandomSource;
 class RiftTentacleEyeView;
 class RiftViewState;
+class SanRenderDiagnostics;
 
 // What the rift window shows: the tendril and pixel rifts in one layer (absent while there are
 // none) and, above it, one eye view per tentacle rift. It follows the view state; an eye is kept
@@ -24,8 +25,9 @@ class RiftCanvas final : public QWidget
     Q_OBJECT
 
 public:
+    // The eyes' tentacle fields report to `renderDiagnostics`.
     RiftCanvas(RiftViewState& state, Clock& clock, MonotonicClock& animationClock, RandomSource& layoutRandom,
-               QWidget* parent = nullptr);
+               SanRenderDiagnostics& renderDiagnostics, QWidget* parent = nullptr);
     ~RiftCanvas() override;
 
     NonTentacleRiftLayer& layer() const { return *m_layer; }
@@ -43,6 +45,7 @@ private:
     Clock& m_clock;
     MonotonicClock& m_animationClock;
     RandomSource& m_layoutRandom;
+    SanRenderDiagnostics& m_renderDiagnostics;
     NonTentacleRiftLayer* m_layer; // child
     QHash<QUuid, RiftTentacleEyeView*> m_eyes; // children
 };

@@ -40,7 +40,8 @@ int milliseconds(double seconds)
 } // namespace
 
 RiftTentacleEyeView::RiftTentacleEyeView(const Rift& rift, Clock& clock, MonotonicClock& animationClock,
-                                         RandomSource& layoutRandom, QWidget* parent)
+                                         RandomSource& layoutRandom, SanRenderDiagnostics& renderDiagnostics,
+                                         QWidget* parent)
     : QWidget(parent), m_rift(rift), m_clock(clock), m_animationClock(animationClock),
       m_shownAt(animationClock.seconds())
 {
@@ -50,7 +51,9 @@ RiftTentacleEyeView::RiftTentacleEyeView(const Rift& rift, Clock& clock, Monoton
     setGeometry(squareFor(rift));
 
     const double side = sideFor(rift);
-    m_tentacles = std::make_unique<TentacleField>(animationClock, TentacleField::Services::production());
+    TentacleField::Services fieldServices = TentacleField::Services::production();
+    fieldServices.renderDiagnostics = &renderDiagnostics;
+    m_tentacles = std::make_unique<TentacleField>(animationClock, std::move(fieldServices));
     TentacleFieldParams params;
     params.branches = TentacleGenerator::makeRadialBranches(layoutRandom, branchCount, std::nullopt, side);
     params.duration = rift.life;
@@ -66,7 +69,8 @@ RiftTentacleEyeView::RiftTentacleEyeView(const Rift& rift, Clock& clock, Monoton
     params.loopFrameCount = 48;
     m_tentacles->setParams(std::move(params));
     m_tentacles->resize(size());
-    // The view paints the field itself, scaled with the eye; the field's own timer stays off.
+    // The view paints the field itself, scaled with the eye; the field's own timer stays off, and
+    // the view tells it when it appears and disappears.
     m_tentacles->hide();
     m_tentacles->setResetToken(QUuid::createUuid());
 
@@ -187,12 +191,14 @@ void RiftTentacleEyeView::paintEvent(QPaintEvent*)
 void RiftTentacleEyeView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_tentacles->setShownByHost(true);
     m_frames.start(frameIntervalMs, this, [this] { update(); });
 }
 
 void RiftTentacleEyeView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_tentacles->setShownByHost(false);
     m_frames.stop();
 }
 

@@ -15,12 +15,14 @@ namespace velmora {
 class Clock;
 class MonotonicClock;
 class RandomSource;
+class SanRenderDiagnostics;
 class TentacleField;
 
 // A tentacle rift: eight simulated tentacles radiating from the rift's centre and an octopus eye
 // over them that blinks twice, at 35 % and 70 % of the rift's life. The view covers a square of
 // 5 radii centred on the rift; it grows in for 0.55 s when shown and shrinks away from 0.7 s
-// before the end of the rift's life. Its blink and shrink timers go with it. Main thread.
+// before the end of the rift's life. Its blink and shrink timers go with it. The view paints its
+// tentacle field itself, so the field appears and disappears with the view. Main thread.
 class RiftTentacleEyeView final : public QWidget
 {
     Q_OBJECT
@@ -44,9 +46,9 @@ public:
     static constexpr double shrinkDuration = 0.7;
 
     // `clock` places the rift's life; `animationClock` runs the tentacles and the growth;
-    // `layoutRandom` draws the tentacles' layout.
+    // `layoutRandom` draws the tentacles' layout; the tentacle field reports to `renderDiagnostics`.
     RiftTentacleEyeView(const Rift& rift, Clock& clock, MonotonicClock& animationClock, RandomSource& layoutRandom,
-                        QWidget* parent = nullptr);
+                        SanRenderDiagnostics& renderDiagnostics, QWidget* parent = nullptr);
     ~RiftTentacleEyeView() override;
 
     const Rift& rift() const { return m_rift; }

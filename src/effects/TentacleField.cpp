@@ -98,6 +98,25 @@ int TentacleField::pingPongFrame(qint64 tick, int forward, int recorded)
 void TentacleField::showEvent(QShowEvent* event)
 {
     EffectField::showEvent(event);
+    appearRegister();
+}
+
+void TentacleField::hideEvent(QHideEvent* event)
+{
+    EffectField::hideEvent(event);
+    disappearUnregister();
+}
+
+void TentacleField::setShownByHost(bool shown)
+{
+    if (shown)
+        appearRegister();
+    else
+        disappearUnregister();
+}
+
+void TentacleField::appearRegister()
+{
     if (!m_shownAs) {
         m_shownAs = m_params.debugTag;
         m_services.renderDiagnostics->noteFieldAppear(*m_shownAs, m_diagnosticsID);
@@ -105,9 +124,8 @@ void TentacleField::showEvent(QShowEvent* event)
     scheduleLoopCapture(resetToken());
 }
 
-void TentacleField::hideEvent(QHideEvent* event)
+void TentacleField::disappearUnregister()
 {
-    EffectField::hideEvent(event);
     if (m_shownAs) {
         m_services.renderDiagnostics->noteFieldDisappear(*m_shownAs, m_diagnosticsID);
         m_shownAs.reset();

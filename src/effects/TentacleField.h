@@ -83,6 +83,10 @@ public:
     // Records the loop now, as the delayed capture does.
     void captureLoop(const QUuid& token);
 
+    // For a field that a host view paints itself and never shows: the field appears and
+    // disappears with its host (render diagnostics, loop capture) as a shown field does.
+    void setShownByHost(bool shown);
+
 protected:
     FrameReach prepareFrame(double now) override;
     void paintPreparedFrame(QPainter& painter) override;
@@ -101,6 +105,8 @@ private:
         int segments = 0;
     };
 
+    void appearRegister();
+    void disappearUnregister();
     void scheduleLoopCapture(const QUuid& token);
     void buildLoopFrames(double now);
     void resetLoopState();

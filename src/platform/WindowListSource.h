@@ -15,7 +15,7 @@ struct ListedWindow
     quint32 number = 0;        // the X client window
     qint64 pid = 0;            // the owning process; 0 when unknown
     std::optional<int> layer;  // 0 for normal windows, 3 for keep-above, higher for panels and docks
-    std::optional<QRect> bounds; // logical pixels, origin at the top left of the primary screen
+    std::optional<QRect> bounds; // with its frame; logical pixels, origin at the top left of the primary screen
     bool onScreen = false;     // mapped and on some screen
 
     bool operator==(const ListedWindow&) const = default;

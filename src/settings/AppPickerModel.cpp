@@ -29,22 +29,40 @@ void AppPickerModel::setApps(QList<DesktopApp> apps)
     sortByName(apps);
     m_apps = std::move(apps);
     m_loading = false;
+    filter();
 }
 
 void AppPickerModel::startScan()
 {
     m_apps.clear();
+    m_shown.clear();
     m_loading = true;
+}
+
+void AppPickerModel::setSearch(const QString& search)
+{
+    m_search = search;
+    filter();
+}
+
+void AppPickerModel::filter()
+{
+    m_shown.clear();
+    m_shown.reserve(m_apps.size());
+    for (int i = 0; i < int(m_apps.size()); ++i) {
+        const DesktopApp& app = m_apps.at(i);
+        if (m_search.isEmpty() || app.name.contains(m_search, Qt::CaseInsensitive)
+            || app.id.contains(m_search, Qt::CaseInsensitive))
+            m_shown.append(i);
+    }
 }
 
 QList<DesktopApp> AppPickerModel::filteredApps() const
 {
-    if (m_search.isEmpty())
-        return m_apps;
     QList<DesktopApp> out;
-    for (const DesktopApp& app : m_apps)
-        if (app.name.contains(m_search, Qt::CaseInsensitive) || app.id.contains(m_search, Qt::CaseInsensitive))
-            out.append(app);
+    out.reserve(m_shown.size());
+    for (int i : m_shown)
+        out.append(m_apps.at(i));
     return out;
 }
 
@@ -56,12 +74,15 @@ void AppPickerModel::togglePick(const QString& id)
         m_picked.insert(id);
 }
 
-QStringList AppPickerModel::pickedInDisplayOrder() const
+QList<DesktopApp> AppPickerModel::pickedInDisplayOrder() const
 {
-    QStringList out;
+    QList<DesktopApp> out;
+    QSet<QString> taken;
     for (const DesktopApp& app : m_apps)
-        if (m_picked.contains(app.id) && !out.contains(app.id))
-            out.append(app.id);
+        if (m_picked.contains(app.id) && !taken.contains(app.id)) {
+            taken.insert(app.id);
+            out.append(app);
+        }
     return out;
 }
 
@@ -69,7 +90,7 @@ AppPickerModel::Body AppPickerModel::body() const
 {
     if (m_loading)
         return Body::scanning;
-    if (!filteredApps().isEmpty())
+    if (!m_shown.isEmpty())
         return Body::list;
     return m_search.isEmpty() ? Body::nothingFound : Body::noMatch;
 }
@@ -78,7 +99,7 @@ QString AppPickerModel::countText() const
 {
     if (m_loading)
         return QStringLiteral("扫描中…");
-    return QString::number(filteredApps().size()) + QStringLiteral(" / ") + QString::number(m_apps.size());
+    return QString::number(m_shown.size()) + QStringLiteral(" / ") + QString::number(m_apps.size());
 }
 
 QString AppPickerModel::commitTitle() const

@@ -27,9 +27,12 @@ public:
     const QList<DesktopApp>& apps() const { return m_apps; }
     bool loading() const { return m_loading; }
 
-    void setSearch(const QString& search) { m_search = search; }
+    // Filters the list again; the search is used as typed.
+    void setSearch(const QString& search);
     QString search() const { return m_search; }
     // The applications whose name or id contains the search, ignoring case; all when it is empty.
+    int shownCount() const { return int(m_shown.size()); }
+    const DesktopApp& shownApp(int index) const { return m_apps.at(m_shown.at(index)); }
     QList<DesktopApp> filteredApps() const;
 
     bool isAlreadyIn(const QString& id) const { return m_alreadySelected.contains(id); }
@@ -37,8 +40,8 @@ public:
     // Picks or unpicks an application; one already on the list is never picked.
     void togglePick(const QString& id);
     int pickedCount() const { return int(m_picked.size()); }
-    // The picks in the order the applications are listed (all of them, not only those shown).
-    QStringList pickedInDisplayOrder() const;
+    // The picked applications in the order they are listed (all of them, not only those shown).
+    QList<DesktopApp> pickedInDisplayOrder() const;
 
     Body body() const;
     // "扫描中…" while scanning, else shown / total.
@@ -51,10 +54,13 @@ public:
     static void sortByName(QList<DesktopApp>& apps);
 
 private:
+    void filter();
+
     QSet<QString> m_alreadySelected;
     QList<DesktopApp> m_apps;
     bool m_loading = true;
     QString m_search;
+    QList<int> m_shown; // positions in m_apps, in order
     QSet<QString> m_picked;
 };
 

@@ -1,8 +1,9 @@
 #include "settings/AppPickerSheet.h"
 
-#include "settings/detail/AppPickerCell.h"
+#include "settings/detail/AppPickerGrid.h"
+#include "settings/detail/BusySpinner.h"
 #include "settings/detail/RoundedPanel.h"
-#include "ui_kit/AppIconCache.h"
+#include "ui_kit/AppIconLoader.h"
 #include "ui_kit/CapsuleButton.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
@@ -10,11 +11,9 @@
 #include "ui_kit/SymbolView.h"
 #include "ui_kit/SystemSymbol.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QThread>
@@ -34,14 +33,14 @@ QHBoxLayout* row(QWidget* owner, int h, int v, int spacing)
 
 } // namespace
 
-AppPickerSheet::AppPickerSheet(QSet<QString> alreadySelected, AppScan scan,
-                               std::function<void(const QStringList&)> onCommit, std::function<void()> onCancel,
-                               QWidget* parent)
+AppPickerSheet::AppPickerSheet(QSet<QString> alreadySelected, AppScan scan, Commit onCommit,
+                               std::function<void()> onCancel, QWidget* parent)
     : SheetWindow(parent)
     , m_model(std::move(alreadySelected))
     , m_scan(std::move(scan))
     , m_onCommit(std::move(onCommit))
     , m_onCancel(std::move(onCancel))
+    , m_icons(new AppIconLoader(this))
 {
     setWindowTitle(QStringLiteral("选择要监控的 App"));
     setFixedSize(kWidth, kHeight);
@@ -85,7 +84,7 @@ QWidget* AppPickerSheet::buildSearch()
     m_search->setAccessibleName(QStringLiteral("搜索"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_model.setSearch(text); // as typed, not trimmed
-        rebuildGrid();
+        reloadGrid();
     });
     layout->addWidget(m_search, 1);
     outerLayout->addWidget(box);
@@ -97,35 +96,26 @@ QWidget* AppPickerSheet::buildBody()
     auto* body = new QWidget(this);
     m_bodyStack = new QStackedLayout(body);
 
+    // While scanning: a turning indicator beside the text, in the middle of the body.
+    m_scanningPage = new QWidget(body);
+    auto* scanning = row(m_scanningPage, 0, 0, 8);
+    scanning->addStretch(1);
+    m_spinner = new BusySpinner(14, m_scanningPage);
+    scanning->addWidget(m_spinner, 0, Qt::AlignVCenter);
     m_scanning = plainLabel(QStringLiteral("正在扫描已安装的 App……"), SanType::systemFont(12),
-                            SanPalette::textPrimary().resolve(this), body);
-    m_scanning->setAlignment(Qt::AlignCenter);
-    m_bodyStack->addWidget(m_scanning);
+                            SanPalette::textPrimary().resolve(this), m_scanningPage);
+    scanning->addWidget(m_scanning, 0, Qt::AlignVCenter);
+    scanning->addStretch(1);
+    m_bodyStack->addWidget(m_scanningPage);
 
     m_message = plainLabel(QString(), SanType::systemFont(13), secondaryColor(this), body);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_bodyStack->addWidget(m_message);
 
-    auto* scroll = new QScrollArea(body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_gridContent = new QWidget;
-    m_gridContent->setAutoFillBackground(false);
-    auto* content = new QVBoxLayout(m_gridContent);
-    content->setContentsMargins(14, 0, 14, 14);
-    m_grid = new QGridLayout;
-    m_grid->setHorizontalSpacing(8);
-    m_grid->setVerticalSpacing(6);
-    m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    content->addLayout(m_grid);
-    content->addStretch(1);
-    scroll->setWidget(m_gridContent);
-    m_gridPage = scroll;
-    m_bodyStack->addWidget(scroll);
+    m_grid = new AppPickerGrid(m_model, *m_icons, body);
+    connect(m_grid, &AppPickerGrid::picksChanged, this, &AppPickerSheet::refresh);
+    m_bodyStack->addWidget(m_grid);
     return body;
 }
 
@@ -153,7 +143,7 @@ void AppPickerSheet::startScan()
 {
     const int generation = ++m_generation;
     m_model.startScan();
-    rebuildGrid();
+    reloadGrid();
     if (!m_scan) {
         scanFinished(generation, {});
         return;
@@ -173,30 +163,12 @@ void AppPickerSheet::scanFinished(int generation, QList<DesktopApp> apps)
     if (generation != m_generation)
         return; // a newer scan is on its way
     m_model.setApps(std::move(apps));
-    rebuildGrid();
+    reloadGrid();
 }
 
-void AppPickerSheet::rebuildGrid()
+void AppPickerSheet::reloadGrid()
 {
-    qDeleteAll(m_cells);
-    m_cells.clear();
-    if (m_model.body() == AppPickerModel::Body::list) {
-        int index = 0;
-        for (const DesktopApp& app : m_model.filteredApps()) {
-            // Icons are pixmaps: made here, on the main thread.
-            auto* cell = new AppPickerCell(app, AppIconCache::iconFromEntry(app.icon), m_model.isAlreadyIn(app.id),
-                                           m_gridContent);
-            cell->setPickedHere(m_model.isPicked(app.id));
-            connect(cell, &QAbstractButton::clicked, this, [this, cell] {
-                m_model.togglePick(cell->app().id);
-                cell->setPickedHere(m_model.isPicked(cell->app().id));
-                refresh();
-            });
-            m_grid->addWidget(cell, index / kColumns, index % kColumns);
-            m_cells.append(cell);
-            ++index;
-        }
-    }
+    m_grid->reload();
     refresh();
 }
 
@@ -205,10 +177,10 @@ void AppPickerSheet::refresh()
     m_count->setText(m_model.countText());
     switch (m_model.body()) {
     case AppPickerModel::Body::scanning:
-        m_bodyStack->setCurrentWidget(m_scanning);
+        m_bodyStack->setCurrentWidget(m_scanningPage);
         break;
     case AppPickerModel::Body::list:
-        m_bodyStack->setCurrentWidget(m_gridPage);
+        m_bodyStack->setCurrentWidget(m_grid);
         break;
     case AppPickerModel::Body::noMatch:
     case AppPickerModel::Body::nothingFound:
@@ -240,7 +212,7 @@ QString AppPickerSheet::countText() const
 
 QString AppPickerSheet::bodyMessage() const
 {
-    if (m_bodyStack->currentWidget() == m_scanning)
+    if (m_bodyStack->currentWidget() == m_scanningPage)
         return m_scanning->text();
     if (m_bodyStack->currentWidget() == m_message)
         return m_message->text();

@@ -9,11 +9,12 @@
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
-class QGridLayout;
 
 namespace velmora {
 
-class AppPickerCell;
+class AppIconLoader;
+class AppPickerGrid;
+class BusySpinner;
 class CapsuleButton;
 
 // Lists the installed applications; runs on a worker thread, so it must touch nothing else.
@@ -21,8 +22,9 @@ using AppScan = std::function<QList<DesktopApp>()>;
 
 // The sheet in which the user picks installed applications for the monitored list: each time it
 // comes on screen it scans (off the main thread), then shows the applications as tiles in a
-// searchable grid. Applications already on the list are marked and cannot be picked. It writes
-// nothing: the picks go to `onCommit` in the order they are listed, and the presenter closes it.
+// searchable grid whose icons are read off the main thread as they come into view. Applications
+// already on the list are marked and cannot be picked. It writes nothing: the picked entries go
+// to `onCommit` in the order they are listed, and the presenter closes it.
 class AppPickerSheet final : public SheetWindow
 {
     Q_OBJECT
@@ -30,10 +32,10 @@ class AppPickerSheet final : public SheetWindow
 public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 520;
-    static constexpr int kColumns = 5; // tiles 96 to 110 wide, 8 apart, in the 612 wide grid
+    using Commit = std::function<void(const QList<DesktopApp>&)>;
 
-    AppPickerSheet(QSet<QString> alreadySelected, AppScan scan, std::function<void(const QStringList&)> onCommit,
-                   std::function<void()> onCancel, QWidget* parent);
+    AppPickerSheet(QSet<QString> alreadySelected, AppScan scan, Commit onCommit, std::function<void()> onCancel,
+                   QWidget* parent);
 
     const AppPickerModel& model() const { return m_model; }
     // The button "完成添加": the picks to onCommit, when there are any.
@@ -41,7 +43,9 @@ public:
 
     QLineEdit* searchField() const { return m_search; }
     CapsuleButton* commitButton() const { return m_commit; }
-    QList<AppPickerCell*> cells() const { return m_cells; }
+    AppPickerGrid* grid() const { return m_grid; }
+    AppIconLoader& iconLoader() const { return *m_icons; }
+    BusySpinner* spinner() const { return m_spinner; }
     QString countText() const;
     // The message of the scanning or empty body; empty while the grid shows.
     QString bodyMessage() const;
@@ -59,24 +63,24 @@ private:
     QWidget* buildPickedLabel();
     void startScan();
     void scanFinished(int generation, QList<DesktopApp> apps);
-    void rebuildGrid();
+    void reloadGrid();
     void refresh();
 
     AppPickerModel m_model;
     AppScan m_scan;
-    std::function<void(const QStringList&)> m_onCommit;
+    Commit m_onCommit;
     std::function<void()> m_onCancel;
     int m_generation = 0;
 
     QLabel* m_count = nullptr;
     QLineEdit* m_search = nullptr;
     QStackedLayout* m_bodyStack = nullptr;
+    QWidget* m_scanningPage = nullptr;
+    BusySpinner* m_spinner = nullptr;
     QLabel* m_scanning = nullptr;
     QLabel* m_message = nullptr;
-    QWidget* m_gridPage = nullptr;
-    QWidget* m_gridContent = nullptr;
-    QGridLayout* m_grid = nullptr;
-    QList<AppPickerCell*> m_cells;
+    AppIconLoader* m_icons = nullptr;
+    AppPickerGrid* m_grid = nullptr;
     QLabel* m_footerSymbol = nullptr;
     QLabel* m_footer = nullptr;
     CapsuleButton* m_commit = nullptr;

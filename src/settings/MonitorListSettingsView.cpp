@@ -243,6 +243,21 @@ QString MonitorListSettingsView::appDisplayName(const AppCatalog* catalog, const
     return id;
 }
 
+QHash<QString, DesktopApp>& MonitorListSettingsView::pickedEntries()
+{
+    static QHash<QString, DesktopApp> entries; // main thread only
+    return entries;
+}
+
+std::optional<DesktopApp> MonitorListSettingsView::installedEntry(const QString& id) const
+{
+    if (const auto it = pickedEntries().constFind(id); it != pickedEntries().constEnd())
+        return *it;
+    if (m_catalog && AppIconCache::isSafeAppId(id))
+        return m_catalog->app(id);
+    return std::nullopt;
+}
+
 void MonitorListSettingsView::refreshFromSettings()
 {
     const SanSettings s = m_coordinator.settings();
@@ -293,10 +308,10 @@ void MonitorListSettingsView::rebuildLists()
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 4, 8, 4);
         layout->setSpacing(10);
+        const std::optional<DesktopApp> entry = installedEntry(id);
         std::optional<QIcon> icon;
-        if (m_catalog && AppIconCache::isSafeAppId(id))
-            if (const std::optional<DesktopApp> app = m_catalog->app(id))
-                icon = AppIconCache::iconFromEntry(app->icon);
+        if (entry)
+            icon = AppIconCache::iconFromEntry(entry->icon);
         if (icon) {
             auto* view = new QLabel(row);
             view->setPixmap(icon->pixmap(QSize(20, 20), devicePixelRatioF()));
@@ -310,7 +325,7 @@ void MonitorListSettingsView::rebuildLists()
         }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(plainLabel(appDisplayName(m_catalog, id), SanType::body(), primary, row));
+        texts->addWidget(plainLabel(entry && !entry->name.isEmpty() ? entry->name : id, SanType::body(), primary, row));
         QFont small = SanType::mono();
         small.setPixelSize(10);
         texts->addWidget(plainLabel(id, small, secondary, row));
@@ -384,8 +399,15 @@ void MonitorListSettingsView::openAppPicker()
     const QStringList listed = m_coordinator.settings().monitoredAppBundleIds;
     m_appPicker = new AppPickerSheet(
         QSet<QString>(listed.begin(), listed.end()), m_scan,
-        [this](const QStringList& picked) {
-            commitPickedApps(picked);
+        [this](const QList<DesktopApp>& picked) {
+            // The picker's scan is newer than the catalog: an application installed since the
+            // program started is named and shown from the entry it was picked from.
+            QStringList ids;
+            for (const DesktopApp& app : picked) {
+                pickedEntries().insert(app.id, app);
+                ids << app.id;
+            }
+            commitPickedApps(ids);
             closeAppPicker();
         },
         [this] { closeAppPicker(); }, this);

@@ -3,6 +3,7 @@
 #include "settings/AppPickerSheet.h"
 #include "settings/HostInputSheet.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -76,6 +77,11 @@ private:
     void closeAppPicker();
     void closeHostInput();
     QLabel* tinted(QLabel* label, bool secondary);
+    // The entry naming a listed application: the one it was picked from, else the catalog's.
+    std::optional<DesktopApp> installedEntry(const QString& id) const;
+    // The entries picked in any editor while the program runs, by id: the catalog is read once,
+    // at start-up, and knows nothing installed since.
+    static QHash<QString, DesktopApp>& pickedEntries();
     void applyColors();
 
     SanCoordinator& m_coordinator;

@@ -45,6 +45,7 @@
 #include "shell/StrongAlertView.h"
 #include "shell/VelmoraApp.h"
 #include "ui_kit/AppIconCache.h"
+#include "ui_kit/AppIconLoader.h"
 #include "ui_kit/UiKitResources.h"
 
 #include <QApplication>
@@ -82,6 +83,10 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     initUiKitResources();
     // Application icons come from the same catalog that names the frontmost window.
     AppIconCache::shared().setCatalog(m_services.catalog.get());
+    // Long lists (the application picker) read icons by name in the desktop's icon theme, listed
+    // afresh for each list so that newly installed icons are found.
+    AppIconLoader::setLocatorFactory(
+        [search = AppServices::desktopIconSearch()] { return std::make_shared<XdgIconTheme>(search); });
 
     if (!m_services.notifications)
         m_services.notifications = std::make_unique<DBusNotificationServerProbe>();
@@ -224,7 +229,8 @@ void AppDelegate::createRiftController()
         clock, SystemRandomSource::forThisThread(), *m_services.overlayWindows, *m_services.reduceMotion,
         SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&clock, &animationClock](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, clock, animationClock, SystemRandomSource::forThisThread());
+            return std::make_unique<RiftCanvas>(state, clock, animationClock, SystemRandomSource::forThisThread(),
+                                                SanRenderDiagnostics::shared());
         },
         [&screen] { return screen.isScreenLocked(); }, {}});
 }

@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 
 namespace velmora {
 
@@ -44,6 +45,25 @@ std::unique_ptr<DesktopAppCatalog> AppServices::makeDesktopCatalog()
         environment.ownEntry = own.readAll();
     }
     return std::make_unique<DesktopAppCatalog>(std::move(environment));
+}
+
+XdgIconTheme::Search AppServices::desktopIconSearch()
+{
+    XdgIconTheme::Search search;
+    search.theme = QIcon::themeName().isEmpty() ? QIcon::fallbackThemeName() : QIcon::themeName();
+    const QString iconsSuffix = QStringLiteral("/icons");
+    for (const QString& path : QIcon::themeSearchPaths()) {
+        if (!QDir::isAbsolutePath(path))
+            continue; // Qt's own resources hold no application icons
+        search.baseDirs << path;
+        if (path.endsWith(iconsSuffix))
+            search.pixmapDirs << path.chopped(iconsSuffix.size()) + QStringLiteral("/pixmaps");
+    }
+    for (const QString& path : QIcon::fallbackSearchPaths())
+        if (QDir::isAbsolutePath(path))
+            search.pixmapDirs << path;
+    search.pixmapDirs.removeDuplicates();
+    return search;
 }
 
 AppServices AppServices::makeLinux()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/XdgIconTheme.h"
+
 #include <memory>
 
 namespace velmora {
@@ -54,6 +56,10 @@ struct AppServices
     // The installed applications, with Velmora's own entry known also when no data folder
     // holds it (a run from the build folder), so its windows are named "Velmora".
     static std::unique_ptr<DesktopAppCatalog> makeDesktopCatalog();
+
+    // Where application icons are looked up by name: the icon theme and folders Qt's own theme
+    // icons come from, and the "pixmaps" folders beside them.
+    static XdgIconTheme::Search desktopIconSearch();
 };
 
 } // namespace velmora

@@ -1,12 +1,11 @@
 #include "ui_kit/AppIconCache.h"
 
 #include "platform/AppCatalog.h"
-#include "ui_kit/UiKitResources.h"
+#include "ui_kit/IconImageReader.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
+#include <QPixmap>
 
 namespace velmora {
 
@@ -33,29 +32,20 @@ std::optional<QIcon> AppIconCache::iconFromEntry(const QString& iconValue)
     if (iconValue.isEmpty() || iconValue.contains(QChar(u'\0')))
         return std::nullopt;
     if (QDir::isAbsolutePath(iconValue)) {
-        const QString path = QDir::cleanPath(iconValue);
-        const QFileInfo info(path);
-        if (!info.isFile() || !info.isReadable())
+        // Read once at a bounded size: a huge or broken file costs nothing and shows no icon.
+        const QImage image = IconImageReader::read(QDir::cleanPath(iconValue), kEntryImageEdge);
+        if (image.isNull())
             return std::nullopt;
-        QImageReader reader(path);
-        if (!reader.canRead())
-            return std::nullopt;
-        QIcon icon(path);
-        if (icon.isNull())
-            return std::nullopt;
-        return icon;
+        return QIcon(QPixmap::fromImage(image));
     }
-    // A theme name is a bare name; anything with a separator or a leading dot is not one.
-    if (iconValue.contains(u'/') || iconValue.startsWith(u'.'))
+    if (!IconImageReader::isThemeName(iconValue))
         return std::nullopt;
     QIcon icon = QIcon::fromTheme(iconValue);
     if (!icon.isNull())
         return icon;
     // The program's own icon, for its own entry when no icon theme holds it (a run from the
     // build folder).
-    initUiKitResources();
-    const QString bundled = QStringLiteral(":/velmora/icons/") + iconValue + QStringLiteral(".svg");
-    if (QFile::exists(bundled))
+    if (const QString bundled = IconImageReader::bundledIconFile(iconValue); !bundled.isEmpty())
         return QIcon(bundled);
     return std::nullopt;
 }

@@ -19,6 +19,8 @@ class AppCatalog;
 class AppIconCache final
 {
 public:
+    static constexpr int kEntryImageEdge = 256;
+
     explicit AppIconCache(const AppCatalog* catalog = nullptr);
 
     // The process-wide cache; the shell gives it the desktop catalog at start-up.
@@ -32,7 +34,8 @@ public:
     // Whether an id may be looked up at all.
     static bool isSafeAppId(const QString& appId);
     // The icon an Icon= value names: a theme name (the theme's icon, else the program's own
-    // icon of that name) or an absolute file path; none when it names nothing loadable.
+    // icon of that name) or an absolute file path, read once at most kEntryImageEdge pixels
+    // square and within IconImageReader's budget; none when it names nothing loadable.
     static std::optional<QIcon> iconFromEntry(const QString& iconValue);
 
     bool contains(const QString& appId) const { return m_cache.contains(appId); }

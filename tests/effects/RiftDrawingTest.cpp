@@ -7,6 +7,7 @@
 #include "effects/RiftDrawing.h"
 #include "effects/RiftTentacleEyeView.h"
 #include "effects/RiftViewState.h"
+#include "effects/SanRenderDiagnostics.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/TendrilRiftCacheStore.h"
 #include "effects/TentacleField.h"
@@ -17,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -257,7 +259,8 @@ TEST(RiftEyeTest, EyeViewSquareTentaclesAndArguments)
     FakeMonotonicClock animation(100);
     SplitMix64Generator layout(3);
     const Rift rift = riftOf(Theme::tentacle, 20, 9, QPointF(300, 200));
-    RiftTentacleEyeView view(rift, clock, animation, layout);
+    SanRenderDiagnostics diagnostics(false, {});
+    RiftTentacleEyeView view(rift, clock, animation, layout, diagnostics);
     EXPECT_EQ(view.geometry(), QRect(250, 150, 100, 100));
     EXPECT_EQ(view.branches(), 8);
     EXPECT_EQ(view.tentacles().params().debugTag, QStringLiteral("rift-eye"));
@@ -272,7 +275,8 @@ TEST(RiftEyeTest, LateShownEyeBlinksAtOnce)
     FakeClock clock(kBorn + 1.8);
     FakeMonotonicClock animation(100);
     SplitMix64Generator layout(3);
-    RiftTentacleEyeView view(riftOf(Theme::tentacle, 20), clock, animation, layout);
+    SanRenderDiagnostics diagnostics(false, {});
+    RiftTentacleEyeView view(riftOf(Theme::tentacle, 20), clock, animation, layout, diagnostics);
     ASSERT_TRUE(waitFor([&] { return view.isBlinkWindowActive(); }));
     clock.set(kBorn + 1.925);
     const auto [t, blink] = view.eyeArguments();
@@ -304,7 +308,8 @@ TEST(RiftEyeTest, EyeViewCornersAreClearAndItsCentreIsNot)
     FakeMonotonicClock animation(100);
     SplitMix64Generator layout(3);
     RiftViewState state;
-    RiftCanvas canvas(state, clock, animation, layout);
+    SanRenderDiagnostics diagnostics(false, {});
+    RiftCanvas canvas(state, clock, animation, layout, diagnostics);
     canvas.resize(400, 300);
     const Rift eyeRift = riftOf(Theme::tentacle, 30, 9, QPointF(120, 150));
     const Rift pixelRift = riftOf(Theme::pixel, 20, 4, QPointF(300, 150));
@@ -340,6 +345,46 @@ TEST(RiftEyeTest, EyeViewCornersAreClearAndItsCentreIsNot)
     state.setRifts({});
     EXPECT_EQ(canvas.eyeCount(), 0);
     EXPECT_FALSE(canvas.layerPresent());
+}
+
+// Each eye's tentacle field counts in the render diagnostics as a "rift-eye" field while the eye
+// is on screen: it appears when the rift window shows it, disappears when its rift goes or the
+// window hides, and records its loop once.
+TEST(RiftEyeTest, EyesReportTheirTentacleFieldsToTheRenderDiagnostics)
+{
+    FakeClock clock(kBorn);
+    FakeMonotonicClock animation(100);
+    SplitMix64Generator layout(3);
+    QStringList lines;
+    SanRenderDiagnostics diagnostics(true, [&lines](const QString& line) { lines.append(line); });
+    const auto eyes = [&] { return diagnostics.fields().value(QStringLiteral("rift-eye")); };
+    const auto flushed = [&] {
+        diagnostics.flush();
+        const QString line = lines.isEmpty() ? QString() : lines.last();
+        const qsizetype at = line.indexOf(QStringLiteral("rift-eye{"));
+        return at < 0 ? QString() : line.mid(at, line.indexOf(u',', line.indexOf(QStringLiteral("disappear="), at)) - at);
+    };
+
+    RiftViewState state;
+    RiftCanvas canvas(state, clock, animation, layout, diagnostics);
+    canvas.resize(400, 300);
+    const Rift first = riftOf(Theme::tentacle, 20, 9, QPointF(100, 150));
+    const Rift second = riftOf(Theme::tentacle, 20, 4, QPointF(300, 150));
+    state.setRifts({first, second});
+    EXPECT_TRUE(eyes().activeIDs.isEmpty()) << "counted before the window shows the eyes";
+
+    canvas.show();
+    EXPECT_EQ(flushed(), QStringLiteral("rift-eye{active=2,appear=2,disappear=0"));
+    // Each eye records its loop once, though it both got its tentacles and appeared.
+    ASSERT_TRUE(waitFor([&] { return eyes().loopBuilds >= 2; }));
+    EXPECT_EQ(eyes().loopBuilds, 2);
+
+    state.setRifts({second});
+    EXPECT_EQ(flushed(), QStringLiteral("rift-eye{active=1,appear=0,disappear=1"));
+    canvas.hide();
+    EXPECT_EQ(flushed(), QStringLiteral("rift-eye{active=0,appear=0,disappear=1"));
+    canvas.show();
+    EXPECT_EQ(flushed(), QStringLiteral("rift-eye{active=1,appear=1,disappear=0"));
 }
 
 } // namespace

@@ -231,7 +231,8 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     DesktopRiftOverlayController controller(DesktopRiftOverlayController::Services{
         clock, random, overlayWindows, reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread());
+            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread(),
+                                                SanRenderDiagnostics::shared());
         },
         {}, {}});
     controller.update(20, SanSettings::ThemeKind::tendril, SanSettings::ThemeColor::purple, false,

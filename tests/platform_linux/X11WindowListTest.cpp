@@ -57,7 +57,7 @@ TEST(X11WindowList, ListsManagedWindowsFrontToBack)
     EXPECT_EQ(top.layer, std::optional<int>(0));
     EXPECT_TRUE(top.onScreen);
     ASSERT_TRUE(top.bounds.has_value());
-    EXPECT_EQ(*top.bounds, client.clientRect(second));
+    EXPECT_EQ(*top.bounds, client.frameRect(second));
 
     // Activating the older window brings it to the front of the list.
     ASSERT_TRUE(x.activateWindow(first).succeeded());
@@ -70,9 +70,40 @@ TEST(X11WindowList, ListsManagedWindowsFrontToBack)
     for (const ListedWindow& w : *half) {
         if (w.number == first) {
             ASSERT_TRUE(w.bounds.has_value());
-            EXPECT_EQ(w.bounds->size(), client.clientRect(first).size() / 2);
+            const QRect frame = client.frameRect(first);
+            EXPECT_NEAR(w.bounds->width(), frame.width() / 2.0, 1.0);
+            EXPECT_NEAR(w.bounds->height(), frame.height() / 2.0, 1.0);
         }
     }
+}
+
+// A window's rectangle is the window as the user sees it: the client with the title bar and the
+// borders that openbox draws around it (its _NET_FRAME_EXTENTS), not the client alone.
+TEST(X11WindowList, RectangleTakesTheWindowManagersFrame)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start({.windowManager = true}));
+    XTestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    const xcb_window_t framed = client.openWindow("framed", "Framed", QStringLiteral("framed"));
+    ASSERT_NE(framed, 0u);
+
+    X11WindowList list(x.display());
+    ASSERT_TRUE(waitForFront(list, {framed}));
+    QRect listed;
+    QRect frame;
+    // The window manager may still place the frame: wait until the two agree.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto windows = list.windows();
+        listed = windows && !windows->empty() && windows->front().bounds ? *windows->front().bounds : QRect();
+        frame = client.frameRect(framed);
+        return !listed.isEmpty() && listed == frame;
+    })) << "listed " << listed.x() << "," << listed.y() << " " << listed.width() << "x" << listed.height()
+        << ", frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    const QRect inside = client.clientRect(framed);
+    EXPECT_TRUE(listed.contains(inside));
+    EXPECT_LT(listed.top(), inside.top()) << "no title bar above the client";
+    EXPECT_GT(listed.height(), inside.height());
 }
 
 TEST(X11WindowList, NoWindowManagerOrNoDisplayGivesNoList)

@@ -1,9 +1,15 @@
 #include "platform/fake/FakeAppCatalog.h"
 #include "settings/MonitorListSettingsView.h"
 #include "settings/SettingsFixture.h"
+#include "settings/detail/AppPickerGrid.h"
 #include "settings/detail/SwitchButton.h"
+#include "support/EventLoopWait.h"
+#include "ui_kit/SymbolView.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace velmora {
@@ -103,6 +109,56 @@ TEST_F(MonitorListEditorTest, BadgeAndNames)
     EXPECT_EQ(MonitorListSettingsView::appDisplayName(&catalog, QStringLiteral("uninstalled")),
               QStringLiteral("uninstalled"));
     EXPECT_EQ(MonitorListSettingsView::appDisplayName(nullptr, QStringLiteral("a")), QStringLiteral("a"));
+}
+
+// An application installed after the program started, and then picked, is named and shown with
+// its icon from the entry it was picked from, which the catalog read at start-up does not know,
+// in this editor and in any built later; an application nobody knows keeps the dashed symbol and
+// its id.
+TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
+{
+    QTemporaryDir dir;
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("fresh.png"))));
+    const DesktopApp fresh{QStringLiteral("org.example.Fresh"), QStringLiteral("Fresh Tool"),
+                           dir.filePath(QStringLiteral("fresh.png")), {}, {}};
+    initialSettings.monitoredAppBundleIds = list({"org.example.Gone"});
+    makeRecording();
+    MonitorListSettingsView e(*coordinator, &catalog, [fresh] { return QList<DesktopApp>{fresh}; });
+    e.resize(500, 600);
+    e.show();
+    e.openAppPicker();
+    AppPickerSheet* sheet = e.appPicker();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !sheet->model().loading(); }));
+    QTest::mouseClick(sheet->grid()->viewport(), Qt::LeftButton, {}, sheet->grid()->tileRect(0).center());
+    sheet->commit();
+    EXPECT_EQ(e.appPicker(), nullptr);
+    EXPECT_EQ(e.appRowIds(), list({"org.example.Gone", "org.example.Fresh"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed sheet goes
+
+    QStringList texts;
+    int icons = 0;
+    for (const QLabel* label : e.findChildren<QLabel*>()) {
+        texts << label->text();
+        icons += label->pixmap().isNull() ? 0 : 1;
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Fresh Tool"))) << qPrintable(texts.join(u'|'));
+    EXPECT_EQ(texts.count(QStringLiteral("org.example.Fresh")), 1) << "the id line only, not the name";
+    EXPECT_EQ(texts.count(QStringLiteral("org.example.Gone")), 2) << "an unknown id is its own name";
+    EXPECT_EQ(icons, 1);
+    int dashed = 0;
+    for (const SymbolView* symbol : e.findChildren<SymbolView*>())
+        dashed += symbol->name() == QLatin1String("app.dashed") ? 1 : 0;
+    EXPECT_EQ(dashed, 1);
+
+    // Another editor built later in the same run (the settings page's) names it too.
+    MonitorListSettingsView later(*coordinator, &catalog, [] { return QList<DesktopApp>{}; });
+    bool named = false;
+    for (const QLabel* label : later.findChildren<QLabel*>())
+        named = named || label->text() == QLatin1String("Fresh Tool");
+    EXPECT_TRUE(named);
 }
 
 // Opening never rewrites a stored multiplier, even one off the slider's steps or range.

@@ -8,7 +8,7 @@
 namespace velmora::test {
 
 ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
-                           const QProcessEnvironment& environment, bool captureOutput)
+                           const QProcessEnvironment& environment, bool captureOutput, bool writableInput)
     : m_program(program)
     , m_log(std::make_unique<QTemporaryFile>())
     , m_process(std::make_unique<QProcess>())
@@ -21,7 +21,7 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
     m_process->setProcessEnvironment(environment);
     m_process->setProgram(program);
     m_process->setArguments(arguments);
-    m_process->start(QIODevice::ReadOnly);
+    m_process->start(writableInput ? QIODevice::ReadWrite : QIODevice::ReadOnly);
 }
 
 ChildProcess::~ChildProcess()
@@ -50,6 +50,17 @@ QByteArray ChildProcess::readLine(int timeoutMs)
     if (m_process->canReadLine())
         return m_process->readLine().trimmed();
     return {};
+}
+
+bool ChildProcess::write(const QByteArray& data)
+{
+    if (m_process->write(data) != data.size())
+        return false;
+    while (m_process->bytesToWrite() > 0) {
+        if (!m_process->waitForBytesWritten(30000))
+            return false;
+    }
+    return true;
 }
 
 QByteArray ChildProcess::log() const

@@ -17,8 +17,9 @@ class ChildProcess final
 public:
     // Standard error (and standard output unless captureOutput) goes to a log file, so a chatty
     // program can never block on a full pipe; readLine() reads the captured standard output.
+    // With writableInput, write() feeds the program's standard input; otherwise it has none.
     ChildProcess(const QString& program, const QStringList& arguments,
-                 const QProcessEnvironment& environment, bool captureOutput = false);
+                 const QProcessEnvironment& environment, bool captureOutput = false, bool writableInput = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,6 +28,8 @@ public:
     bool isRunning() const;
     // Reads one line of standard output, waiting at most timeoutMs; empty when none came.
     QByteArray readLine(int timeoutMs);
+    // Writes to the program's standard input and waits until it is handed over.
+    bool write(const QByteArray& data);
     // The tail of what the program logged, for failure messages.
     QByteArray log() const;
     void stop();

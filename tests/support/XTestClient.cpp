@@ -117,4 +117,25 @@ QRect XTestClient::clientRect(xcb_window_t w)
     return g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
 }
 
+QRect XTestClient::frameRect(xcb_window_t w)
+{
+    // The window manager reparents a client into its frame: the ancestor just below the root.
+    xcb_window_t top = w;
+    for (int depth = 0; depth < 16; ++depth) {
+        const XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, top), nullptr));
+        if (!tree)
+            return {};
+        if (tree->parent == root() || tree->parent == XCB_WINDOW_NONE)
+            break;
+        top = tree->parent;
+    }
+    const XcbReply<xcb_get_geometry_reply_t> g(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, top), nullptr));
+    if (!g)
+        return {};
+    // The position is the outer corner of the border; the size leaves the border out.
+    return QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+}
+
 } // namespace velmora::test

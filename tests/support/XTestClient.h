@@ -47,6 +47,9 @@ public:
     bool hasSelectionOwner(const char* selection);
     // The window's area in root coordinates, without any frame.
     QRect clientRect(xcb_window_t w);
+    // The outer rectangle of the frame the window manager put the window in (border included),
+    // in root coordinates; the client's own rectangle when it has no frame.
+    QRect frameRect(xcb_window_t w);
 
 private:
     XcbConnection m_x;

@@ -1,6 +1,7 @@
 #include "platform/linux/ActiveWindowWatcher.h"
 
 #include "platform/linux/DesktopAppCatalog.h"
+#include "platform/linux/FrameExtents.h"
 #include "platform/linux/PlatformLog.h"
 #include "platform/linux/XcbConnection.h"
 
@@ -330,17 +331,8 @@ std::optional<QRect> ActiveWindowWatcher::frameGeometry(quint32 window)
     auto origin = owned(xcb_translate_coordinates_reply(c, originCookie, nullptr));
     if (!geometry || !origin)
         return std::nullopt;
-    QRect frame(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    const std::optional<QByteArray> extents = property(window, m_atoms->frameExtents, 32, 16, true);
-    if (extents && extents->size() == 16) {
-        quint32 e[4] = {}; // left, right, top, bottom
-        memcpy(e, extents->constData(), 16);
-        // A hostile client could write absurd extents; a frame never exceeds the X range.
-        for (quint32& side : e)
-            side = std::min<quint32>(side, 32767);
-        frame.adjust(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
-    }
-    return frame;
+    const QRect client(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    return withFrameExtents(client, property(window, m_atoms->frameExtents, 32, 16, true).value_or(QByteArray()));
 }
 
 std::optional<QByteArray> ActiveWindowWatcher::property(quint32 window, quint32 atom, quint8 format,

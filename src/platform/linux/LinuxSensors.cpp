@@ -3,11 +3,35 @@
 #include "platform/linux/LinuxMediaActivityDetector.h"
 #include "platform/linux/LinuxScreenEventSource.h"
 #include "platform/linux/MutterIdleDetector.h"
+#include "platform/linux/PlatformLog.h"
+#include "platform/linux/WaylandIdleDetector.h"
 #include "platform/linux/X11IdleDetector.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 
 namespace velmora {
+
+namespace {
+
+// With no source nothing is known of the user's input: every unlocked second counts as present.
+class NoIdleDetector final : public IdleDetector
+{
+public:
+    double secondsSinceLastInput() const override { return 0.0; }
+};
+
+bool hasGnomeIdleMonitor(const QDBusConnection& sessionBus)
+{
+    const QDBusConnectionInterface* bus = sessionBus.isConnected() ? sessionBus.interface() : nullptr;
+    if (!bus)
+        return false;
+    const QDBusReply<bool> owned = bus->isServiceRegistered(QStringLiteral("org.gnome.Mutter.IdleMonitor"));
+    return owned.isValid() && owned.value();
+}
+
+} // namespace
 
 DesktopSessionKind LinuxSensors::sessionKind()
 {
@@ -19,14 +43,28 @@ DesktopSessionKind LinuxSensors::sessionKind()
     return DesktopSessionKind::None;
 }
 
-std::unique_ptr<IdleDetector> LinuxSensors::makeIdleDetector()
+LinuxSensors::IdleChoice LinuxSensors::chooseIdleDetector(const QDBusConnection& sessionBus)
 {
-    if (sessionKind() == DesktopSessionKind::X11) {
+    const DesktopSessionKind kind = sessionKind();
+    if (kind == DesktopSessionKind::X11) {
         auto x11 = std::make_unique<X11IdleDetector>(qgetenv("DISPLAY"));
         if (x11->isConnected())
-            return x11;
+            return {std::move(x11), IdleSource::X11};
     }
-    return std::make_unique<MutterIdleDetector>(QDBusConnection::sessionBus());
+    if (hasGnomeIdleMonitor(sessionBus))
+        return {std::make_unique<MutterIdleDetector>(sessionBus), IdleSource::GnomeIdleMonitor};
+    if (kind == DesktopSessionKind::Wayland) {
+        auto wayland = std::make_unique<WaylandIdleDetector>(qgetenv("WAYLAND_DISPLAY"));
+        if (wayland->isWatching())
+            return {std::move(wayland), IdleSource::ExtIdleNotify};
+    }
+    qCWarning(lcPlatform) << "no source of input idle time in this session: idle time reads 0";
+    return {std::make_unique<NoIdleDetector>(), IdleSource::None};
+}
+
+std::unique_ptr<IdleDetector> LinuxSensors::makeIdleDetector()
+{
+    return chooseIdleDetector(QDBusConnection::sessionBus()).detector;
 }
 
 std::unique_ptr<MediaActivityDetector> LinuxSensors::makeMediaActivityDetector()

@@ -1,5 +1,6 @@
 #include "platform/linux/X11WindowList.h"
 
+#include "platform/linux/FrameExtents.h"
 #include "platform/linux/XcbConnection.h"
 
 #include <xcb/xcb.h>
@@ -18,6 +19,14 @@ constexpr int kLayerAbove = 3;
 constexpr int kLayerPanel = 20;
 constexpr int kLayerPopup = 25;
 
+// The 32-bit values of a CARDINAL property as its bytes; empty when it is something else.
+QByteArray cardinals(const xcb_get_property_reply_t* reply)
+{
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+}
+
 } // namespace
 
 struct X11WindowList::Atoms
@@ -31,6 +40,7 @@ struct X11WindowList::Atoms
     xcb_atom_t typeDock = XCB_ATOM_NONE;
     xcb_atom_t typeNotification = XCB_ATOM_NONE;
     xcb_atom_t typeDesktop = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
 };
 
 X11WindowList::X11WindowList(const QByteArray& display, double scale)
@@ -50,6 +60,7 @@ X11WindowList::X11WindowList(const QByteArray& display, double scale)
         {&m_atoms->typeDock, "_NET_WM_WINDOW_TYPE_DOCK"},
         {&m_atoms->typeNotification, "_NET_WM_WINDOW_TYPE_NOTIFICATION"},
         {&m_atoms->typeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        {&m_atoms->frameExtents, "_NET_FRAME_EXTENTS"},
     };
     m_connection->internAtoms(names, kReplyTimeoutMs);
 }
@@ -78,7 +89,7 @@ std::optional<std::vector<ListedWindow>> X11WindowList::windows()
     struct Pending
     {
         xcb_window_t window;
-        xcb_get_property_cookie_t pid, state, type;
+        xcb_get_property_cookie_t pid, state, type, extents;
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
@@ -91,6 +102,7 @@ std::optional<std::vector<ListedWindow>> X11WindowList::windows()
         pending.push_back(Pending{w, xcb_get_property(c, 0, w, m_atoms->pid, XCB_ATOM_CARDINAL, 0, 1),
                                   xcb_get_property(c, 0, w, m_atoms->state, XCB_ATOM_ATOM, 0, 32),
                                   xcb_get_property(c, 0, w, m_atoms->windowType, XCB_ATOM_ATOM, 0, 32),
+                                  xcb_get_property(c, 0, w, m_atoms->frameExtents, XCB_ATOM_CARDINAL, 0, 4),
                                   xcb_get_window_attributes(c, w), xcb_get_geometry(c, w),
                                   xcb_translate_coordinates(c, w, root, 0, 0)});
     }
@@ -117,6 +129,8 @@ std::optional<std::vector<ListedWindow>> X11WindowList::windows()
             static_cast<xcb_get_property_reply_t*>(m_connection->waitForReply(p.state.sequence, kReplyTimeoutMs)));
         XcbReply<xcb_get_property_reply_t> type(
             static_cast<xcb_get_property_reply_t*>(m_connection->waitForReply(p.type.sequence, kReplyTimeoutMs)));
+        XcbReply<xcb_get_property_reply_t> extents(
+            static_cast<xcb_get_property_reply_t*>(m_connection->waitForReply(p.extents.sequence, kReplyTimeoutMs)));
         XcbReply<xcb_get_window_attributes_reply_t> attributes(static_cast<xcb_get_window_attributes_reply_t*>(
             m_connection->waitForReply(p.attributes.sequence, kReplyTimeoutMs)));
         XcbReply<xcb_get_geometry_reply_t> geometry(
@@ -141,7 +155,9 @@ std::optional<std::vector<ListedWindow>> X11WindowList::windows()
         else
             entry.layer = kLayerNormal;
         if (geometry && origin) {
-            const QRectF device(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+            // The window as the user sees it: with the title bar and borders of its frame.
+            const QRectF device = withFrameExtents(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height),
+                                                   cardinals(extents.get()));
             entry.bounds = QRectF(device.topLeft() / m_scale, device.size() / m_scale).toRect();
         }
         entry.onScreen = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE

@@ -11,8 +11,8 @@ namespace velmora {
 class XcbConnection;
 
 // The managed windows of an EWMH window manager, front to back: _NET_CLIENT_LIST_STACKING with
-// each window's _NET_WM_PID, place on the root window and layer (keep-above 3, docks, panels and
-// notifications above that). Pixels are divided by `scale` into logical pixels. A connection of
+// each window's _NET_WM_PID, place on the root window with its frame (_NET_FRAME_EXTENTS) and
+// layer (keep-above 3, docks, panels and notifications above that). Pixels are divided by `scale` into logical pixels. A connection of
 // its own; every reply is waited for with a bound, so a stuck server cannot stall the caller.
 class X11WindowList final : public WindowListSource
 {

@@ -5,18 +5,19 @@
 #include "ui_kit/SanType.h"
 #include "ui_kit/SystemSymbol.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QWidget>
 
 namespace velmora {
 
 namespace {
 
-constexpr double kIconSize = 56;
 constexpr double kBadge = 18;
 constexpr double kSpacing = 6;
-constexpr double kNameHeight = 28;
+constexpr int kMaxLines = 2;
 
 QColor withAlpha(QColor c, double alpha)
 {
@@ -26,97 +27,105 @@ QColor withAlpha(QColor c, double alpha)
 
 } // namespace
 
-AppPickerCell::AppPickerCell(const DesktopApp& app, std::optional<QIcon> icon, bool alreadyIn, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_app(app)
-    , m_icon(std::move(icon))
-    , m_alreadyIn(alreadyIn)
-{
-    setText(app.name);
-    setAccessibleName(app.name);
-    setEnabled(!alreadyIn);
-    setFixedSize(kWidth, kHeight);
-    setCursor(alreadyIn ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    setToolTip(helpText());
-}
-
-void AppPickerCell::setPickedHere(bool picked)
-{
-    if (m_pickedHere == picked)
-        return;
-    m_pickedHere = picked;
-    setToolTip(helpText());
-    update();
-}
-
 QString AppPickerCell::helpText() const
 {
-    if (m_alreadyIn)
+    if (alreadyIn)
         return QStringLiteral("已在监控列表");
-    if (m_pickedHere)
+    if (pickedHere)
         return QStringLiteral("已选中，再次点击取消");
-    return m_app.id;
+    return app ? app->id : QString();
 }
 
-void AppPickerCell::setHovering(bool hovering)
+QFont AppPickerCell::nameFont()
 {
-    if (m_alreadyIn || m_hovering == hovering)
-        return;
-    m_hovering = hovering;
-    update();
+    return SanType::systemFont(11, QFont::Medium);
 }
 
-void AppPickerCell::enterEvent(QEnterEvent* event)
+QStringList AppPickerCell::nameLines(const QString& name, const QFont& font, int width)
 {
-    setHovering(true);
-    QAbstractButton::enterEvent(event);
+    const QString text = name.simplified(); // a line break or tab in a name is a space here
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<QPair<int, int>> ranges;
+    layout.beginLayout();
+    for (int i = 0; i < kMaxLines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        ranges.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+
+    QStringList lines;
+    for (int i = 0; i < ranges.size(); ++i) {
+        const auto [start, length] = ranges.at(i);
+        const bool last = i == ranges.size() - 1;
+        if (last && start + length < text.size()) {
+            // More than two lines' worth: the rest goes on the last line, cut short with "…".
+            lines << QFontMetrics(font).elidedText(text.mid(start), Qt::ElideRight, width);
+        } else {
+            lines << text.mid(start, length).trimmed();
+        }
+    }
+    return lines;
 }
 
-void AppPickerCell::leaveEvent(QEvent* event)
+void AppPickerCell::paint(QPainter& painter, const QRect& tile, IconState iconState, const QPixmap& icon,
+                          const QStringList& lines, const QWidget* style) const
 {
-    setHovering(false);
-    QAbstractButton::leaveEvent(event);
-}
-
-void AppPickerCell::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
+    painter.save();
+    painter.translate(tile.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF frame(0.5, 4.5, kWidth - 1, kHeight - 9);
+    const QRectF frame(0.75, 0.75, kWidth - 1.5, kHeight - 1.5);
     QPainterPath shape;
     shape.addRoundedRect(frame, 10, 10);
     const QColor accent = SanPalette::stable();
-    if (!m_alreadyIn && (m_pickedHere || m_hovering)) {
-        painter.fillPath(shape, withAlpha(accent, m_pickedHere ? 0.18 : 0.1));
-        painter.strokePath(shape, QPen(withAlpha(accent, m_pickedHere ? 0.6 : 0.4), m_pickedHere ? 1.5 : 1));
+    if (!alreadyIn && (pickedHere || hovering)) {
+        painter.fillPath(shape, withAlpha(accent, pickedHere ? 0.18 : 0.1));
+        painter.strokePath(shape, QPen(withAlpha(accent, pickedHere ? 0.6 : 0.4), pickedHere ? 1.5 : 1));
     }
+    if (focused)
+        painter.strokePath(shape, QPen(withAlpha(accent, 0.9), 2));
 
+    // The icon and the name, 6 apart, centred in the 100 high label inside 4 of padding.
     const double contentHeight = kIconSize + kSpacing + kNameHeight;
-    const double top = frame.top() + (frame.height() - contentHeight) / 2;
-    const QRectF iconBox((kWidth - kIconSize) / 2, top, kIconSize, kIconSize);
+    const double top = 4 + (kHeight - 8 - contentHeight) / 2;
+    const QRectF iconBox((kWidth - kIconSize) / 2.0, top, kIconSize, kIconSize);
     painter.save();
-    painter.setOpacity(m_alreadyIn ? 0.45 : 1.0);
-    if (m_icon && !m_icon->isNull())
-        m_icon->paint(&painter, iconBox.toAlignedRect());
-    else
-        SystemSymbol::paint(painter, QStringLiteral("app.dashed"), iconBox.adjusted(8, 8, -8, -8), secondaryColor(this));
+    painter.setOpacity(alreadyIn ? 0.45 : 1.0);
+    if (iconState == IconState::ready && !icon.isNull()) {
+        const QSizeF fitted = QSizeF(icon.size()).scaled(iconBox.size(), Qt::KeepAspectRatio);
+        const QRectF target(iconBox.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        painter.drawPixmap(target, icon, QRectF(icon.rect()));
+    } else if (iconState == IconState::missing) {
+        SystemSymbol::paint(painter, QStringLiteral("app.dashed"), iconBox.adjusted(8, 8, -8, -8),
+                            secondaryColor(style));
+    }
     painter.restore();
 
-    if (m_alreadyIn || m_pickedHere) {
+    if (alreadyIn || pickedHere) {
         const QRectF badge(iconBox.right() - kBadge / 2 - 2, iconBox.top() - 2, kBadge, kBadge);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Window));
+        painter.setBrush(style->palette().color(QPalette::Window));
         painter.drawEllipse(badge);
         SystemSymbol::paint(painter, QStringLiteral("checkmark.circle.fill"), badge.adjusted(1, 1, -1, -1),
-                            m_alreadyIn ? SanPalette::positive() : accent);
+                            alreadyIn ? SanPalette::positive() : accent);
     }
 
-    painter.setPen(m_alreadyIn ? secondaryColor(this) : SanPalette::textPrimary().resolve(this));
-    painter.setFont(SanType::systemFont(11, QFont::Medium));
-    const QRectF nameBox(4, iconBox.bottom() + kSpacing, kWidth - 8, kNameHeight);
-    const QString name = painter.fontMetrics().elidedText(m_app.name, Qt::ElideRight, int(nameBox.width() * 2 - 8));
-    painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, name);
+    const QFont font = nameFont();
+    painter.setFont(font);
+    painter.setPen(alreadyIn ? secondaryColor(style) : SanPalette::textPrimary().resolve(style));
+    const int lineHeight = QFontMetrics(font).height();
+    QRectF lineBox((kWidth - kNameWidth) / 2.0, iconBox.bottom() + kSpacing, kNameWidth, lineHeight);
+    for (const QString& line : lines) {
+        painter.drawText(lineBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
+        lineBox.translate(0, lineHeight);
+    }
+    painter.restore();
 }
 
 } // namespace velmora

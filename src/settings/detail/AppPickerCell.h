@@ -2,49 +2,46 @@
 
 #include "platform/AppCatalog.h"
 
-#include <QAbstractButton>
-#include <QIcon>
+#include <QFont>
+#include <QStringList>
 
-#include <optional>
+class QPainter;
+class QPixmap;
+class QWidget;
 
 namespace velmora {
 
-// One application tile of the picker: its icon (dimmed when it is already on the list), a check
-// badge when it is listed or picked, its name on up to two lines, and a tinted rounded frame
-// while picked or hovered. A listed application cannot be pressed and ignores the pointer.
-class AppPickerCell final : public QAbstractButton
+// One application tile of the picker, as the grid paints it: the icon (dimmed when the
+// application is already on the list), a check badge when it is listed or picked, the name on up
+// to two lines, and a tinted rounded frame while picked or hovered. A listed application cannot
+// be picked and ignores the pointer.
+struct AppPickerCell
 {
-    Q_OBJECT
-
-public:
     static constexpr int kWidth = 92;
     static constexpr int kHeight = 108; // 100 and 4 above and below
+    static constexpr int kIconSize = 56;
+    static constexpr int kNameWidth = 88;
+    static constexpr int kNameHeight = 28;
 
-    AppPickerCell(const DesktopApp& app, std::optional<QIcon> icon, bool alreadyIn, QWidget* parent = nullptr);
+    enum class IconState { loading, ready, missing };
 
-    const DesktopApp& app() const { return m_app; }
-    bool alreadyIn() const { return m_alreadyIn; }
-    bool pickedHere() const { return m_pickedHere; }
-    void setPickedHere(bool picked);
-    bool hovering() const { return m_hovering; }
+    const DesktopApp* app = nullptr;
+    bool alreadyIn = false;
+    bool pickedHere = false;
+    bool hovering = false;
+    bool focused = false; // the keyboard's current tile
+
     // The help text: what a press would do, or the id.
     QString helpText() const;
+    // Paints the tile into `tile` (kWidth x kHeight); `icon` is drawn fitted into the icon square.
+    void paint(QPainter& painter, const QRect& tile, IconState iconState, const QPixmap& icon,
+               const QStringList& nameLines, const QWidget* style) const;
 
-    QSize sizeHint() const override { return {kWidth, kHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    void setHovering(bool hovering);
-
-    DesktopApp m_app;
-    std::optional<QIcon> m_icon;
-    bool m_alreadyIn;
-    bool m_pickedHere = false;
-    bool m_hovering = false;
+    static QFont nameFont();
+    // The name as shown: broken at word boundaries (between any two CJK characters, inside a
+    // word only when it is wider than a line), at most two lines, the second ending in "…" when
+    // the rest does not fit.
+    static QStringList nameLines(const QString& name, const QFont& font, int width = kNameWidth);
 };
 
 } // namespace velmora

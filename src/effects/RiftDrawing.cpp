@@ -4,6 +4,7 @@
 #include "effects/RiftRandom.h"
 #include "effects/TendrilRiftCacheStore.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -73,6 +74,60 @@ int pixelCount(double width, double height, double share)
     return std::max(60, static_cast<int>(width * height / 16 * share));
 }
 
+void fillCore(QPainter& painter, const QPointF& c, double r, SanSettings::ThemeColor color)
+{
+    QRadialGradient core(c, r);
+    core.setColorAt(0, QColor(0, 0, 0));
+    core.setColorAt(0.65, QColor::fromRgbF(0, 0, 0, 0.9f));
+    core.setColorAt(0.95, primary(color, 0.7));
+    core.setColorAt(1, QColor(0, 0, 0, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(core);
+    painter.drawEllipse(c, r, r);
+}
+
+// The dark core of a tendril rift. Filled straight onto the layer at every frame, the gradient disc
+// is large enough for the raster engine to split the fill across its worker threads and wake
+// them all; so it is drawn once into an image, placed on the same sub-pixel offset, and reused
+// while the rift keeps its size and place (all of its life but the growth at each end).
+void drawCore(QPainter& painter, const QPointF& c, double r, SanSettings::ThemeColor color)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
+        || device.dy() != std::floor(device.dy())) {
+        fillCore(painter, c, r, color);
+        return;
+    }
+    struct Core
+    {
+        QPointF offset; // the centre inside the image
+        double radius = 0;
+        SanSettings::ThemeColor color{};
+        QImage image;
+    };
+    static std::array<Core, 4> cores; // main thread; a few rifts live at once at most
+    static std::size_t next = 0;
+    const QPoint origin(static_cast<int>(std::floor(c.x() - r)) - 1, static_cast<int>(std::floor(c.y() - r)) - 1);
+    const QPointF offset = c - QPointF(origin);
+    auto found = std::find_if(cores.begin(), cores.end(), [&](const Core& k) {
+        return !k.image.isNull() && k.offset == offset && k.radius == r && k.color == color;
+    });
+    if (found == cores.end()) {
+        found = cores.begin() + static_cast<std::ptrdiff_t>(next);
+        next = (next + 1) % cores.size();
+        const int side = static_cast<int>(std::ceil(offset.x() + r)) + 2;
+        found->image = QImage(side, static_cast<int>(std::ceil(offset.y() + r)) + 2, QImage::Format_ARGB32_Premultiplied);
+        found->image.fill(Qt::transparent);
+        QPainter p(&found->image);
+        p.setRenderHint(QPainter::Antialiasing);
+        fillCore(p, offset, r, color);
+        found->offset = offset;
+        found->radius = r;
+        found->color = color;
+    }
+    painter.drawImage(origin, found->image);
+}
+
 constexpr std::array<ColorRGB, 3> kFixedPixelColors{{{0.1, 0.12, 0.22}, {0.92, 0.92, 0.94}, {0.45, 0.18, 0.55}}};
 
 } // namespace
@@ -102,14 +157,8 @@ void drawTendrilRift(QPainter& painter, const Rift& rift, double r, double t)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    QRadialGradient core(c, r);
-    core.setColorAt(0, QColor(0, 0, 0));
-    core.setColorAt(0.65, QColor::fromRgbF(0, 0, 0, 0.9f));
-    core.setColorAt(0.95, primary(rift.color, 0.7));
-    core.setColorAt(1, QColor(0, 0, 0, 0));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(core);
-    painter.drawEllipse(c, r, r);
+    drawCore(painter, c, r, rift.color);
 
     const CachedTendrilRift& geometry = TendrilRiftCacheStore::shared().rift(rift.seed);
     const double rho = 0.5 * t;

@@ -121,6 +121,38 @@ def context_switches(pid):
     return total
 
 
+def thread_switches(pid):
+    """Voluntary context switches of each thread of a process, by thread id."""
+    counts = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches"):
+                        counts[tid] = int(line.split()[1])
+        except OSError:
+            pass  # the thread ended
+    return counts
+
+
+class WakeupCounter:
+    """Wake-ups of a process over a stretch, counted thread by thread between samples: a thread
+    that ends (Qt's idle pool threads end after 30 s) takes its count with it, so a sum over the
+    live threads at two moments can even fall. Sample often; an ending thread loses at most what
+    it did since the last sample."""
+
+    def __init__(self, pid):
+        self._pid = pid
+        self._last = thread_switches(pid)
+        self.total = 0
+
+    def sample(self):
+        now = thread_switches(self._pid)
+        self.total += sum(count - self._last.get(tid, 0) for tid, count in now.items())
+        self._last = now
+        return self.total
+
+
 def io_counters(pid):
     """/proc/<pid>/io as a dict (wchar: bytes handed to write calls; write_bytes: bytes sent to
     the storage layer)."""

@@ -37,7 +37,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktop_session import (DesktopSession, missing_tools, process_cpu_seconds, process_status_kib,  # noqa: E402
                              wait_until)
-from idle_session import context_switches  # noqa: E402
+from idle_session import WakeupCounter  # noqa: E402
 from overlay_watch import OverlayWatch  # noqa: E402
 from screen_capture import capture_png  # noqa: E402
 from velmora_e2e import main_window_ids, terminate  # noqa: E402
@@ -146,17 +146,17 @@ def measure_theme(binary, theme, san, screenshots=None):
             return None, "no overlay appeared:\n" + session.log_text("velmora-" + theme)
         pids = {"velmora": proc.pid, "Xvfb": child_pid(session, "Xvfb"), "xcompmgr": child_pid(session, "xcompmgr")}
         cpu_start, wall_start = cpu_of(pids), time.monotonic()
-        switches_start = context_switches(proc.pid)
+        wakeups = WakeupCounter(proc.pid)
         if screenshots:
             # Grown in, well before the retreat (the shortest visible phase is 4 s).
             time.sleep(3.5)
             os.makedirs(screenshots, exist_ok=True)
             capture_png(session.display, os.path.join(screenshots, f"effects-{theme}-san{san:g}.png"))
-        if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05):
+        if not wait_until(lambda: wakeups.sample() is None or overlays_gone(), CYCLE_WAIT_SECONDS, 0.05):
             return None, "the overlays never went away"
         visible_wall = time.monotonic() - wall_start
         visible_cpu = process_cpu_seconds(proc.pid) - cpu_start["velmora"]
-        visible_wakeups = (context_switches(proc.pid) - switches_start) / visible_wall
+        visible_wakeups = wakeups.sample() / visible_wall
         if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
             return None, "no second cycle began"
         cycles = 1

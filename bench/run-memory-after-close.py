@@ -46,6 +46,34 @@ def shm_kib(pid):
     return total
 
 
+def resident_by_kind(pid):
+    """Resident kilobytes of /proc/<pid>/smaps grouped by what is mapped: the heap, other
+    anonymous memory (thread stacks, Qt's and the fonts' caches), window buffers shared with the
+    X server, font files, the program and its libraries, and the rest."""
+    kinds = {}
+    kind = "other"
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            fields = line.split()
+            if fields and "-" in fields[0] and len(fields) >= 5 and ":" not in fields[0]:
+                name = fields[5] if len(fields) >= 6 else ""
+                if name == "[heap]":
+                    kind = "heap"
+                elif name == "":
+                    kind = "anonymous"
+                elif "/memfd:xorg" in line or "/SYSV" in line:
+                    kind = "window buffers"
+                elif name.endswith((".ttf", ".ttc", ".otf", ".pfb")):
+                    kind = "font files"
+                elif ".so" in name or name.endswith("velmora"):
+                    kind = "program and libraries"
+                else:
+                    kind = "other"
+            elif line.startswith("Rss:"):
+                kinds[kind] = kinds.get(kind, 0) + int(fields[1])
+    return kinds
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary", nargs="?", default=default_binary())
@@ -83,6 +111,9 @@ def main():
                   f"window buffers {shm_kib(proc.pid) / 1024.0:.1f} MB", flush=True)
             last = rss
             if elapsed >= args.minutes * 60:
+                kinds = resident_by_kind(proc.pid)
+                print("resident by kind: " + ", ".join(f"{k} {v / 1024.0:.1f} MB" for k, v in
+                                                       sorted(kinds.items(), key=lambda kv: -kv[1])), flush=True)
                 break
             time.sleep(min(args.step, max(args.minutes * 60 - elapsed, 0.1)))
         stop(proc)

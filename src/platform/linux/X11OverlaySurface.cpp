@@ -11,6 +11,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -19,6 +20,9 @@ namespace velmora {
 namespace {
 
 constexpr int kAnswerTimeoutMs = 1000;
+// The shared segment holds a frame's repainted rectangles one after the other: an ordinary frame
+// of an edge effect fits, and the window never needs a segment of its whole size.
+constexpr std::size_t kSegmentBytes = std::size_t(2) << 20;
 
 const xcb_screen_t* screenOf(const XcbConnection& x)
 {
@@ -126,7 +130,6 @@ void X11OverlaySurface::setGeometry(const QRect& devicePixels)
     const QRect geometry(devicePixels.topLeft(), devicePixels.size().expandedTo(QSize(1, 1)));
     if (geometry == m_geometry)
         return;
-    const bool resized = geometry.size() != m_geometry.size();
     m_geometry = geometry;
     const std::array<quint32, 4> values{quint32(geometry.x()), quint32(geometry.y()), quint32(geometry.width()),
                                         quint32(geometry.height())};
@@ -135,9 +138,7 @@ void X11OverlaySurface::setGeometry(const QRect& devicePixels)
                              | XCB_CONFIG_WINDOW_HEIGHT,
                          values.data());
     xcb_flush(m_connection->get());
-    // The next frame brings a segment of the new size.
-    if (resized)
-        releaseSegment();
+
 }
 
 void X11OverlaySurface::show()
@@ -163,8 +164,7 @@ bool X11OverlaySurface::attachSegment()
         return true;
     if (m_segmentFailed)
         return false;
-    const std::size_t bytes = std::size_t(m_geometry.width()) * std::size_t(m_geometry.height()) * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    const int id = shmget(IPC_PRIVATE, kSegmentBytes, IPC_CREAT | 0600);
     void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
     bool attached = false;
     if (memory != reinterpret_cast<void*>(-1)) {
@@ -185,7 +185,6 @@ bool X11OverlaySurface::attachSegment()
         return false;
     }
     m_memory = static_cast<uchar*>(memory);
-    m_segmentSize = m_geometry.size();
     return true;
 }
 
@@ -199,7 +198,6 @@ void X11OverlaySurface::releaseSegment()
     shmdt(m_memory);
     m_memory = nullptr;
     m_segment = 0;
-    m_segmentSize = QSize();
 }
 
 void X11OverlaySurface::awaitLastFrame()
@@ -219,18 +217,31 @@ void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std
     // Errors of earlier frames would pile up unread.
     while (xcb_generic_event_t* event = xcb_poll_for_event(c))
         std::free(event);
-    const int width = m_segmentSize.width();
-    const QRect bounds(QPoint(0, 0), m_segmentSize);
+    // Each rectangle goes into the segment as an image of its own, one after the other; a frame
+    // larger than the segment goes in parts, waiting for the server to read each full segment.
+    const QRect bounds(QPoint(0, 0), m_geometry.size());
+    std::size_t used = 0;
     for (const QRect& rect : rects) {
-        const QRect r = rect.intersected(bounds);
-        if (r.isEmpty())
-            continue;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(m_memory + (std::size_t(y) * std::size_t(width) + std::size_t(r.left())) * 4,
-                        pixels + y * bytesPerLine + r.left() * 4, std::size_t(r.width()) * 4);
-        xcb_shm_put_image(c, m_window, m_gc, quint16(width), quint16(m_segmentSize.height()), quint16(r.x()),
-                          quint16(r.y()), quint16(r.width()), quint16(r.height()), qint16(r.x()), qint16(r.y()), 32,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
+        const QRect whole = rect.intersected(bounds);
+        const int rowsPerPart = std::max(1, int(kSegmentBytes / (std::size_t(std::max(whole.width(), 1)) * 4)));
+        for (int top = whole.top(); top <= whole.bottom(); top += rowsPerPart) {
+            const QRect r(whole.left(), top, whole.width(), std::min(rowsPerPart, whole.bottom() - top + 1));
+            const std::size_t bytes = std::size_t(r.width()) * std::size_t(r.height()) * 4;
+            if (used + bytes > kSegmentBytes) {
+                m_pendingAnswer = xcb_get_input_focus(c).sequence;
+                m_answerPending = true;
+                awaitLastFrame();
+                used = 0;
+            }
+            uchar* into = m_memory + used;
+            for (int y = 0; y < r.height(); ++y)
+                std::memcpy(into + std::size_t(y) * std::size_t(r.width()) * 4,
+                            pixels + (r.top() + y) * bytesPerLine + r.left() * 4, std::size_t(r.width()) * 4);
+            xcb_shm_put_image(c, m_window, m_gc, quint16(r.width()), quint16(r.height()), 0, 0, quint16(r.width()),
+                              quint16(r.height()), qint16(r.x()), qint16(r.y()), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              m_segment, quint32(used));
+            used += bytes;
+        }
     }
     m_pendingAnswer = xcb_get_input_focus(c).sequence;
     m_answerPending = true;

@@ -13,7 +13,7 @@ namespace velmora {
 class XcbConnection;
 
 // An overlay surface on X11: an unmanaged 32-bit window with an empty input shape on a
-// connection of its own, filled from a shared-memory segment. After each frame the surface asks
+// connection of its own, filled from a small shared-memory segment. After each frame the surface asks
 // the server a question and does not wait for the answer: by the next frame it is in the
 // socket, and it proves the server has read the segment, so the next frame can be written into
 // it. Nothing listens on the connection in between, so a frame costs no wake-up beyond its own.
@@ -46,10 +46,9 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_colormap_t m_colormap = XCB_NONE;
     xcb_gcontext_t m_gc = XCB_NONE;
-    // The segment, the window's size, attached while the window is shown.
+    // The segment, attached while the window is shown.
     quint32 m_segment = 0;
     uchar* m_memory = nullptr;
-    QSize m_segmentSize;
     bool m_segmentFailed = false;
     unsigned int m_pendingAnswer = 0;
     bool m_answerPending = false;

@@ -62,6 +62,24 @@ def first_window_ids(session):
     return found
 
 
+def dashboard_windows(session):
+    """The main window: a visible "Velmora" window smaller than the screen (the overlays cover it)."""
+    found = []
+    for window in main_window_ids(session):
+        out = session.run(["xdotool", "getwindowgeometry", window]).stdout
+        match = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if match and (int(match.group(1)), int(match.group(2))) != (1920, 1080):
+            found.append(window)
+    return found
+
+
+def minimise(session):
+    """Minimises the main window; true once none is visible."""
+    for window in dashboard_windows(session):
+        session.run(["xdotool", "windowminimize", "--sync", window])
+    return not dashboard_windows(session)
+
+
 def cpu_target_percent(san):
     """Program and X server together, over a cycle."""
     return 3.0 if san >= 40 else 6.0
@@ -111,10 +129,12 @@ def measure_theme(binary, theme, san, screenshots=None):
         terminate(first)
         preset(session, theme, san)
         proc = session.launch(binary, name="velmora-" + theme)
-        windows = wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS)
-        if not windows:
+        if not wait_until(lambda: dashboard_windows(session), WINDOW_WAIT_SECONDS):
             return None, "the main window did not appear:\n" + session.log_text("velmora-" + theme)
-        session.run(["xdotool", "windowminimize", "--sync", windows[0]])
+        # The overlays share the main window's name; only the main window is minimised, and the
+        # measurement starts only once it is really gone (its dashboard would animate).
+        if not wait_until(lambda: minimise(session), WINDOW_WAIT_SECONDS, 0.5):
+            return None, "the main window could not be minimised"
         # Map and unmap events on one connection: polling the window tree with xdotool would
         # cost the X server more than the overlays do.
         watch = OverlayWatch(session.display, proc.pid)

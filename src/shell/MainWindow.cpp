@@ -8,7 +8,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <malloc.h>
 
@@ -70,8 +69,9 @@ void MainWindow::releaseWhileHidden()
         return;
     LayerCache::releaseAll();
     QPixmapCache::clear();
-    if (QWindow* handle = windowHandle())
-        handle->destroy();
+    // The native window goes, and with it the window buffer (shared memory with the X
+    // server) that only destroying the widget's window lets go of; the next show makes both.
+    destroy();
     // Freed pictures leave holes in the heap that the C library keeps unless asked.
     malloc_trim(0);
 }

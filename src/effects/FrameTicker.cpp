@@ -1,57 +1,75 @@
 #include "effects/FrameTicker.h"
 
-#include <QHash>
-
-#include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
-FrameTicker& FrameTicker::forInterval(int intervalMs)
+FrameTicker& FrameTicker::shared()
 {
-    // Tickers live for the process; there are as many as there are frame rates (three).
-    static QHash<int, FrameTicker*> tickers;
-    const int interval = std::max(intervalMs, 1);
-    FrameTicker*& ticker = tickers[interval];
-    if (!ticker)
-        ticker = new FrameTicker(interval);
+    // Lives for the process: surfaces leave it from their destructors until the very end.
+    static FrameTicker* ticker = new FrameTicker;
     return *ticker;
 }
 
-FrameTicker::FrameTicker(int intervalMs)
+FrameTicker::FrameTicker()
 {
-    m_timer.setInterval(intervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &FrameTicker::frame);
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &FrameTicker::wake);
 }
 
-void FrameTicker::join()
+FrameSchedule::Id FrameTicker::join(int intervalMs, QObject* context, std::function<void()> step)
 {
-    if (m_joined++ == 0)
-        m_timer.start();
+    const FrameSchedule::Id id = m_nextId++;
+    m_surfaces.insert(id, Surface{context, std::move(step)});
+    m_schedule.add(id, intervalMs, now());
+    schedule();
+    return id;
 }
 
-void FrameTicker::leave()
+void FrameTicker::leave(FrameSchedule::Id id)
 {
-    if (m_joined == 0)
-        return;
-    if (--m_joined == 0)
+    m_surfaces.remove(id);
+    m_schedule.remove(id);
+    schedule();
+}
+
+void FrameTicker::wake()
+{
+    for (const FrameSchedule::Id id : m_schedule.take(now())) {
+        // A step may make other surfaces leave (or this one): look each up afresh.
+        const auto it = m_surfaces.constFind(id);
+        if (it == m_surfaces.constEnd() || !it->context)
+            continue;
+        const std::function<void()> step = it->step;
+        step();
+    }
+    schedule();
+}
+
+void FrameTicker::schedule()
+{
+    if (m_schedule.isEmpty()) {
         m_timer.stop();
+        return;
+    }
+    const double wait = m_schedule.nextWake() - now();
+    m_timer.start(std::max(0, static_cast<int>(std::ceil(wait))));
 }
 
 void FrameTickerMembership::start(int intervalMs, QObject* context, std::function<void()> step)
 {
     stop();
-    m_ticker = &FrameTicker::forInterval(intervalMs);
-    m_connection = QObject::connect(m_ticker, &FrameTicker::frame, context, std::move(step));
-    m_ticker->join();
+    m_id = FrameTicker::shared().join(intervalMs, context, std::move(step));
 }
 
 void FrameTickerMembership::stop()
 {
-    if (!m_ticker)
+    if (m_id == 0)
         return;
-    QObject::disconnect(m_connection);
-    m_ticker->leave();
-    m_ticker = nullptr;
+    FrameTicker::shared().leave(m_id);
+    m_id = 0;
 }
 
 } // namespace velmora

@@ -1,44 +1,54 @@
 #pragma once
 
+#include "effects/FrameSchedule.h"
+
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
 
 namespace velmora {
 
-// One frame timer per frame interval for every animated effect surface of the process: the
-// edge layer, the window layer and the rifts that run at the same rate step in the same
-// wake-up, instead of each waking the program on a timer of its own. The timer runs only while
-// some surface is joined. Main thread.
+// The one frame timer of every animated effect surface of the process: the edge layer, the
+// window layer, the rift layer and the rift eyes step in shared wake-ups (see FrameSchedule)
+// instead of each waking the program on a timer of its own. The timer runs only while some
+// surface is joined. Main thread.
 class FrameTicker final : public QObject
 {
     Q_OBJECT
 
 public:
-    // The ticker of that interval (milliseconds, at least 1), made on first use.
-    static FrameTicker& forInterval(int intervalMs);
+    static FrameTicker& shared();
 
-    int intervalMs() const { return m_timer.interval(); }
-    int joined() const { return m_joined; }
+    int joined() const { return m_schedule.size(); }
     bool isRunning() const { return m_timer.isActive(); }
 
-    // A surface joins while it animates and leaves when it stops; a surface joins once.
-    void join();
-    void leave();
-
-Q_SIGNALS:
-    void frame();
+    // `step` runs (in `context`) at the surface's frame times until it leaves.
+    FrameSchedule::Id join(int intervalMs, QObject* context, std::function<void()> step);
+    void leave(FrameSchedule::Id id);
 
 private:
-    explicit FrameTicker(int intervalMs);
+    FrameTicker();
+    void wake();
+    void schedule();
+    double now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
 
+    struct Surface
+    {
+        QPointer<QObject> context;
+        std::function<void()> step;
+    };
     QTimer m_timer;
-    int m_joined = 0;
+    QElapsedTimer m_clock;
+    FrameSchedule m_schedule;
+    QHash<FrameSchedule::Id, Surface> m_surfaces;
+    FrameSchedule::Id m_nextId = 1;
 };
 
-// A surface's membership in the ticker of its frame interval: joined from start() to stop()
-// or to its own end.
+// A surface's membership in the frame ticker: joined from start() to stop() or to its own end.
 class FrameTickerMembership final
 {
 public:
@@ -47,15 +57,13 @@ public:
     FrameTickerMembership(const FrameTickerMembership&) = delete;
     FrameTickerMembership& operator=(const FrameTickerMembership&) = delete;
 
-    // Calls `step` (in `context`) at every frame of the ticker of `intervalMs`; joined already,
-    // it moves to that ticker.
+    // Calls `step` (in `context`) every `intervalMs`; joined already, it rejoins at the new rate.
     void start(int intervalMs, QObject* context, std::function<void()> step);
     void stop();
-    bool isActive() const { return m_ticker != nullptr; }
+    bool isActive() const { return m_id != 0; }
 
 private:
-    FrameTicker* m_ticker = nullptr;
-    QMetaObject::Connection m_connection;
+    FrameSchedule::Id m_id = 0;
 };
 
 } // namespace velmora

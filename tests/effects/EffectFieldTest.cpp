@@ -1,5 +1,6 @@
 #include "GalleryImage.h"
 
+#include "effects/FrameSchedule.h"
 #include "effects/FrameTicker.h"
 #include "effects/GlitchField.h"
 #include "effects/GlitchGenerator.h"
@@ -288,14 +289,14 @@ TEST(EffectFieldTest, StepsRepaintOnlyWhatChanges)
     EXPECT_FALSE(still.shownArea().isEmpty());
 }
 
-// Surfaces of one frame rate step on one timer, which runs only while one of them is shown.
-TEST(EffectFieldTest, FieldsOfOneRateShareOneTimer)
+// Every surface steps on the one frame timer, which runs only while one of them is shown.
+TEST(EffectFieldTest, FieldsShareOneTimerThatRunsOnlyWhileShown)
 {
     FakeMonotonicClock clock;
-    FrameTicker& ticker = FrameTicker::forInterval(1000 / 15);
+    FrameTicker& ticker = FrameTicker::shared();
     const int before = ticker.joined();
     TendrilField a(clock);
-    TendrilField b(clock);
+    PixelField b(clock);
     a.show();
     b.show();
     EXPECT_EQ(ticker.joined(), before + 2);
@@ -304,6 +305,49 @@ TEST(EffectFieldTest, FieldsOfOneRateShareOneTimer)
     b.hide();
     EXPECT_EQ(ticker.joined(), before);
     EXPECT_EQ(ticker.isRunning(), before > 0);
+}
+
+// Surfaces of different rates, or of one rate joined at different moments, wake the program
+// together at the fastest one's frames; each keeps its own rate on average and steps within
+// half a fast frame of its own frame time.
+TEST(EffectFieldTest, ScheduleSharesWakeUpsAcrossRates)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<double, double>> members; // interval, joined at
+        double wakesPerSecond;
+    };
+    const Case cases[] = {
+        {"rift layer and tendrils", {{42, 0}, {1000.0 / 15, 5}}, 1000.0 / 42},
+        {"rift layer, eye and pixels", {{42, 0}, {42, 17}, {1000.0 / 12, 30}}, 1000.0 / 42},
+        {"tendrils alone", {{1000.0 / 15, 3}}, 15},
+    };
+    for (const Case& c : cases) {
+        FrameSchedule schedule;
+        for (std::size_t i = 0; i < c.members.size(); ++i)
+            schedule.add(i + 1, c.members[i].first, c.members[i].second);
+        std::vector<int> steps(c.members.size(), 0);
+        std::vector<double> worstShift(c.members.size(), 0);
+        int wakes = 0;
+        const double seconds = 20;
+        double now = 0;
+        while ((now = schedule.nextWake()) < seconds * 1000) {
+            ++wakes;
+            for (const FrameSchedule::Id id : schedule.take(now)) {
+                const std::size_t i = id - 1;
+                const auto [interval, joined] = c.members[i];
+                const double ideal = joined + interval * (steps[i] + 1);
+                worstShift[i] = std::max(worstShift[i], std::abs(now - ideal));
+                ++steps[i];
+            }
+        }
+        EXPECT_NEAR(wakes / seconds, c.wakesPerSecond, 0.2) << c.name;
+        for (std::size_t i = 0; i < c.members.size(); ++i) {
+            EXPECT_NEAR(steps[i] / seconds, 1000 / c.members[i].first, 0.2) << c.name << " member " << i;
+            EXPECT_LE(worstShift[i], 21.0 + 1e-9) << c.name << " member " << i;
+        }
+    }
 }
 
 // The tiles a set of rectangles touches, as rows of runs clipped to the area.

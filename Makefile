@@ -1,16 +1,25 @@
-# Velmora: `make run` starts the program, `make test` builds and runs every test.
+# Velmora: `make run` starts the program, `make test` builds and runs every test,
+# `make install` installs it (to ~/.local, or /usr/local as root; PREFIX= to choose).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
 
-.PHONY: deps configure build test bench run clean
+# The Debian packages each target installs first (scripts/install-deps.sh): "run" is what building
+# and running need, "test" adds the test tools. Prerequisites inherit the set of the target asked for.
+DEPS_SET ?= test
+run install uninstall package: DEPS_SET = run
+# The test suites and benchmarks are switched on where their libraries are installed.
+TEST_FLAGS = $(if $(filter test,$(DEPS_SET)),-DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON)
+
+.PHONY: deps configure build test bench program run install uninstall package clean
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(DEPS_SET)
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVELMORA_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+		-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVELMORA_WERROR=ON $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -21,9 +30,22 @@ test: build
 bench: build
 	@bash bench/run-benchmarks.sh $(BUILD_DIR)
 
-run: configure
+# Only the program and what it installs, not the tests.
+program: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora
+
+run: program
 	@exec $(BUILD_DIR)/src/shell/velmora
+
+install: program
+	@cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+uninstall: program
+	@bash scripts/uninstall.sh $(BUILD_DIR) "$(PREFIX)"
+
+# velmora_<version>_<arch>.deb in $(BUILD_DIR)/package/.
+package: program
+	@cd $(BUILD_DIR) && cpack -G DEB -B package
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -1,7 +1,11 @@
 // Cost of classifying a day's usage keys (done every 5 s) and of reading the frontmost tab out
-// of a large Firefox session file (done off the main thread at most every few seconds).
+// of a large Firefox session file or replaying a Chromium one (done off the main thread at most
+// every few seconds).
 #include "core/AppCategoryMap.h"
+#include "platform/linux/ChromiumSession.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
+
+#include "platform/ChromiumSessionFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,6 +74,35 @@ void BM_SessionFileFrontTab(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * file.size());
 }
 BENCHMARK(BM_SessionFileFrontTab)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A Chromium session file of 300 commands, about as many as the browser writes before it starts a
+// new file: 20 tabs in 2 windows (80 commands), then 110 tab switches (a selection and an
+// activity time each). Navigation entries carry 800 bytes more, as real ones do.
+QByteArray chromiumSessionFile()
+{
+    test::SnssWriter w;
+    const QByteArray pageState(800, 'p');
+    for (int tab = 0; tab < 20; ++tab) {
+        const int window = 1 + tab % 2;
+        const QByteArray url = "https://site" + QByteArray::number(tab) + ".example/path?query=value";
+        w.tabWindow(window, 100 + tab).tabIndex(100 + tab, tab / 2).selectedNavigation(100 + tab, 0);
+        w.navigation(100 + tab, 0, url + "#" + pageState);
+    }
+    for (int i = 0; i < 110; ++i)
+        w.selectedTab(1 + i % 2, i % 10).lastActive(100 + (i % 10) * 2 + i % 2, 13441936774486702 + i);
+    return w.bytes();
+}
+
+void BM_ChromiumSessionReplay(benchmark::State& state)
+{
+    const QByteArray file = chromiumSessionFile();
+    if (!ChromiumSession::replay(file) || !ChromiumSession::replay(file)->frontHost)
+        state.SkipWithError("the session file shows no front page");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ChromiumSession::replay(file));
+    state.SetBytesProcessed(state.iterations() * file.size());
+}
+BENCHMARK(BM_ChromiumSessionReplay)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Velmora need.
+# Installs the Debian packages Velmora needs: `install-deps.sh run` what building and running the
+# program need (make run, make install, make package); `install-deps.sh test` (the default) that
+# and the tools of the tests and benchmarks (make build, make test, make bench).
 # Only missing packages are installed; when everything is present this prints nothing.
 set -euo pipefail
 
-PACKAGES=(
+RUN_PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache
   # libraries
   qt6-base-dev qt6-svg-dev libgl-dev
-  libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev libxcb-xinput-dev libxcb-res0-dev libxcb-shape0-dev libxcb-shm0-dev
+  libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev libxcb-xinput-dev libxcb-res0-dev libxcb-shape0-dev
+  libxcb-shm0-dev libxcb-xfixes0-dev
   libwayland-dev libwayland-bin wayland-protocols
-  libsqlite3-dev liblz4-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev liblz4-dev
   # runtime: Qt's X11 platform plugin, SVG icons, fonts
   qt6-qpa-plugins libqt6svg6
   fonts-lxgw-wenkai fonts-ebgaramond fonts-noto-color-emoji
-  # test tools
-  xvfb xauth openbox xcompmgr xdotool x11-utils trayer dbus dbus-x11 python3 python3-dbusmock
 )
+TEST_PACKAGES=(
+  # test and benchmark libraries; clang builds the fuzz targets
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # private desktops and buses
+  xvfb xauth openbox xcompmgr xdotool x11-utils trayer dbus dbus-x11 python3 python3-dbusmock chromium
+  # install checks: entry and metadata validators, the desktops' autostart readers
+  desktop-file-utils appstream libglib2.0-bin systemd
+)
+
+case "${1:-test}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

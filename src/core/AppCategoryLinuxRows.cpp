@@ -9,25 +9,33 @@ using namespace Qt::StringLiterals;
 using C = PollutionCategory;
 
 // Linux desktop-entry ids (file name without ".desktop") of common applications: Debian
-// packages, Flatpak and snap ids. Ids that the macOS table already holds in lower case
+// packages, Flatpak and snap ids. Ids that the reverse-DNS table already holds in lower case
 // (org.mozilla.firefox, com.spotify.client, ...) are not repeated here.
 constexpr std::array kLinuxDesktopRows{
     CategoryRow{"firefox"_L1, C::browser},
     CategoryRow{"firefox-esr"_L1, C::browser},
+    CategoryRow{"firefox_firefox"_L1, C::browser},
     CategoryRow{"chromium"_L1, C::browser},
     CategoryRow{"chromium-browser"_L1, C::browser},
     CategoryRow{"org.chromium.Chromium"_L1, C::browser},
+    CategoryRow{"chromium_chromium"_L1, C::browser},
     CategoryRow{"google-chrome"_L1, C::browser},
     CategoryRow{"google-chrome-beta"_L1, C::browser},
     CategoryRow{"google-chrome-unstable"_L1, C::browser},
+    CategoryRow{"com.google.ChromeDev"_L1, C::browser},
     CategoryRow{"microsoft-edge"_L1, C::browser},
     CategoryRow{"microsoft-edge-beta"_L1, C::browser},
     CategoryRow{"microsoft-edge-dev"_L1, C::browser},
     CategoryRow{"com.microsoft.Edge"_L1, C::browser},
     CategoryRow{"brave-browser"_L1, C::browser},
+    CategoryRow{"brave-browser-beta"_L1, C::browser},
+    CategoryRow{"brave-browser-nightly"_L1, C::browser},
     CategoryRow{"vivaldi-stable"_L1, C::browser},
+    CategoryRow{"vivaldi-snapshot"_L1, C::browser},
     CategoryRow{"com.vivaldi.Vivaldi"_L1, C::browser},
     CategoryRow{"opera"_L1, C::browser},
+    CategoryRow{"opera-beta"_L1, C::browser},
+    CategoryRow{"opera-developer"_L1, C::browser},
     CategoryRow{"com.opera.Opera"_L1, C::browser},
     CategoryRow{"org.gnome.Epiphany"_L1, C::browser},
     CategoryRow{"org.kde.falkon"_L1, C::browser},

@@ -8,8 +8,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using C = PollutionCategory;
 
-// macOS bundle identifiers, as the applications spell them.
-constexpr std::array kMacBundleRows{
+// Reverse-DNS application ids, as the applications spell them.
+constexpr std::array kReverseDnsRows{
     CategoryRow{"com.ss.iphone.ugc.aweme"_L1, C::shortVideo},
     CategoryRow{"com.tiktok.app"_L1, C::shortVideo},
     CategoryRow{"tv.danmaku.bilianime"_L1, C::shortVideo},
@@ -107,7 +107,7 @@ constexpr std::array kMacBundleRows{
     CategoryRow{"com.apple.dock"_L1, C::system},
     CategoryRow{"com.apple.activitymonitor"_L1, C::system},
 };
-static_assert(kMacBundleRows.size() == 87);
+static_assert(kReverseDnsRows.size() == 87);
 
 // Host suffixes, most specific first: a subdomain row always stands before its parent's row
 // (qq.com therefore comes after wx.qq.com, v.qq.com and docs.qq.com).
@@ -256,8 +256,8 @@ static_assert(kKeywordRows.size() == 61);
 QHash<QString, PollutionCategory> buildBundleCategories()
 {
     QHash<QString, PollutionCategory> map;
-    map.reserve(qsizetype(kMacBundleRows.size() + AppCategoryMap::linuxDesktopRows().size()));
-    for (const CategoryRow& row : kMacBundleRows)
+    map.reserve(qsizetype(kReverseDnsRows.size() + AppCategoryMap::linuxDesktopRows().size()));
+    for (const CategoryRow& row : kReverseDnsRows)
         map.insert(QString(row.key).toLower(), row.category);
     for (const CategoryRow& row : AppCategoryMap::linuxDesktopRows())
         map.insert(QString(row.key).toLower(), row.category);
@@ -308,7 +308,7 @@ PollutionCategory categoryForHost(const QString& host)
     return PollutionCategory::browser;
 }
 
-std::span<const CategoryRow> macBundleRows() { return kMacBundleRows; }
+std::span<const CategoryRow> reverseDnsRows() { return kReverseDnsRows; }
 std::span<const CategoryRow> hostSuffixRows() { return kHostSuffixRows; }
 std::span<const CategoryRow> keywordRows() { return kKeywordRows; }
 

@@ -30,11 +30,12 @@ PollutionCategory categoryFor(const QString& usageKey);
 // browser when none does (an empty host too).
 PollutionCategory categoryForHost(const QString& host);
 
-// The exact id table as looked up: macOS bundle ids and Linux desktop-entry ids, lower-cased.
+// The exact id table as looked up: reverse-DNS application ids and Linux desktop-entry ids,
+// lower-cased.
 const QHash<QString, PollutionCategory>& bundleCategories();
 
 // The tables as written, for inspection.
-std::span<const CategoryRow> macBundleRows();
+std::span<const CategoryRow> reverseDnsRows();
 std::span<const CategoryRow> linuxDesktopRows();
 std::span<const CategoryRow> hostSuffixRows();
 std::span<const CategoryRow> keywordRows();

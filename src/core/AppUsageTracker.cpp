@@ -69,7 +69,7 @@ void AppUsageTracker::tick(double now)
     QString name = appName;
     std::optional<QString> host;
     if (m_browser && front && BrowserURLDetector::isSupportedBrowser(appId)) {
-        const std::optional<QString> cached = m_browser->cachedHost(appId, front->pid, front->windowTitle);
+        const std::optional<QString> cached = m_browser->cachedHost(appId, front->pid, front->windowTitle, front->windowId);
         if (cached && !cached->isEmpty()) {
             key = QStringLiteral("web.") + *cached;
             name = *cached;

@@ -13,7 +13,7 @@ using F = BrowserFamily;
 using App = BrowserURLDetector::BrowserApp;
 
 constexpr std::array kBrowserApps{
-    // macOS
+    // Reverse-DNS application ids. Chrome, Brave and Vivaldi use theirs as Flatpak ids too.
     App{"com.apple.Safari"_L1, "Safari"_L1, F::safari},
     App{"com.google.Chrome"_L1, "Google Chrome"_L1, F::chromium},
     App{"com.google.Chrome.canary"_L1, "Google Chrome Canary"_L1, F::chromium},
@@ -23,21 +23,32 @@ constexpr std::array kBrowserApps{
     App{"company.thebrowser.Browser"_L1, "Arc"_L1, F::chromium},
     App{"com.vivaldi.Vivaldi"_L1, "Vivaldi"_L1, F::chromium},
     App{"com.operasoftware.Opera"_L1, "Opera"_L1, F::chromium},
-    // Linux desktop-entry ids (Debian packages, vendor packages, Flatpak, snap). The Flatpak ids of
-    // Chrome, Brave and Vivaldi are the macOS ids above.
+    // Desktop-entry ids of the Debian and vendor packages, Flatpak and snap ("<snap>_<app>").
     App{"firefox"_L1, "Firefox"_L1, F::firefox},
     App{"firefox-esr"_L1, "Firefox ESR"_L1, F::firefox},
     App{"org.mozilla.firefox"_L1, "Firefox"_L1, F::firefox},
-    App{"firefox_firefox"_L1, "Firefox"_L1, F::firefox}, // snap: "<snap>_<app>"
+    App{"firefox_firefox"_L1, "Firefox"_L1, F::firefox},
     App{"chromium"_L1, "Chromium"_L1, F::chromium},
     App{"chromium-browser"_L1, "Chromium"_L1, F::chromium},
     App{"org.chromium.Chromium"_L1, "Chromium"_L1, F::chromium},
+    App{"chromium_chromium"_L1, "Chromium"_L1, F::chromium},
     App{"google-chrome"_L1, "Google Chrome"_L1, F::chromium},
+    App{"google-chrome-beta"_L1, "Google Chrome Beta"_L1, F::chromium},
+    App{"google-chrome-unstable"_L1, "Google Chrome Dev"_L1, F::chromium},
+    App{"com.google.ChromeDev"_L1, "Google Chrome Dev"_L1, F::chromium},
     App{"microsoft-edge"_L1, "Microsoft Edge"_L1, F::chromium},
+    App{"microsoft-edge-beta"_L1, "Microsoft Edge Beta"_L1, F::chromium},
+    App{"microsoft-edge-dev"_L1, "Microsoft Edge Dev"_L1, F::chromium},
     App{"com.microsoft.Edge"_L1, "Microsoft Edge"_L1, F::chromium},
     App{"brave-browser"_L1, "Brave Browser"_L1, F::chromium},
+    App{"brave-browser-beta"_L1, "Brave Browser Beta"_L1, F::chromium},
+    App{"brave-browser-nightly"_L1, "Brave Browser Nightly"_L1, F::chromium},
     App{"vivaldi-stable"_L1, "Vivaldi"_L1, F::chromium},
+    App{"vivaldi-snapshot"_L1, "Vivaldi Snapshot"_L1, F::chromium},
     App{"opera"_L1, "Opera"_L1, F::chromium},
+    App{"opera-beta"_L1, "Opera Beta"_L1, F::chromium},
+    App{"opera-developer"_L1, "Opera Developer"_L1, F::chromium},
+    App{"com.opera.Opera"_L1, "Opera"_L1, F::chromium},
 };
 
 // Lower case, one leading "www." dropped; none when nothing is left.
@@ -97,7 +108,8 @@ const BrowserURLDetector::BrowserApp* BrowserURLDetector::browserApp(const QStri
     return nullptr;
 }
 
-std::optional<QString> BrowserURLDetector::cachedHost(const QString& appId, qint64 pid, const QString& windowTitle)
+std::optional<QString> BrowserURLDetector::cachedHost(const QString& appId, qint64 pid, const QString& windowTitle,
+                                                      quint32 windowId)
 {
     if (!m_enabled)
         return std::nullopt;
@@ -107,15 +119,17 @@ std::optional<QString> BrowserURLDetector::cachedHost(const QString& appId, qint
 
     const double now = m_clock.now();
     const auto it = m_cache.constFind(appId);
-    const bool hasEntry = it != m_cache.cend();
+    // Another window's answer is not this window's: a private window must not show the site of
+    // the window that was in front before it.
+    const bool hasEntry = it != m_cache.cend() && (it->window == windowId || it->window == 0 || windowId == 0);
     // An entry stamped in the future (the wall clock was set back) is as good as stale;
     // otherwise it would be served unchecked until the clock catches up.
     const double age = hasEntry ? now - it->fetchedAt : 0.0;
-    const bool needsRefresh = !hasEntry || age >= kFreshSeconds || age < 0.0;
+    const bool needsRefresh = !hasEntry || it->host.isEmpty() || age >= kFreshSeconds || age < 0.0;
     if (needsRefresh && !m_inFlight.contains(appId))
-        startQuery(BrowserTabQuery{appId, QString(app->appName), app->family, pid, windowTitle});
+        startQuery(BrowserTabQuery{appId, QString(app->appName), app->family, pid, windowTitle, windowId});
 
-    if (hasEntry)
+    if (hasEntry && !it->host.isEmpty())
         return it->host;
     return std::nullopt;
 }
@@ -127,17 +141,23 @@ void BrowserURLDetector::startQuery(BrowserTabQuery query)
     m_executor([this, source, query = std::move(query)] {
         std::optional<QString> host = source->frontTabHost(query);
         QMetaObject::invokeMethod(
-            this, [this, appId = query.appId, host = std::move(host)] { finishQuery(appId, host); },
+            this,
+            [this, appId = query.appId, window = query.windowId, host = std::move(host)] {
+                finishQuery(appId, window, host);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void BrowserURLDetector::finishQuery(const QString& appId, const std::optional<QString>& host)
+void BrowserURLDetector::finishQuery(const QString& appId, quint32 window, const std::optional<QString>& host)
 {
     m_inFlight.remove(appId);
     // A failed read keeps the previous entry; being stale, it is tried again at the next call.
-    if (const auto h = normalisedHost(host))
-        m_cache.insert(appId, CacheEntry{*h, m_clock.now()});
+    // A read that found no site in front replaces it with none.
+    if (host && host->isEmpty())
+        m_cache.insert(appId, CacheEntry{QString(), m_clock.now(), window});
+    else if (const auto h = normalisedHost(host))
+        m_cache.insert(appId, CacheEntry{*h, m_clock.now(), window});
 }
 
 } // namespace velmora

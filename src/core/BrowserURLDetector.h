@@ -46,7 +46,7 @@ public:
                        QObject* parent = nullptr);
     ~BrowserURLDetector() override;
 
-    // The supported browsers: macOS bundle ids and Linux desktop-entry ids.
+    // The supported browsers: reverse-DNS application ids and desktop-entry ids.
     static std::span<const BrowserApp> browserApps();
     static const BrowserApp* browserApp(const QString& appId);
     static bool isSupportedBrowser(const QString& appId) { return browserApp(appId) != nullptr; }
@@ -56,20 +56,25 @@ public:
 
     // The last known host of the browser's frontmost tab, fresh or stale, or none. Starts a
     // background read with the given window when the entry is missing or 30 s old and no read
-    // of that browser is running. Main thread only.
-    std::optional<QString> cachedHost(const QString& appId, qint64 pid = 0, const QString& windowTitle = {});
+    // of that browser is running. An answer belongs to the window it was read from (`windowId`,
+    // 0 when unknown): another window of the browser gets none until its own read is in, so a
+    // private window never shows the site of the window before it. A read that found no site
+    // in front answers none and is read again at the next call. Main thread only.
+    std::optional<QString> cachedHost(const QString& appId, qint64 pid = 0, const QString& windowTitle = {},
+                                      quint32 windowId = 0);
 
     bool isQueryRunning(const QString& appId) const { return m_inFlight.contains(appId); }
 
 private:
     struct CacheEntry
     {
-        QString host;
+        QString host; // empty: no site was in front
         double fetchedAt = 0.0;
+        quint32 window = 0;
     };
 
     void startQuery(BrowserTabQuery query);
-    void finishQuery(const QString& appId, const std::optional<QString>& host);
+    void finishQuery(const QString& appId, quint32 window, const std::optional<QString>& host);
 
     const BrowserTabSource& m_source;
     const Clock& m_clock;

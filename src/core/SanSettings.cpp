@@ -2,6 +2,10 @@
 
 #include "core/TextTrim.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -85,20 +89,31 @@ std::optional<QString> SanSettings::normalizeHost(const QString& input)
     const qsizetype scheme = s.indexOf(u"://");
     if (scheme >= 0)
         s.remove(0, scheme + 3);
-    const qsizetype slash = s.indexOf(u'/');
-    if (slash >= 0)
-        s.truncate(slash);
-    const qsizetype colon = s.indexOf(u':');
-    if (colon >= 0)
-        s.truncate(colon);
+    // A query or a fragment ends the host just as a path does.
+    for (const QChar end : {u'/', u'?', u'#', u':'}) {
+        const qsizetype at = s.indexOf(end);
+        if (at >= 0)
+            s.truncate(at);
+    }
     if (s.startsWith(u"www."))
         s.remove(0, 4);
+    // "example.com." names the same host, but a tab's host never carries the final dot.
+    if (s.endsWith(u'.'))
+        s.chop(1);
 
-    if (s.isEmpty() || !s.contains(u'.'))
+    // Browsers report an internationalised name in its ASCII form; store it the same way.
+    const bool ascii = std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii && s.size() <= kMaxHostLength)
+        s = QString::fromLatin1(QUrl::toAce(s));
+
+    if (s.isEmpty() || s.size() > kMaxHostLength || !s.contains(u'.'))
         return std::nullopt;
     for (const QChar c : std::as_const(s))
         if (!isHostCharacter(c))
             return std::nullopt;
+    // Every label between the dots holds something: ".com" and "a..b" are no hosts.
+    if (s.startsWith(u'.') || s.endsWith(u'.') || s.contains(u".."))
+        return std::nullopt;
     return s;
 }
 

@@ -40,13 +40,20 @@ struct ColorHSB
 };
 
 // The user's settings: one plain value record. The fields are in their stored order, so aggregate
-// initialisation builds a record from all 26 fields. No ranges are enforced: what a writer puts in
-// a field is stored and read back unchanged.
+// initialisation builds a record from all 26 fields. The record itself enforces no ranges; reading
+// the stored form brings the numbers a control edits into the range that control offers.
 struct SanSettings
 {
     enum class ThemeKind { tendril, tentacle, pixel, glitch };
     enum class ThemeColor { darkRed, purple, blue };
     enum class EdgeEffectLevel { strong, medium, none };
+
+    // What the controls offer: every intensity and density 0 to 1 (the settings page), the
+    // monitored-list multiplier 1.5 to 5 (the list editor).
+    static constexpr double kLevelMin = 0.0;
+    static constexpr double kLevelMax = 1.0;
+    static constexpr double kMonitorMultiplierMin = 1.5;
+    static constexpr double kMonitorMultiplierMax = 5.0;
 
     ThemeKind theme = ThemeKind::glitch;
     double tendrilIntensity = 0.6;
@@ -90,8 +97,12 @@ struct SanSettings
 
     // True when `host`, lower-cased, equals an entry of monitoredHosts or ends with "." + entry.
     bool isMonitoredHost(const QString& host) const;
-    // User-typed text to a bare lower-case host ("https://www.Example.com:8080/x" -> "example.com"),
-    // or none when no host of plain letters, digits, dots and hyphens is left.
+    // The longest host name there is; a longer stored one is dropped when the record is read.
+    static constexpr qsizetype kMaxHostLength = 253;
+
+    // User-typed text to a bare lower-case host ("https://www.Example.com:8080/x?q" -> "example.com";
+    // an internationalised name in its ASCII form), or none when no host of plain letters, digits,
+    // hyphens and non-empty dot-separated labels, at most kMaxHostLength long, is left.
     static std::optional<QString> normalizeHost(const QString& input);
 
     // Colour tables the effects draw with.
@@ -105,7 +116,8 @@ struct SanSettings
     // is not finite (such a record is never written).
     std::optional<QByteArray> toJson() const;
     // Tolerant reader: bytes that are not a JSON object give the defaults; otherwise each member
-    // is read on its own and a missing or unreadable one keeps its fallback.
+    // is read on its own and a missing or unreadable one keeps its fallback. Intensities,
+    // densities and the multiplier are then clamped into the ranges above.
     static SanSettings fromJson(const QByteArray& bytes);
 };
 

@@ -1,8 +1,11 @@
 #include "core/SanSettings.h"
 #include "core/StrictJson.h"
+#include "platform/StorageLog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -49,6 +52,31 @@ void readStrings(const QJsonObject& o, QStringView key, QStringList& field)
 {
     if (auto v = StrictJson::stringList(o, key))
         field = std::move(*v);
+}
+
+// No host is longer than 253 characters: a longer entry can never match a tab and would only
+// cost memory wherever the list is shown, so it is left out (and said so).
+void readHosts(const QJsonObject& o, QStringView key, QStringList& field)
+{
+    readStrings(o, key, field);
+    const qsizetype dropped =
+        field.removeIf([](const QString& host) { return host.size() > SanSettings::kMaxHostLength; });
+    if (dropped > 0)
+        qCWarning(lcStorage, "[SAN-STORE] settings: %lld monitored host(s) longer than %lld characters left out",
+                  qlonglong(dropped), qlonglong(SanSettings::kMaxHostLength));
+}
+
+// A record written by hand or by another program may hold any number: an intensity of a million
+// would draw tendrils across the whole screen. Each number a control edits is brought into the
+// range that control offers.
+void clampToControls(SanSettings& s)
+{
+    for (const SanSettings::ThemeKind kind : kThemeKindTable.allCases()) {
+        s.setIntensity(std::clamp(s.intensity(kind), SanSettings::kLevelMin, SanSettings::kLevelMax), kind);
+        s.setDensity(std::clamp(s.density(kind), SanSettings::kLevelMin, SanSettings::kLevelMax), kind);
+    }
+    s.monitorMultiplier =
+        std::clamp(s.monitorMultiplier, SanSettings::kMonitorMultiplierMin, SanSettings::kMonitorMultiplierMax);
 }
 
 } // namespace
@@ -121,8 +149,9 @@ SanSettings SanSettings::fromJson(const QByteArray& bytes)
     readBool(o, u"monitorListEnabled", s.monitorListEnabled);
     readNumber(o, u"monitorMultiplier", s.monitorMultiplier);
     readStrings(o, u"monitoredAppBundleIds", s.monitoredAppBundleIds);
-    readStrings(o, u"monitoredHosts", s.monitoredHosts);
+    readHosts(o, u"monitoredHosts", s.monitoredHosts);
     readEnum(o, u"edgeEffectLevel", kEdgeEffectLevelTable, s.edgeEffectLevel);
+    clampToControls(s);
     return s;
 }
 

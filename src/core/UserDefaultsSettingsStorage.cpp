@@ -33,12 +33,16 @@ void UserDefaultsSettingsStorage::save(const SanSettings& settings)
         qCWarning(lcStorage, "[SAN-STORE] settings not saved: a number field is not finite; the stored record stays");
         return;
     }
-    // A stored record that is not a JSON object at all loaded as the defaults; keep its bytes
-    // beside the key instead of destroying what may still be rescued.
-    const std::optional<QByteArray> stored = m_defaults.bytes(key());
+    // A stored value that is not a JSON object in bytes (text, a number, bytes of something
+    // else) loaded as the defaults; keep it beside the key instead of destroying what may still
+    // be rescued.
+    const std::optional<KeyValue> stored = m_defaults.value(key());
     KeyValueBatch batch(m_defaults);
-    if (stored && !StrictJson::parseObject(*stored))
-        m_defaults.keepAside(key(), KeyValue{*stored});
+    if (stored) {
+        const QByteArray* bytes = std::get_if<QByteArray>(&*stored);
+        if (!bytes || !StrictJson::parseObject(*bytes))
+            m_defaults.keepAside(key(), *stored);
+    }
     m_defaults.setBytes(key(), *json);
 }
 

@@ -12,6 +12,8 @@ struct HomeLayout
     static constexpr double kSpacing = 16;
     static constexpr double kPlaqueRowHeight = 100;
     static constexpr double kMinRowsHeight = 520;
+    // The page height below which the rows keep their least height (260 each).
+    static constexpr double kMinPageHeight = 2 * kVerticalPadding + kPlaqueRowHeight + 2 * kSpacing + kMinRowsHeight;
 
     double rowHeight = 0;       // R
     double orbSize = 0;         // S
@@ -26,7 +28,7 @@ struct HomeLayout
     QRectF questsCard;
 
     // The grid for a page `width` x `height` points. Below a height of 700 the rows keep 260
-    // points each and the page runs past its bottom edge (it is clipped, not scrolled).
+    // points each and the page runs past its bottom edge (the home page scrolls there).
     static HomeLayout compute(double width, double height);
 };
 

@@ -10,15 +10,20 @@
 #include "dashboard/SanCurveCard.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/VesselsCard.h"
+#include "dashboard/detail/BareScroll.h"
+#include "dashboard/detail/HomeSheet.h"
 #include "platform/Clock.h"
 #include "platform/DateHelpers.h"
+#include "ui_kit/DossierStyle.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
+#include "ui_kit/V3Palette.h"
 
 #include <QLayoutItem>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -73,11 +78,27 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
                               [this](double points) { m_coordinator.relieveImmersion(points); },
                               [this] { m_coordinator.usePotion(); },
                           })
-    , m_plaque(new V3PlaqueHeader(RomanDate::romanDateText(localTime(clock.now())), [this] { postOpenSettings(); }, this))
+    , m_scroll(new QScrollArea(this))
+    , m_sheet(new HomeSheet([this](QPainter& p, const QRegion&) { paintSheet(p); }, [this] { applyLayout(); }))
+    , m_plaque(new V3PlaqueHeader(RomanDate::romanDateText(localTime(clock.now())), [this] { postOpenSettings(); },
+                                  m_sheet))
 {
-    // The page's layer starts with the opaque backdrop, so nothing under the page is painted (the
+    // The sheet's layer starts with the opaque backdrop, so nothing under the page is painted (the
     // main window's own backdrop never builds its window-sized layer while the page covers it).
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_sheet->setMinimumHeight(static_cast<int>(std::ceil(HomeLayout::kMinPageHeight)));
+    makeBareScroll(m_scroll, m_sheet);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Below its minimum height the page scrolls: its bar is the dossier's thin one, which draws
+    // no track, so the scroll area fills what lies beside the opaque sheet.
+    DossierStyle::applyControls(m_scroll);
+    QPalette beside = m_scroll->palette();
+    beside.setColor(QPalette::Window, V3Palette::bgVoid());
+    m_scroll->setPalette(beside);
+    m_scroll->setAutoFillBackground(true);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(m_scroll);
     for (const CardFrame& f : kFrames) {
         V3CardStyle style;
         style.padding = f.padding;
@@ -86,7 +107,7 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
         style.backgroundIconSize = 180;
         style.backgroundIconExtraLeading = f.extraLeading;
         style.backgroundIconExtraTop = f.extraTop;
-        m_cards[index(f.card)] = new V3Card(style, this);
+        m_cards[index(f.card)] = new V3Card(style, m_sheet);
     }
     m_sanCard = new SanCardView;
     m_sanCard->setImmersionSource([this] { return m_coordinator.todayImmersionSeconds(); });
@@ -150,6 +171,11 @@ void HomePage::setCardContent(HomeCard which, QWidget* content)
         frame->addContent(content);
 }
 
+QWidget* HomePage::sheet() const
+{
+    return m_sheet;
+}
+
 V3Card* HomePage::card(HomeCard which) const
 {
     return m_cards[index(which)];
@@ -210,7 +236,9 @@ void HomePage::appear()
 
 void HomePage::applyLayout()
 {
-    m_layout = HomeLayout::compute(width(), height());
+    if (!m_cards.back())
+        return; // still being built
+    m_layout = HomeLayout::compute(m_sheet->width(), m_sheet->height());
     m_plaque->setGeometry(V3PlaqueHeader::geometryFor(m_layout.plaque));
     const std::array<QRectF, 5> rects = {m_layout.sanCard, m_layout.curveCard, m_layout.pollutionCard,
                                          m_layout.vesselsCard, m_layout.questsCard};
@@ -219,13 +247,7 @@ void HomePage::applyLayout()
     if (m_sanCard)
         m_sanCard->setOrbSize(m_layout.orbSize);
     m_background.invalidate();
-    update();
-}
-
-void HomePage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    applyLayout();
+    m_sheet->update();
 }
 
 void HomePage::showEvent(QShowEvent* event)
@@ -242,15 +264,13 @@ void HomePage::hideEvent(QHideEvent* event)
     m_nowTimer.stop();
 }
 
-void HomePage::paintEvent(QPaintEvent* event)
+void HomePage::paintSheet(QPainter& p)
 {
-    QPainter p(this);
-    p.setClipRegion(event->region());
     // The backdrop with everything the cards and the plaque cast outside their own rectangles.
-    const QPixmap& layer = m_background.layer(size(), devicePixelRatioF(), QString(), [this](QPainter& lp) {
-        V3Backdrop::paint(lp, QRectF(rect()));
+    const QPixmap& layer = m_background.layer(m_sheet->size(), m_sheet->devicePixelRatioF(), QString(), [this](QPainter& lp) {
+        V3Backdrop::paint(lp, QRectF(m_sheet->rect()));
         V3PlaqueHeader::paintOutside(lp, m_layout.plaque);
-        V3Card::paintOutsideOfChildCards(lp, this);
+        V3Card::paintOutsideOfChildCards(lp, m_sheet);
     });
     p.drawPixmap(0, 0, layer);
 }

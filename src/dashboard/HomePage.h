@@ -9,10 +9,13 @@
 
 #include <array>
 
+class QScrollArea;
+
 namespace velmora {
 
 class Clock;
 class DailyQuestsCard;
+class HomeSheet;
 class MainWindowVisibility;
 class SanCardView;
 class SanCoordinator;
@@ -24,9 +27,11 @@ class V3PlaqueHeader;
 enum class HomeCard { sanity, curve, pollution, vessels, quests };
 
 // The dossier dashboard that fills the main window: the backdrop, the title plaque and five
-// cards in two rows, laid out by HomeLayout for the page's size. It owns the frame; each card's
-// content is given to it (the SAN card's is its own). The page keeps the view state the cards
-// share (rituals, away baselines) and persists nothing. Main thread only.
+// cards in two rows, laid out by HomeLayout for the page's size. Below a page height of 700 the
+// rows keep their least height and the page scrolls, so every card stays whole and reachable.
+// It owns the frame; each card's content is given to it (the SAN card's is its own). The page
+// keeps the view state the cards share (rituals, away baselines) and persists nothing. Main
+// thread only.
 class HomePage final : public QWidget
 {
     Q_OBJECT
@@ -47,6 +52,9 @@ public:
     SanCurveCard* curveCard() const { return m_curveCard; }
     DailyQuestsCard* questsCard() const { return m_questsCard; }
     const HomeLayout& currentLayout() const { return m_layout; }
+    // The scrolling sheet that holds the plaque and the cards (its coordinates are the layout's).
+    QWidget* sheet() const;
+    QScrollArea* scrollArea() const { return m_scroll; }
 
     RitualBook& ritualBook() { return m_ritualBook; }
     const RitualBook& ritualBook() const { return m_ritualBook; }
@@ -60,13 +68,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void applyLayout();
+    void paintSheet(QPainter& p);
     void refresh();
     void refreshCurve();
     void appear();
@@ -76,6 +83,8 @@ private:
     const Clock& m_clock;
     RitualBook m_ritualBook;
     HomeLayout m_layout;
+    QScrollArea* m_scroll;
+    HomeSheet* m_sheet;
     V3PlaqueHeader* m_plaque;
     std::array<V3Card*, 5> m_cards{};
     SanCardView* m_sanCard;

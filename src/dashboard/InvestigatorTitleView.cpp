@@ -2,6 +2,7 @@
 
 #include "ui_kit/Glow.h"
 #include "ui_kit/SystemSymbol.h"
+#include "ui_kit/TextInk.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
@@ -59,32 +60,44 @@ QSize InvestigatorTitleView::sizeHint() const
     return {int(std::ceil(w)), int(std::ceil(h))};
 }
 
-void InvestigatorTitleView::paintTitle(QPainter& p) const
+std::array<TextRun, 2> InvestigatorTitleView::runs() const
 {
     const QFontMetricsF zh(chineseFont()), en(englishFont());
-    const double cx = width() / 2.0;
     const double lh = firstLineHeight();
-    const double top = kPadding;
     const double textWidth = zh.horizontalAdvance(m_title.chinese);
-    const double rowWidth = textWidth + 2 * (kSealSize + kSealSpacing);
-    const double x0 = cx - rowWidth / 2;
-    const QRectF textRect(x0 + kSealSize + kSealSpacing, top, textWidth, lh);
+    const double x0 = width() / 2.0 - (textWidth + 2 * (kSealSize + kSealSpacing)) / 2;
+    const QRectF textRect(x0 + kSealSize + kSealSpacing, kPadding, textWidth, lh);
+    return {TextRun{m_title.chinese, chineseFont(), textRect, Qt::AlignCenter | Qt::TextSingleLine},
+            TextRun{m_title.english, englishFont(), QRectF(0, kPadding + lh + kLineSpacing, width(), en.height()),
+                    Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine}};
+}
 
-    SystemSymbol::paint(p, QStringLiteral("seal.fill"), QRectF(x0, top + (lh - kSealSize) / 2, kSealSize, kSealSize),
-                        V3Palette::purpleLight());
+QList<TextBox> InvestigatorTitleView::textBoxes() const
+{
+    const std::array<TextRun, 2> r = runs();
+    return {TextInk::box(r[0]), TextInk::box(r[1])};
+}
+
+void InvestigatorTitleView::paintTitle(QPainter& p) const
+{
+    const std::array<TextRun, 2> r = runs();
+    const QRectF& textRect = r[0].box;
+    const double lh = textRect.height();
+    const double sealTop = textRect.top() + (lh - kSealSize) / 2;
     SystemSymbol::paint(p, QStringLiteral("seal.fill"),
-                        QRectF(textRect.right() + kSealSpacing, top + (lh - kSealSize) / 2, kSealSize, kSealSize),
+                        QRectF(textRect.left() - kSealSpacing - kSealSize, sealTop, kSealSize, kSealSize),
+                        V3Palette::purpleLight());
+    SystemSymbol::paint(p, QStringLiteral("seal.fill"), QRectF(textRect.right() + kSealSpacing, sealTop, kSealSize, kSealSize),
                         V3Palette::purpleLight());
     paintWithGlow(p, textRect.adjusted(-12, -12, 12, 12), V3Palette::withOpacity(V3Palette::purple(), 0.55), 5,
                   [&](QPainter& gp) {
-                      gp.setFont(chineseFont());
+                      gp.setFont(r[0].font);
                       gp.setPen(V3Palette::purpleLight());
-                      gp.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, m_title.chinese);
+                      gp.drawText(textRect, r[0].flags, r[0].text);
                   });
-    p.setFont(englishFont());
+    p.setFont(r[1].font);
     p.setPen(V3Palette::inkSoft());
-    p.drawText(QRectF(0, top + lh + kLineSpacing, width(), en.height()), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-               m_title.english);
+    p.drawText(r[1].box, r[1].flags, r[1].text);
 }
 
 void InvestigatorTitleView::paintEvent(QPaintEvent*)

@@ -2,6 +2,9 @@
 
 #include "dashboard/InvestigatorTitle.h"
 #include "ui_kit/LayerCache.h"
+#include "ui_kit/TextBox.h"
+
+#include <array>
 
 #include <QWidget>
 
@@ -9,7 +12,7 @@ namespace velmora {
 
 // The investigator's title under the radar: the glowing Chinese title between two seals, and
 // the English title below it.
-class InvestigatorTitleView final : public QWidget
+class InvestigatorTitleView final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -19,6 +22,9 @@ public:
     void setTitle(const InvestigatorTitle& title);
     const InvestigatorTitle& title() const { return m_title; }
 
+    // The two titles, in widget coordinates.
+    QList<TextBox> textBoxes() const override;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -27,6 +33,7 @@ protected:
 
 private:
     void paintTitle(QPainter& painter) const;
+    std::array<TextRun, 2> runs() const;
 
     InvestigatorTitle m_title;
     LayerCache m_cache;

@@ -1,7 +1,7 @@
 #include "dashboard/PollutionRadarCard.h"
 
 #include "dashboard/InvestigatorTitleView.h"
-#include "dashboard/PollutionRadarView.h"
+#include "dashboard/V3RadarView.h"
 #include "ui_kit/V3CardHead.h"
 
 #include <QVBoxLayout>

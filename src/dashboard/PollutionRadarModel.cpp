@@ -81,10 +81,23 @@ QList<QList<AxisApp>> axisApps(const QList<AppUsageEntry>& entries)
 
 } // namespace PollutionRadarModel
 
-RadarGeometry::RadarGeometry(QSizeF size, int axisCount)
+RadarGeometry::RadarGeometry(QSizeF size, int axisCount, const QList<QSizeF>& labelSizes)
     : m_scale(std::max(0.0, std::min(size.width() / kCanvasWidth, size.height() / kCanvasHeight))),
       m_centre(size.width() / 2, size.height() / 2), m_count(std::max(axisCount, 1))
 {
+    // A label centred 109 units out reaches past the canvas (the top one by half its height):
+    // the scale leaves each label's half width and height between it and the view's edge.
+    constexpr double kLabelRadius = 109;
+    for (int i = 0; i < labelSizes.size() && i < m_count; ++i) {
+        const double c = std::abs(std::cos(angle(i)));
+        const double s = std::abs(std::sin(angle(i)));
+        if (c > 1e-6)
+            m_scale = std::min(m_scale, (m_centre.x() - labelSizes[i].width() / 2) / (kLabelRadius * c));
+        if (s > 1e-6)
+            m_scale = std::min(m_scale, (m_centre.y() - labelSizes[i].height() / 2) / (kLabelRadius * s));
+    }
+    if (!(m_scale > 0))
+        m_scale = 0;
 }
 
 double RadarGeometry::angle(int axis) const

@@ -60,7 +60,9 @@ enum class PopoverArrowEdge { top, bottom, leading, trailing };
 class RadarGeometry final
 {
 public:
-    RadarGeometry(QSizeF size, int axisCount);
+    // The canvas scaled to fit `size`; given the (padded) sizes of the axis labels, scaled down
+    // further where needed so that every label lies whole inside `size`.
+    RadarGeometry(QSizeF size, int axisCount, const QList<QSizeF>& labelSizes = {});
 
     double scale() const { return m_scale; }
     QPointF centre() const { return m_centre; }

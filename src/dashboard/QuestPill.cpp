@@ -1,5 +1,7 @@
 #include "dashboard/QuestPill.h"
 
+#include "ui_kit/TextInk.h"
+
 #include "ui_kit/Shadow.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
@@ -58,6 +60,11 @@ QSize QuestPill::sizeHint() const
     const QFontMetricsF fm(pillFont());
     return {static_cast<int>(std::ceil(fm.horizontalAdvance(text()) + 2 * kPadX)),
             static_cast<int>(std::ceil(fm.height() + 2 * kPadY))};
+}
+
+QList<TextBox> QuestPill::textBoxes() const
+{
+    return {TextInk::box({text(), pillFont(), QRectF(rect()), Qt::AlignCenter})};
 }
 
 void QuestPill::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dashboard/QuestCardModel.h"
+#include "ui_kit/TextBox.h"
 
 #include <QAbstractButton>
 
@@ -11,7 +12,7 @@ namespace velmora {
 // One pill button of the daily quests card: the text on a rounded rectangle in the colours of
 // its kind, lit (brighter fill, firmer border, a glow) while its row's buttons are hovered. The
 // change of light eases over 0.12 s.
-class QuestPill final : public QAbstractButton
+class QuestPill final : public QAbstractButton, public TextBoxSource
 {
     Q_OBJECT
 
@@ -23,6 +24,9 @@ public:
     QuestCardModel::PillKind kind() const { return m_kind; }
     void setHighlighted(bool highlighted);
     bool isHighlighted() const { return m_highlighted; }
+
+    // Its text, in widget coordinates.
+    QList<TextBox> textBoxes() const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

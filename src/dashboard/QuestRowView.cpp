@@ -5,6 +5,7 @@
 #include "dashboard/detail/QuestRowParts.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SystemSymbol.h"
+#include "ui_kit/TextInk.h"
 #include "ui_kit/V3Palette.h"
 
 #include <QEnterEvent>
@@ -46,6 +47,20 @@ QuestRowView::QuestRowView(RitualQuest quest, Actions actions, QWidget* parent)
 QRectF QuestRowView::iconRect() const
 {
     return QRectF(m_icon->geometry());
+}
+
+TextRun QuestRowView::clockRun() const
+{
+    const QPointF c = iconRect().center();
+    return {m_state.clockText, monoFont(8, QFont::DemiBold), QRectF(c.x() - kRing / 2, c.y() - kRing / 2, kRing, kRing),
+            Qt::AlignCenter};
+}
+
+QList<TextBox> QuestRowView::textBoxes() const
+{
+    if (!m_state.running)
+        return {};
+    return {TextInk::box(clockRun())};
 }
 
 void QuestRowView::setState(const QuestRowState& state)
@@ -136,9 +151,10 @@ void QuestRowView::paintEvent(QPaintEvent*)
             const int span = static_cast<int>(std::lround(-std::min(m_state.progress, 1.0) * 360 * 16));
             p.drawArc(QRectF(c.x() - kArc / 2, c.y() - kArc / 2, kArc, kArc), 90 * 16, span);
         }
-        p.setFont(monoFont(8, QFont::DemiBold));
+        const TextRun clock = clockRun();
+        p.setFont(clock.font);
         p.setPen(V3Palette::purpleLight());
-        p.drawText(QRectF(c.x() - kRing / 2, c.y() - kRing / 2, kRing, kRing), Qt::AlignCenter, m_state.clockText);
+        p.drawText(clock.box, clock.flags, clock.text);
     } else {
         SystemSymbol::paint(p, RitualQuests::icon(m_quest), QRectF(c - QPointF(6.5, 6.5), QSizeF(13, 13)),
                             V3Palette::purpleLight());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dashboard/QuestCardModel.h"
+#include "ui_kit/TextBox.h"
 
 #include <QList>
 #include <QWidget>
@@ -15,7 +16,7 @@ class QuestPill;
 
 // One quest's row: ring (with the progress arc and running clock) or icon, title and subtitle,
 // status line and pills.
-class QuestRowView final : public QWidget
+class QuestRowView final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -38,6 +39,8 @@ public:
     QWidget* buttons() const { return m_buttons; }
     QList<QuestPill*> pills() const { return m_pills; }
     QRectF iconRect() const;
+    // The running clock in the ring, while the ritual runs (the other texts are labels).
+    QList<TextBox> textBoxes() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +48,7 @@ protected:
 
 private:
     void rebuildPills();
+    TextRun clockRun() const;
 
     RitualQuest m_quest;
     Actions m_actions;

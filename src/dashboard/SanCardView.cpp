@@ -4,9 +4,11 @@
 #include "dashboard/SanCardModel.h"
 #include "dashboard/V3SanOrbView.h"
 #include "dashboard/detail/OnScreenTimer.h"
+#include "dashboard/detail/PaintLayer.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/Shadow.h"
 #include "ui_kit/SystemSymbol.h"
+#include "ui_kit/TextInk.h"
 #include "ui_kit/V3CardHead.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
@@ -17,7 +19,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace velmora {
 
@@ -27,6 +31,15 @@ constexpr double kStackSpacing = 12;
 constexpr double kHeadlineLift = 10;
 constexpr double kClockDrop = 10;
 constexpr double kClockBottomPadding = -6;
+constexpr double kClockSpacing = -10;
+// The least room between the caption's ink and the clock's digits.
+constexpr double kInkGap = 2;
+constexpr double kSymbolSize = 11;
+constexpr double kSymbolSpacing = 8;
+
+const QString kCaption = QStringLiteral("你已被屏幕凝视");
+// Stands for every reading of the clock: its digits share one height.
+const QString kClockSample = QStringLiteral("00:00:00");
 
 QFont headlineZhFont()
 {
@@ -59,24 +72,35 @@ double headlineHeight()
 
 double captionHeight()
 {
-    return std::max(QFontMetricsF(captionFont()).height(), 11.0);
+    return std::max(QFontMetricsF(captionFont()).height(), kSymbolSize);
+}
+
+// Where the clock's line starts below the caption row's top: the stack's spacing of -10, or
+// lower when the faces at hand would put the digits' ink into the caption's.
+double clockOffset()
+{
+    const double rowHeight = captionHeight();
+    const double captionInkBottom =
+        TextInk::inRect(captionFont(), QRectF(0, 0, 1000, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, kCaption).bottom();
+    const QRectF clockLine(0, 0, 1000, QFontMetricsF(clockFont()).height());
+    const double clockInkTop = TextInk::inRect(clockFont(), clockLine, Qt::AlignCenter, kClockSample).top();
+    return std::max(rowHeight + kClockSpacing, captionInkBottom + kInkGap - clockInkTop);
 }
 
 double clockBlockHeight()
 {
-    return captionHeight() - 10 + QFontMetricsF(clockFont()).height();
+    return clockOffset() + QFontMetricsF(clockFont()).height();
 }
 
-// Text centred in a box, with a glow behind it.
-void drawGlowText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& color,
-                  const QColor& glow, double radius)
+// A run drawn with a glow behind it.
+void drawGlowText(QPainter& p, const TextRun& run, const QColor& color, const QColor& glow, double radius)
 {
     auto draw = [&](QPainter& tp) {
-        tp.setFont(font);
+        tp.setFont(run.font);
         tp.setPen(color);
-        tp.drawText(box, Qt::AlignCenter, text);
+        tp.drawText(run.box, run.flags, run.text);
     };
-    Shadow::paintWithShadow(p, box.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius), radius, glow,
+    Shadow::paintWithShadow(p, run.box.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius), radius, glow,
                             QPointF(0, 0), draw);
 }
 
@@ -90,6 +114,7 @@ SanCardView::SanCardView(QWidget* parent) : QWidget(parent)
     m_eye = new CenterEyeView(this);
     m_eye->setViewSize(2 * m_orbSize);
     m_orb = new V3SanOrbView(this);
+    m_textLayer = new PaintLayer([this](QPainter& p, const QRegion& exposed) { paintText(p, exposed); }, this);
     m_clockText = SanCardModel::immersionClock(0);
     m_clockTimer = new OnScreenTimer(this, kClockIntervalMs, [this] { refreshClock(); });
     relayout();
@@ -109,7 +134,7 @@ void SanCardView::setSan(double san)
     const SanCardModel::Headline before = SanCardModel::headline(m_san);
     m_san = san;
     if (SanCardModel::headline(m_san) != before)
-        update(m_headlineRect.toAlignedRect().adjusted(-20, -20, 20, 20));
+        m_textLayer->update(m_headlineRect.toAlignedRect().adjusted(-20, -20, 20, 20));
 }
 
 void SanCardView::setState(SanState state)
@@ -127,8 +152,6 @@ void SanCardView::setOrbSize(double size)
     if (!std::isfinite(size) || size == m_orbSize)
         return;
     m_orbSize = size;
-    m_orb->setOrbSize(size);
-    m_eye->setViewSize(2 * size);
     updateGeometry();
     relayout();
 }
@@ -157,7 +180,7 @@ void SanCardView::refreshClock()
     if (text == m_clockText)
         return;
     m_clockText = text;
-    update(m_clockRect.toAlignedRect().adjusted(-20, -20, 20, 20));
+    m_textLayer->update(m_clockRect.toAlignedRect().adjusted(-20, -20, 20, 20));
 }
 
 QSize SanCardView::sizeHint() const
@@ -181,21 +204,31 @@ void SanCardView::relayout()
     double y = headHeight + kStackSpacing;
     m_headlineRect = QRectF(0, y - kHeadlineLift, w, headlineHeight());
     y += headlineHeight() + kStackSpacing;
-    m_orbSquare = QRectF((w - m_orbSize) / 2, y, m_orbSize, m_orbSize);
-    y += m_orbSize + kStackSpacing;
-    m_clockRect = QRectF(0, y + kClockDrop, w, clockBlockHeight());
+    // The orb takes what the header, the headline and the lowered clock leave of the card's
+    // height, up to the size the page asks for.
+    const double clockHeight = clockBlockHeight();
+    const double room = height() - y - kStackSpacing - kClockDrop - clockHeight;
+    const double orb = std::clamp(std::min(m_orbSize, room), 0.0, std::max(m_orbSize, 0.0));
+    m_orbSquare = QRectF((w - orb) / 2, y, orb, orb);
+    y += orb + kStackSpacing;
+    m_clockRect = QRectF(0, y + kClockDrop, w, clockHeight);
 
     // The orb widget is wider than its square so that the ring and its glow are not cut; it is
     // centred on the square and takes no input.
-    const double view = V3SanOrbView::viewSizeFor(m_orbSize);
+    m_orb->setOrbSize(orb);
+    const double view = V3SanOrbView::viewSizeFor(orb);
     const QPointF c = m_orbSquare.center();
     m_orb->setGeometry(QRectF(c.x() - view / 2, c.y() - view / 2, view, view).toAlignedRect());
-    m_orb->lower();
     // The eye behind the orb reaches half an orb past each side of the orb's square.
-    const double eye = 2 * m_orbSize;
+    const double eye = 2 * orb;
+    m_eye->setViewSize(eye);
     m_eye->setGeometry(QRectF(c.x() - eye / 2, c.y() - eye / 2, eye, eye).toAlignedRect());
+    // Back to front: the eye, the orb, the header, the headline and the clock.
+    m_orb->lower();
     m_eye->lower();
-    update();
+    m_textLayer->setGeometry(rect());
+    m_textLayer->raise();
+    m_textLayer->update();
 }
 
 void SanCardView::resizeEvent(QResizeEvent* event)
@@ -210,58 +243,86 @@ void SanCardView::showEvent(QShowEvent* event)
     refreshClock();
 }
 
-void SanCardView::paintHeadline(QPainter& p) const
+std::array<TextRun, 2> SanCardView::headlineRuns() const
 {
     const SanCardModel::Headline line = SanCardModel::headline(m_san);
     const QFont zh = headlineZhFont();
-    const double zhHeight = QFontMetricsF(zh).height();
-    const QRectF zhBox(m_headlineRect.left(), m_headlineRect.top(), m_headlineRect.width(), zhHeight);
-    drawGlowText(p, zhBox, line.zh, zh, V3Palette::purpleLight(), V3Palette::withOpacity(V3Palette::purple(), 0.6), 5);
-    const QRectF enBox(m_headlineRect.left(), zhBox.bottom() + 2, m_headlineRect.width(),
-                       QFontMetricsF(headlineEnFont()).height());
-    p.setFont(headlineEnFont());
+    const QFont en = headlineEnFont();
+    const QRectF zhBox(m_headlineRect.left(), m_headlineRect.top(), m_headlineRect.width(), QFontMetricsF(zh).height());
+    const QRectF enBox(m_headlineRect.left(), zhBox.bottom() + 2, m_headlineRect.width(), QFontMetricsF(en).height());
+    return {TextRun{line.zh, zh, zhBox, Qt::AlignCenter}, TextRun{line.en, en, enBox, Qt::AlignCenter}};
+}
+
+std::array<TextRun, 2> SanCardView::clockRuns() const
+{
+    // Caption row: the hourglass and the sentence, centred together, 8 points apart; the clock's
+    // line below it.
+    const QFont caption = captionFont();
+    const double textWidth = QFontMetricsF(caption).horizontalAdvance(kCaption);
+    const double rowWidth = kSymbolSize + kSymbolSpacing + textWidth;
+    const double left = m_clockRect.center().x() - rowWidth / 2;
+    const QRectF captionBox(left + kSymbolSize + kSymbolSpacing, m_clockRect.top(), textWidth + 2, captionHeight());
+    const QFont clock = clockFont();
+    const QRectF clockBox(m_clockRect.left(), m_clockRect.top() + clockOffset(), m_clockRect.width(),
+                          QFontMetricsF(clock).height());
+    return {TextRun{kCaption, caption, captionBox, Qt::AlignLeft | Qt::AlignVCenter},
+            TextRun{m_clockText, clock, clockBox, Qt::AlignCenter}};
+}
+
+QList<TextBox> SanCardView::textBoxes() const
+{
+    QList<TextBox> boxes;
+    for (const TextRun& run : headlineRuns())
+        boxes << TextInk::box(run);
+    for (const TextRun& run : clockRuns())
+        boxes << TextInk::box(run);
+    return boxes;
+}
+
+QRectF SanCardView::captionInk() const
+{
+    return TextInk::box(clockRuns()[0]).ink;
+}
+
+QRectF SanCardView::clockInk() const
+{
+    return TextInk::box(clockRuns()[1]).ink;
+}
+
+void SanCardView::paintHeadline(QPainter& p) const
+{
+    const std::array<TextRun, 2> runs = headlineRuns();
+    drawGlowText(p, runs[0], V3Palette::purpleLight(), V3Palette::withOpacity(V3Palette::purple(), 0.6), 5);
+    p.setFont(runs[1].font);
     p.setPen(V3Palette::inkSoft());
-    p.drawText(enBox, Qt::AlignCenter, line.en);
+    p.drawText(runs[1].box, runs[1].flags, runs[1].text);
 }
 
 void SanCardView::paintClock(QPainter& p) const
 {
-    // Caption row: the hourglass and the sentence, centred together, 8 points apart.
-    const QFont caption = captionFont();
-    const QString sentence = QStringLiteral("你已被屏幕凝视");
-    const double textWidth = QFontMetricsF(caption).horizontalAdvance(sentence);
-    const double symbol = 11;
-    const double rowWidth = symbol + 8 + textWidth;
-    const double rowHeight = captionHeight();
-    const double left = m_clockRect.center().x() - rowWidth / 2;
+    const std::array<TextRun, 2> runs = clockRuns();
+    const QRectF& caption = runs[0].box;
     SystemSymbol::paint(p, QStringLiteral("hourglass"),
-                        QRectF(left, m_clockRect.top() + (rowHeight - symbol) / 2, symbol, symbol),
+                        QRectF(caption.left() - kSymbolSpacing - kSymbolSize,
+                               caption.top() + (caption.height() - kSymbolSize) / 2, kSymbolSize, kSymbolSize),
                         V3Palette::purpleLight());
-    p.setFont(caption);
+    p.setFont(runs[0].font);
     p.setPen(V3Palette::inkSoft());
-    p.drawText(QRectF(left + symbol + 8, m_clockRect.top(), textWidth + 2, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               sentence);
-
-    const QFont clock = clockFont();
-    const QRectF clockBox(m_clockRect.left(), m_clockRect.top() + rowHeight - 10, m_clockRect.width(),
-                          QFontMetricsF(clock).height());
-    drawGlowText(p, clockBox, m_clockText, clock, V3Palette::purpleLight(),
-                 V3Palette::withOpacity(V3Palette::purple(), 0.6), 6);
+    p.drawText(caption, runs[0].flags, runs[0].text);
+    drawGlowText(p, runs[1], V3Palette::purpleLight(), V3Palette::withOpacity(V3Palette::purple(), 0.6), 6);
 }
 
-void SanCardView::paintEvent(QPaintEvent* event)
+void SanCardView::paintText(QPainter& p, const QRegion& exposed)
 {
-    QPainter p(this);
-    p.setClipRegion(event->region());
     const qreal dpr = devicePixelRatioF();
     const SanCardModel::Headline line = SanCardModel::headline(m_san);
     const QString widthKey = QString::number(width());
     const QPixmap& headline =
         m_headlineLayer.layer(size(), dpr, widthKey + line.zh, [this](QPainter& lp) { paintHeadline(lp); });
     p.drawPixmap(0, 0, headline);
-    if (event->region().intersects(m_clockRect.toAlignedRect().adjusted(-20, -20, 20, 20))) {
-        const QPixmap& clock =
-            m_clockLayer.layer(size(), dpr, widthKey + m_clockText, [this](QPainter& lp) { paintClock(lp); });
+    if (exposed.intersects(m_clockRect.toAlignedRect().adjusted(-20, -20, 20, 20))) {
+        const QString key = widthKey + u'|' + QString::number(m_clockRect.top(), 'f', 2) + u'|' + m_clockText;
+        const QPixmap& clock = m_clockLayer.layer(size(), dpr, key, [this](QPainter& lp) { paintClock(lp); });
         p.drawPixmap(0, 0, clock);
     }
 }

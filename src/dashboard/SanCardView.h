@@ -2,9 +2,11 @@
 
 #include "core/SanState.h"
 #include "ui_kit/LayerCache.h"
+#include "ui_kit/TextBox.h"
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -13,14 +15,18 @@ namespace velmora {
 
 class CenterEyeView;
 class OnScreenTimer;
+class PaintLayer;
 class V3CardHead;
 class V3SanOrbView;
 
 // The SAN card's content: the header with the state label, the two-line headline, the orb
 // (with room behind it for the centre eye) and the immersion clock with its caption. Laid out
 // by hand because its pieces overlap (the headline is lifted 10 points, the clock lowered 10).
+// The headline and the clock are drawn on a layer above the orb and the eye, so the art never
+// covers them. A row too short for the orb size it is given gets a smaller orb, so that the
+// clock and its caption always fit; the clock's digits start below the caption's ink.
 // The clock is read again once a second while the card is on screen and not paused.
-class SanCardView final : public QWidget
+class SanCardView final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -31,7 +37,10 @@ public:
 
     void setSan(double san);
     void setState(SanState state);
+    // The orb size the page asks for; the orb drawn is smaller when the card is too short.
     void setOrbSize(double size);
+    double orbSize() const { return m_orbSize; }
+    double shownOrbSize() const { return m_orbSquare.width(); }
     // Pauses the orb's waves, the eye's tentacles and the clock's one-second redraw.
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
@@ -47,6 +56,11 @@ public:
     // Reads the clock now (the timer's step).
     void refreshClock();
 
+    // The headline, the caption and the clock, in widget coordinates.
+    QList<TextBox> textBoxes() const override;
+    QRectF captionInk() const;
+    QRectF clockInk() const;
+
     QRectF headlineRect() const { return m_headlineRect; }
     QRectF clockRect() const { return m_clockRect; }
     QRectF orbSquare() const { return m_orbSquare; }
@@ -55,12 +69,14 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void relayout();
+    void paintText(QPainter& p, const QRegion& exposed);
+    std::array<TextRun, 2> headlineRuns() const;
+    std::array<TextRun, 2> clockRuns() const;
     void paintHeadline(QPainter& p) const;
     void paintClock(QPainter& p) const;
 
@@ -78,6 +94,7 @@ private:
     QRectF m_headlineRect;
     QRectF m_orbSquare;
     QRectF m_clockRect;
+    PaintLayer* m_textLayer;
     OnScreenTimer* m_clockTimer;
     LayerCache m_headlineLayer;
     LayerCache m_clockLayer;

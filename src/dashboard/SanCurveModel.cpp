@@ -213,7 +213,8 @@ std::optional<double> hoverHour(const Mapping& mapping, QPointF pointer, double 
 
 QString nowLabel(double nowValue)
 {
-    return QStringLiteral("NOW · %1").arg(SanMath::truncClamped(nowValue, -kWide, kWide, 0));
+    // Rounded as the orb rounds its number: both show the same SAN.
+    return QStringLiteral("NOW · %1").arg(SanMath::roundClamped(nowValue, -kWide, kWide, 0));
 }
 
 QString tooltipText(double hour, double value)

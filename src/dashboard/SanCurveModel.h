@@ -90,7 +90,7 @@ std::vector<QPointF> plotPoints(const std::vector<Sample>& samples, double nowHo
 // past `nowHour`, or the view has no size.
 std::optional<double> hoverHour(const Mapping& mapping, QPointF pointer, double nowHour);
 
-// "NOW · 57": the value truncated toward zero.
+// "NOW · 58": the value rounded half away from zero, as the orb shows it.
 QString nowLabel(double nowValue);
 // "09:30 · SAN 58": the hour and minutes of `hour`, the value rounded.
 QString tooltipText(double hour, double value);

@@ -2,6 +2,9 @@
 
 #include "dashboard/SanCurveModel.h"
 #include "ui_kit/LayerCache.h"
+#include "ui_kit/TextBox.h"
+
+#include <QColor>
 
 #include <QWidget>
 
@@ -14,7 +17,11 @@ namespace velmora {
 // labels, the filled line up to now, the event spans with their pills, and either the NOW
 // marker or, while the pointer is over a past hour of the plot, the tooltip of that hour.
 // The line and everything under it are cached until the values or the size change.
-class V3CurveView final : public QWidget
+//
+// Text never lands on text: an event's span ends at NOW, pills that would overlap move apart
+// (the one of the smaller change is left out when there is no room), the pill row stays below
+// the hour labels, and the NOW label stays inside the view.
+class V3CurveView final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -34,6 +41,26 @@ public:
     // Where the NOW marker's dot stands.
     QPointF nowPoint() const;
 
+    // One event's pill as drawn: its box, its two texts, and the span's two drop lines.
+    struct Pill
+    {
+        QRectF box;
+        TextRun label;
+        TextRun delta;
+        QColor color;
+        double lineStart = 0; // x of the span's start
+        double lineEnd = 0;   // x of the span's end (no later than NOW)
+        double hourStart = 0;
+        double hourEnd = 0;
+    };
+    // The pills of the events, placed; an event whose pill found no room is left out.
+    std::vector<Pill> pills() const;
+    // The NOW label's box (64 x 20) and where its tick runs.
+    QRectF nowLabelBox() const;
+
+    // The axis labels, the pills' texts and the NOW label or the tooltip, in widget coordinates.
+    QList<TextBox> textBoxes() const override;
+
     // The pointer at a view position, as a hover move reports it.
     void hoverAt(QPointF position);
     void clearHover();
@@ -48,6 +75,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    QList<TextRun> axisRuns() const;
+    TextRun nowRun() const;
+    TextRun tooltipRun(double hour) const;
     void paintBase(QPainter& p) const;
     void paintNowMarker(QPainter& p) const;
     void paintTooltip(QPainter& p, double hour) const;

@@ -4,6 +4,7 @@
 #include "ui_kit/CornerMark.h"
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/Shadow.h"
+#include "ui_kit/TextInk.h"
 #include "ui_kit/SystemSymbol.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
@@ -217,6 +218,45 @@ void V3PlaqueHeader::paintPlaque(QPainter& p) const
                  QPen(V3Palette::withOpacity(V3Palette::purple(), 0.2), 1));
 
     // Title block, resting on the bottom inset: the title over the subtitle row, 4 apart.
+    const std::array<TextRun, 4> runs = textRuns();
+    const TextRun& title = runs[0];
+    auto drawTitle = [&](QPainter& tp) {
+        tp.setFont(title.font);
+        tp.setPen(V3Palette::ink());
+        tp.drawText(title.box, title.flags, title.text);
+    };
+    // Each glow gets room for its own blur (three radii) and no more: blurs cost by area.
+    auto around = [&](double radius) { return title.box.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius); };
+    Shadow::paintShadowOnly(p, around(30), 30, V3Palette::purpleDeep(), QPointF(0, 0), drawTitle);
+    Shadow::paintShadowOnly(p, around(14), 14, V3Palette::purple(), QPointF(0, 0), drawTitle);
+    Shadow::paintWithShadow(p, around(2), 2, QColor::fromRgbF(1, 1, 1, 0.5f), QPointF(0, 0), drawTitle);
+
+    p.setFont(runs[1].font);
+    p.setPen(V3Palette::inkSoft());
+    p.drawText(runs[1].box, runs[1].flags, runs[1].text);
+    p.setFont(runs[2].font);
+    p.setPen(V3Palette::inkMuted());
+    p.drawText(runs[2].box, runs[2].flags, runs[2].text);
+
+    // Date capsule.
+    p.fillPath(capsulePath(m_capsule), QColor::fromRgbF(28 / 255.f, 18 / 255.f, 55 / 255.f, 0.7f));
+    p.strokePath(capsulePath(m_capsule.adjusted(0.5, 0.5, -0.5, -0.5)), QPen(V3Palette::purpleLine(), 1));
+    const double glyphTop = m_capsule.center().y() - 5;
+    SystemSymbol::paint(p, QStringLiteral("calendar"), QRectF(m_capsule.left() + 14, glyphTop, 10, 10),
+                        V3Palette::purpleLight());
+    p.setFont(runs[3].font);
+    p.setPen(V3Palette::purpleLight());
+    p.drawText(runs[3].box, runs[3].flags, runs[3].text);
+
+    // The gear tile's faint glow (the tile itself is the button).
+    const QRectF tile = QRectF(m_gear->geometry());
+    Shadow::paintShadowOnly(p, tile.adjusted(-40, -40, 40, 40), 12, V3Palette::purpleFaint(), QPointF(0, 0),
+                            [&](QPainter& tp) { tp.fillPath(roundedRect(tile, 8), Qt::black); });
+}
+
+std::array<TextRun, 4> V3PlaqueHeader::textRuns() const
+{
+    const QRectF body = plaqueRect();
     const QFont title = titleFont();
     const QFont engraved = engravedFont();
     const QFont subtitle = subtitleFont();
@@ -226,43 +266,23 @@ void V3PlaqueHeader::paintPlaque(QPainter& p) const
     const double bottom = body.bottom() - kBottomInset;
     const double titleTop = std::max(bottom - subtitleHeight - 4 - titleHeight, body.top() + kTopInset);
     const QRectF titleBox(left, titleTop, QFontMetricsF(title).horizontalAdvance(kTitle) + 4, titleHeight);
-    auto drawTitle = [&](QPainter& tp) {
-        tp.setFont(title);
-        tp.setPen(V3Palette::ink());
-        tp.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, kTitle);
-    };
-    // Each glow gets room for its own blur (three radii) and no more: blurs cost by area.
-    auto around = [&](double radius) { return titleBox.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius); };
-    Shadow::paintShadowOnly(p, around(30), 30, V3Palette::purpleDeep(), QPointF(0, 0), drawTitle);
-    Shadow::paintShadowOnly(p, around(14), 14, V3Palette::purple(), QPointF(0, 0), drawTitle);
-    Shadow::paintWithShadow(p, around(2), 2, QColor::fromRgbF(1, 1, 1, 0.5f), QPointF(0, 0), drawTitle);
-
     const double rowTop = titleBox.bottom() + 4;
-    p.setFont(engraved);
-    p.setPen(V3Palette::inkSoft());
     const double engravedWidth = QFontMetricsF(engraved).horizontalAdvance(kSubtitleEngraved) + 4;
-    p.drawText(QRectF(left, rowTop, engravedWidth, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter, kSubtitleEngraved);
-    p.setFont(subtitle);
-    p.setPen(V3Palette::inkMuted());
-    p.drawText(QRectF(left + engravedWidth + 14, rowTop, QFontMetricsF(subtitle).horizontalAdvance(kSubtitleDisplay) + 4,
-                      subtitleHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, kSubtitleDisplay);
+    const QRectF displayBox(left + engravedWidth + 14, rowTop,
+                            QFontMetricsF(subtitle).horizontalAdvance(kSubtitleDisplay) + 4, subtitleHeight);
+    const QRectF dateBox(m_capsule.left() + 14 + 10 + 6, m_capsule.top(), m_capsule.width() - 44, m_capsule.height());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    return {TextRun{kTitle, title, titleBox, flags},
+            TextRun{kSubtitleEngraved, engraved, QRectF(left, rowTop, engravedWidth, subtitleHeight), flags},
+            TextRun{kSubtitleDisplay, subtitle, displayBox, flags}, TextRun{m_dateText, dateFont(), dateBox, flags}};
+}
 
-    // Date capsule.
-    p.fillPath(capsulePath(m_capsule), QColor::fromRgbF(28 / 255.f, 18 / 255.f, 55 / 255.f, 0.7f));
-    p.strokePath(capsulePath(m_capsule.adjusted(0.5, 0.5, -0.5, -0.5)), QPen(V3Palette::purpleLine(), 1));
-    const double glyphTop = m_capsule.center().y() - 5;
-    SystemSymbol::paint(p, QStringLiteral("calendar"), QRectF(m_capsule.left() + 14, glyphTop, 10, 10),
-                        V3Palette::purpleLight());
-    p.setFont(dateFont());
-    p.setPen(V3Palette::purpleLight());
-    p.drawText(QRectF(m_capsule.left() + 14 + 10 + 6, m_capsule.top(), m_capsule.width() - 44, m_capsule.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, m_dateText);
-
-    // The gear tile's faint glow (the tile itself is the button).
-    const QRectF tile = QRectF(m_gear->geometry());
-    Shadow::paintShadowOnly(p, tile.adjusted(-40, -40, 40, 40), 12, V3Palette::purpleFaint(), QPointF(0, 0),
-                            [&](QPainter& tp) { tp.fillPath(roundedRect(tile, 8), Qt::black); });
+QList<TextBox> V3PlaqueHeader::textBoxes() const
+{
+    QList<TextBox> boxes;
+    for (const TextRun& run : textRuns())
+        boxes << TextInk::box(run);
+    return boxes;
 }
 
 void V3PlaqueHeader::paintEvent(QPaintEvent*)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui_kit/LayerCache.h"
+#include "ui_kit/TextBox.h"
+
+#include <array>
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -31,7 +34,7 @@ protected:
 // asks for the settings. It reads nothing itself: the page hands it the date text and the
 // gear's action. The widget reaches one point past the plaque on each side, where the ornaments
 // are pushed out; the plaque's drop shadow is painted by the page (`paintOutside`).
-class V3PlaqueHeader final : public QWidget
+class V3PlaqueHeader final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -54,6 +57,9 @@ public:
     // The plaque's drop shadow (black 0.45, radius 22, 4 down), for the page to paint under it.
     static void paintOutside(QPainter& painter, const QRectF& plaque);
 
+    // The title, the two subtitles and the date, in widget coordinates.
+    QList<TextBox> textBoxes() const override;
+
     QSize sizeHint() const override;
 
 protected:
@@ -62,6 +68,7 @@ protected:
 
 private:
     void relayout();
+    std::array<TextRun, 4> textRuns() const;
     void paintPlaque(QPainter& p) const;
 
     QString m_dateText;

@@ -1,5 +1,6 @@
 #include "dashboard/V3QuestRow.h"
 
+#include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SystemSymbol.h"
 #include "ui_kit/V3Font.h"
@@ -52,9 +53,9 @@ V3QuestRow::V3QuestRow(Quest quest, QWidget* parent) : QWidget(parent), m_quest(
     tl->setSpacing(2);
     QLabel* title = plainLabel(m_quest.title, V3Font::cjk(12, QFont::DemiBold), V3Palette::ink(), texts);
     title->setWordWrap(true);
-    QLabel* desc = plainLabel(m_quest.desc, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), texts);
-    desc->setWordWrap(true);
-    desc->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(desc->font()).lineSpacing())));
+    // At most two lines of description, cut with "…".
+    auto* desc = new ParagraphLabel(m_quest.desc, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), 0, texts);
+    desc->setMaximumLines(2);
     desc->setObjectName(QStringLiteral("desc"));
     tl->addWidget(title);
     tl->addWidget(desc);

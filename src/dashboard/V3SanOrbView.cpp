@@ -3,6 +3,7 @@
 #include "core/SanMath.h"
 #include "dashboard/detail/OnScreenTimer.h"
 #include "dashboard/detail/OrbPainter.h"
+#include "ui_kit/TextInk.h"
 
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -82,6 +83,18 @@ QRectF V3SanOrbView::orbRect() const
 {
     const QPointF c = QRectF(rect()).center();
     return {c.x() - m_orbSize / 2, c.y() - m_orbSize / 2, m_orbSize, m_orbSize};
+}
+
+QList<TextBox> V3SanOrbView::textBoxes() const
+{
+    const QRectF orb = orbRect();
+    QList<TextBox> boxes;
+    for (const TextRun& run : OrbPainter::readout(OrbGeometry::forSize(orb.size()), SanMath::roundedSan(m_san))) {
+        TextBox box = TextInk::box(run);
+        box.ink.translate(orb.topLeft());
+        boxes << box;
+    }
+    return boxes;
 }
 
 void V3SanOrbView::setTimeSource(std::function<double()> source)

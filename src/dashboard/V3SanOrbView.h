@@ -3,6 +3,7 @@
 #include "dashboard/OrbMotion.h"
 #include "dashboard/SanColorScheme.h"
 #include "ui_kit/LayerCache.h"
+#include "ui_kit/TextBox.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class OnScreenTimer;
 //
 // The waves move at 30 frames a second while the orb is visible and not paused; each frame
 // repaints only the flask. Disc, ring and readout are cached layers.
-class V3SanOrbView final : public QWidget
+class V3SanOrbView final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -44,6 +45,9 @@ public:
     // The time the waves are drawn at, in seconds; a monotonic clock unless a test replaces it.
     void setTimeSource(std::function<double()> source);
     const OrbMotion& motion() const { return m_motion; }
+
+    // The number and "SANITY", in widget coordinates.
+    QList<TextBox> textBoxes() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,7 @@
 #include "dashboard/VesselsCard.h"
 
 #include "dashboard/detail/BareScroll.h"
-#include "dashboard/VesselsListView.h"
+#include "dashboard/V3VesselsListView.h"
 #include "dashboard/VesselsModel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SymbolView.h"

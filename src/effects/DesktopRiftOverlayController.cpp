@@ -6,6 +6,7 @@
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/ThemedOverlayController.h"
 #include "platform/Clock.h"
+#include "platform/CompositorSource.h"
 #include "platform/ReduceMotionSource.h"
 
 #include <QWidget>
@@ -27,6 +28,8 @@ DesktopRiftOverlayController::DesktopRiftOverlayController(Services services, QO
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &DesktopRiftOverlayController::processDue);
+    connect(&m_s.compositor, &CompositorSource::runningChanged, this,
+            &DesktopRiftOverlayController::handleCompositorChange);
 }
 
 DesktopRiftOverlayController::~DesktopRiftOverlayController()
@@ -50,7 +53,7 @@ void DesktopRiftOverlayController::update(double san, SanSettings::ThemeKind the
 
     const bool locked = m_s.screenLocked && m_s.screenLocked();
     const bool wanted = san < kSanThreshold && theme != SanSettings::ThemeKind::glitch && !locked
-        && !(respectReduceMotion && m_s.reduceMotion.reduceMotion());
+        && !(respectReduceMotion && m_s.reduceMotion.reduceMotion()) && m_s.compositor.isRunning();
     if (wanted) {
         const bool newEnabled = level != SanSettings::EdgeEffectLevel::none;
         if (newEnabled != m_enabled) {
@@ -68,6 +71,16 @@ void DesktopRiftOverlayController::update(double san, SanSettings::ThemeKind the
         stop();
     }
     logStatus();
+}
+
+void DesktopRiftOverlayController::handleCompositorChange(bool running)
+{
+    // The rift window would turn into an opaque sheet: it goes at once, even while updates only
+    // record. A returning compositor needs nothing here: the next update switches rifts on again.
+    if (!running && m_enabled) {
+        m_enabled = false;
+        stop();
+    }
 }
 
 void DesktopRiftOverlayController::stop()

@@ -20,6 +20,7 @@ class QWidget;
 namespace velmora {
 
 class Clock;
+class CompositorSource;
 class OverlayWindow;
 class OverlayWindowFactory;
 class RandomSource;
@@ -42,6 +43,8 @@ public:
         RandomSource& random;
         OverlayWindowFactory& overlays;
         ReduceMotionSource& reduceMotion;
+        // No rifts without a compositing manager; the window goes the moment it stops.
+        CompositorSource& compositor;
         SanPerfLog& perfLog;
         SanRenderDiagnostics& renderDiagnostics;
         // Makes the view the rift window shows; empty: the window shows nothing.
@@ -65,6 +68,8 @@ public:
                 SanSettings::EdgeEffectLevel level);
     // Runs the spawn and the removals whose time has come; the timer calls it.
     void processDue();
+    // The compositing manager started or stopped.
+    void handleCompositorChange(bool running);
 
     // "rift=disabled" or "rift=active total=N tentacle=N tendril=N pixel=N".
     QString statusText() const;

@@ -11,6 +11,7 @@
 #include "effects/TentacleGenerator.h"
 #include "effects/WindowAttachedOverlayView.h"
 #include "platform/Clock.h"
+#include "platform/CompositorSource.h"
 #include "platform/DateHelpers.h"
 #include "platform/FrontmostAppSource.h"
 #include "platform/MonotonicClock.h"
@@ -56,6 +57,8 @@ ThemedOverlayController::ThemedOverlayController(Services services, QObject* par
     // the controller is gone.
     connect(&m_s.frontmost, &FrontmostAppSource::frontmostApplicationChanged, this,
             &ThemedOverlayController::handleAppActivation, Qt::QueuedConnection);
+    connect(&m_s.compositor, &CompositorSource::runningChanged, this,
+            &ThemedOverlayController::handleCompositorChange);
 }
 
 ThemedOverlayController::~ThemedOverlayController()
@@ -124,6 +127,15 @@ void ThemedOverlayController::handleAppActivation()
     advancePhase();
 }
 
+void ThemedOverlayController::handleCompositorChange(bool running)
+{
+    // Without a compositor every overlay on screen turns into an opaque sheet: they all go at
+    // once, even while the phases are frozen. A returning compositor needs nothing here: the next
+    // update starts the cycle again.
+    if (!running)
+        stopAndReschedule(m_s.clock.now(), QStringLiteral("noCompositor"), m_currentSan);
+}
+
 void ThemedOverlayController::advancePhase()
 {
     const double now = m_s.clock.now();
@@ -143,6 +155,11 @@ void ThemedOverlayController::advancePhase()
     // Nothing is shown over a locked screen: the overlays would sit above the lock screen.
     if (m_s.screenLocked && m_s.screenLocked()) {
         stopAndReschedule(now, QStringLiteral("screenLocked"), m_currentSan);
+        return;
+    }
+    // Nothing can be seen through without a compositor: the cycle rests, asking nobody.
+    if (!m_s.compositor.isRunning()) {
+        stopAndReschedule(now, QStringLiteral("noCompositor"), m_currentSan);
         return;
     }
     switch (m_phase) {

@@ -17,6 +17,7 @@
 namespace velmora {
 
 class Clock;
+class CompositorSource;
 class FrontmostAppSource;
 class MonotonicClock;
 class OverlayWindow;
@@ -51,6 +52,9 @@ public:
         WindowListSource& windowList;
         OverlayWindowFactory& overlays;
         ReduceMotionSource& reduceMotion;
+        // Overlays are see-through only while a compositing manager runs: none shows without one,
+        // and those on screen go the moment it stops.
+        CompositorSource& compositor;
         SanPerfLog& perfLog;
         SanRenderDiagnostics& renderDiagnostics;
         // True while the screen is locked: nothing is shown. Empty: never.
@@ -79,6 +83,8 @@ public:
     void handleAppActivation();
     // The 0.3 s check of the surrounded window.
     void windowWatchTick();
+    // The compositing manager started or stopped.
+    void handleCompositorChange(bool running);
 
     // clamp((90 − SAN) / 90, 0, 1) × the current theme's intensity.
     static double effectiveIntensity(double san, const SanSettings& settings);

@@ -79,8 +79,9 @@ int createTemporary(const QByteArray& path, QByteArray& temporaryPath)
     return -1;
 }
 
-// Temporary file and rename as QSaveFile does, without its sync to disk.
-bool writeWithoutSync(const QString& path, const QByteArray& bytes, QString* error)
+// Temporary file and rename as QSaveFile does; with `syncData` the bytes reach the disk before
+// the rename. The rename replaces whatever stands at `path`, a symbolic link included.
+bool writeByRename(const QString& path, const QByteArray& bytes, QString* error, bool syncData)
 {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporaryPath;
@@ -100,7 +101,9 @@ bool writeWithoutSync(const QString& path, const QByteArray& bytes, QString* err
     const int fd = createTemporary(target, temporaryPath);
     if (fd < 0)
         return fail({});
-    const bool written = writeAll(fd, bytes);
+    bool written = writeAll(fd, bytes);
+    if (written && syncData)
+        written = ::fdatasync(fd) == 0;
     const int writeError = errno;
     // close() reports the errors of writes the file system deferred (a full disk, a quota).
     if (::close(fd) != 0 || !written) {
@@ -118,7 +121,7 @@ bool writeWithoutSync(const QString& path, const QByteArray& bytes, QString* err
 bool write(const QString& path, const QByteArray& bytes, QString* error, Sync sync)
 {
     if (sync == Sync::Later)
-        return writeWithoutSync(path, bytes, error);
+        return writeByRename(path, bytes, error, false);
     QSaveFile f(path);
     const auto fail = [&f, error](const QString& why) {
         if (error)
@@ -141,6 +144,11 @@ bool write(const QString& path, const QByteArray& bytes, QString* error, Sync sy
         return false;
     }
     return true;
+}
+
+bool replace(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeByRename(path, bytes, error, true);
 }
 
 int removeStaleTemporaries(const QString& path)

@@ -33,6 +33,10 @@ enum class Sync {
 // given, says why.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr, Sync sync = Sync::Now);
 
+// As write() with Sync::Now, except that a symbolic link at `path` is replaced by the new file
+// instead of being written through: for a file whose link may point at something not ours.
+bool replace(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Removes the temporary files that write() leaves beside `path` when the program is killed
 // between writing and renaming: regular files named "<path>.XXXXXX" (six letters or digits).
 // Only for the program's start, while no write to `path` is under way. Answers how many went.

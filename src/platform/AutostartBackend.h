@@ -12,6 +12,16 @@ class AutostartBackend
 public:
     enum class Status { enabled, requiresApproval, notRegistered, notFound };
 
+    // The codes of the failures our own backends report.
+    enum ErrorCode {
+        folderNotCreated = 1,
+        entryNotWritten = 2,
+        entryNotRemoved = 3,
+        // The program's path holds a character that the desktops' autostart readers cannot take
+        // in a start command ('%' or '\'), so no entry could start it.
+        programPathNotLaunchable = 4,
+    };
+
     // Why a registration or unregistration failed: an error domain, a code within it and a
     // description a person can read.
     struct Failure
@@ -19,6 +29,7 @@ public:
         QString domain;
         int code = 0;
         QString description;
+        QString folder; // the folder that keeps the entries
         bool operator==(const Failure&) const = default;
     };
 
@@ -31,6 +42,10 @@ public:
     // Nothing on success.
     virtual std::optional<Failure> registerItem() = 0;
     virtual std::optional<Failure> unregisterItem() = 0;
+
+    // Whether the program a registration starts lies inside a build folder, where cleaning or
+    // moving that folder breaks the start at login.
+    virtual bool startsFromBuildFolder() const = 0;
 };
 
 } // namespace velmora

@@ -13,11 +13,12 @@ enum class BrowserFamily { safari, chromium, firefox };
 // What is known of the frontmost browser window when its tab is asked for.
 struct BrowserTabQuery
 {
-    QString appId;       // application id (macOS bundle id or Linux desktop-entry id)
+    QString appId;       // application id (a reverse-DNS id or a desktop-entry id)
     QString appName;     // the browser's application name
     BrowserFamily family = BrowserFamily::chromium;
     qint64 pid = 0;      // process of the frontmost window; 0 when unknown
     QString windowTitle; // title of the frontmost window; empty when unknown
+    quint32 windowId = 0; // the frontmost window in the window system; 0 when unknown
 
     bool operator==(const BrowserTabQuery&) const = default;
 };
@@ -34,7 +35,9 @@ public:
     virtual bool canRead(BrowserFamily family) const = 0;
 
     // Blocks while the browser's state is read. Runs on a worker thread, possibly for two
-    // browsers at once, so it must touch no shared mutable state. None when unknown.
+    // browsers at once, so it must touch no shared mutable state. None when the read failed; an
+    // empty host when the front window shows no site that may be booked to a host (a private
+    // window, or one the browser's files do not account for).
     virtual std::optional<QString> frontTabHost(const BrowserTabQuery& query) const = 0;
 };
 

@@ -22,7 +22,8 @@ namespace velmora {
 
 namespace {
 
-constexpr int kChipColumns = 3; // chips 110 to 140 wide, 6 apart, in the 440 wide body
+constexpr int kChipColumns = 3;       // columns 110 to 140 wide, 6 apart, in the 440 wide body
+constexpr int kChipColumnWidth = 140; // three at their widest fit: 3 x 140 + 2 x 6 <= 440
 
 QFont monoFont(int pixelSize)
 {
@@ -91,7 +92,12 @@ HostInputSheet::HostInputSheet(QSet<QString> existing, std::function<void(const 
     layout->addWidget(buildFooter(nullptr, m_add));
 
     connect(this, &SheetWindow::cancelRequested, this, [this] { m_onCancel(); });
-    connect(this, &SheetWindow::defaultRequested, this, &HostInputSheet::submit);
+    // Only Return in the field submits, and only while "添加" may be pressed; Return elsewhere in
+    // the sheet (on a chip, say) adds nothing behind the user's back.
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        if (m_add->isEnabled())
+            submit();
+    });
     refreshAddEnabled();
 }
 
@@ -121,6 +127,10 @@ QWidget* HostInputSheet::buildBody()
     fieldLayout->addWidget(plainLabel(QStringLiteral("https://"), monoFont(13), prefixColor, fieldRow));
     m_field = bareLineEdit(monoFont(14), fieldRow);
     m_field->setPlaceholderText(seeds.constFirst().host);
+    // An example, not a value: well below the typed text, so the field never looks filled in.
+    QPalette fieldPalette = m_field->palette();
+    fieldPalette.setColor(QPalette::PlaceholderText, secondaryColor(this, kPlaceholderOpacity));
+    m_field->setPalette(fieldPalette);
     m_field->setAccessibleName(QStringLiteral("主域名"));
     m_field->setTextMargins(0, 10, 0, 10);
     m_field->installEventFilter(this);
@@ -153,11 +163,13 @@ QWidget* HostInputSheet::buildBody()
             if (!chip->alreadyIn())
                 m_onAdd(chip->host()); // as the table gives it, not normalised again
         });
-        grid->addWidget(chip, int(i / kChipColumns), int(i % kChipColumns), Qt::AlignLeft);
+        grid->addWidget(chip, int(i / kChipColumns), int(i % kChipColumns), Qt::AlignHCenter);
         m_chips.append(chip);
     }
+    // Each chip centred in its own column; the columns keep to the leading edge.
     for (int c = 0; c < kChipColumns; ++c)
-        grid->setColumnStretch(c, 1);
+        grid->setColumnMinimumWidth(c, kChipColumnWidth);
+    grid->setColumnStretch(kChipColumns, 1);
     layout->addLayout(grid);
     layout->addStretch(1);
     return body;

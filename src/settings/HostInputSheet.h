@@ -18,8 +18,8 @@ class SeedHostChip;
 
 // The sheet that adds one website to the monitored list: a typed domain, checked and reduced to
 // its bare host, or one of twelve suggested sites. It stores nothing; the presenter decides what
-// a host handed to `onAdd` does and closes the sheet. Return submits the field and Esc cancels,
-// each once per key press.
+// a host handed to `onAdd` does and closes the sheet. Return in the field submits it while "添加"
+// is enabled; Esc cancels from anywhere; each acts once per key press.
 class HostInputSheet final : public SheetWindow
 {
     Q_OBJECT
@@ -34,6 +34,7 @@ public:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 500;
     static constexpr int kFocusDelayMs = 150;
+    static constexpr double kPlaceholderOpacity = 0.45; // of the secondary text colour
 
     HostInputSheet(QSet<QString> existing, std::function<void(const QString&)> onAdd, std::function<void()> onCancel,
                    QWidget* parent);

@@ -60,12 +60,22 @@ QString LoginItemManager::approvalText()
     return QStringLiteral("需要在桌面的「自启动应用」设置中允许 Velmora 自启动。");
 }
 
+QString LoginItemManager::buildFolderNote()
+{
+    return QStringLiteral("从构建目录运行：自启动项指向构建目录，清理或移动后失效");
+}
+
 QString LoginItemManager::registrationErrorText(const AutostartBackend::Failure& failure)
 {
     if (failure.domain != AutostartBackend::errorDomain())
         return failure.description;
-    return QStringLiteral("无法注册（错误 %1）：请检查自启动目录 ~/.config/autostart 是否可写后再试。")
-        .arg(failure.code);
+    if (failure.code == AutostartBackend::programPathNotLaunchable) {
+        return QStringLiteral("无法注册（错误 %1）：Velmora 所在路径含有 % 或 \\，桌面无法从自启动项启动它；"
+                              "请把它放到不含这两个字符的路径后再试。")
+            .arg(failure.code);
+    }
+    return QStringLiteral("无法注册（错误 %1）：请检查自启动目录 %2 是否可写后再试。")
+        .arg(QString::number(failure.code), failure.folder);
 }
 
 void LoginItemManager::setIsEnabled(bool enabled)

@@ -23,6 +23,9 @@ public:
     bool isEnabled() const { return m_isEnabled; }
     // Empty when there is no problem to show.
     QString lastError() const { return m_lastError; }
+    // Whether the entry points into a build folder (the program runs from one): the settings
+    // row then says so in buildFolderNote().
+    bool pointsIntoBuildFolder() const { return m_backend.startsFromBuildFolder(); }
 
     // Re-reads the register. Never clears an earlier error text.
     void refresh();
@@ -31,6 +34,7 @@ public:
     bool setEnabled(bool wanted);
 
     static QString approvalText();
+    static QString buildFolderNote();
     static QString registrationErrorText(const AutostartBackend::Failure& failure);
 
 Q_SIGNALS:

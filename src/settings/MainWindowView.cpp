@@ -1,10 +1,10 @@
 #include "settings/MainWindowView.h"
 
 #include "core/AppEvents.h"
-#include "settings/DarkPalette.h"
 #include "settings/LoginItemManager.h"
 #include "settings/SettingsDrawer.h"
 #include "settings/detail/DrawerScrim.h"
+#include "ui_kit/DossierStyle.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Palette.h"
@@ -16,16 +16,18 @@
 namespace velmora {
 
 MainWindowView::MainWindowView(SanCoordinator& coordinator, QWidget* homePage, AutostartBackend& autostart,
-                               QWidget* parent)
+                               const AppCatalog* catalog, AppScan scan, QWidget* parent)
     : QWidget(parent)
     , m_coordinator(coordinator)
     , m_autostart(autostart)
+    , m_catalog(catalog)
+    , m_scan(std::move(scan))
     , m_backdrop(new V3Backdrop(this))
     , m_home(homePage ? homePage : new QWidget)
     , m_scrim(new DrawerScrim(this))
     , m_escape(new QShortcut(QKeySequence(Qt::Key_Escape), this))
 {
-    setPalette(dossierDarkPalette());
+    setPalette(DossierStyle::darkPalette());
     m_home->setParent(this);
     m_scrim->hide();
     m_scrim->raise();
@@ -87,7 +89,7 @@ void MainWindowView::ensureDrawer()
     if (m_drawer)
         return;
     m_loginItem = std::make_unique<LoginItemManager>(m_autostart);
-    m_drawer = new SettingsDrawer(m_coordinator, *m_loginItem, m_previewRandom, this);
+    m_drawer = new SettingsDrawer(m_coordinator, *m_loginItem, m_catalog, m_scan, m_previewRandom, this);
     connect(m_drawer, &SettingsDrawer::closeRequested, this, &MainWindowView::closeDrawer);
     m_drawer->hide();
     applyProgress(m_progress);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/AppPickerSheet.h"
 #include "settings/ThemePreviewModel.h"
 
 #include <QVariantAnimation>
@@ -11,6 +12,7 @@ class QShortcut;
 
 namespace velmora {
 
+class AppCatalog;
 class AutostartBackend;
 class DrawerScrim;
 class LoginItemManager;
@@ -30,10 +32,11 @@ public:
     static constexpr int kDrawerWidth = 460;
     static constexpr int kAnimationMs = 260;
 
-    // Takes ownership of `homePage`. The coordinator and the autostart backend must outlive the
-    // view. The drawer and its login item are built the first time the drawer opens.
+    // Takes ownership of `homePage`. The coordinator, the autostart backend and the catalog must
+    // outlive the view; the catalog and `scan` serve the settings' monitored-list editor. The
+    // drawer and its login item are built the first time the drawer opens.
     MainWindowView(SanCoordinator& coordinator, QWidget* homePage, AutostartBackend& autostart,
-                   QWidget* parent = nullptr);
+                   const AppCatalog* catalog, AppScan scan, QWidget* parent = nullptr);
     ~MainWindowView() override;
 
     // Whether the drawer is out (or on its way out).
@@ -73,6 +76,8 @@ private:
 
     SanCoordinator& m_coordinator;
     AutostartBackend& m_autostart;
+    const AppCatalog* m_catalog;
+    AppScan m_scan;
     V3Backdrop* m_backdrop;
     QWidget* m_home;
     DrawerScrim* m_scrim;

@@ -10,6 +10,7 @@
 #include "settings/detail/SymbolButton.h"
 #include "ui_kit/AppIconCache.h"
 #include "ui_kit/CapsuleButton.h"
+#include "ui_kit/ElidedLabel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
@@ -325,10 +326,10 @@ void MonitorListSettingsView::rebuildLists()
         }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(plainLabel(entry && !entry->name.isEmpty() ? entry->name : id, SanType::body(), primary, row));
+        texts->addWidget(new ElidedLabel(entry && !entry->name.isEmpty() ? entry->name : id, SanType::body(), primary, row));
         QFont small = SanType::mono();
         small.setPixelSize(10);
-        texts->addWidget(plainLabel(id, small, secondary, row));
+        texts->addWidget(new ElidedLabel(id, small, secondary, row));
         layout->addLayout(texts, 1);
         auto* remove = new SymbolButton(QStringLiteral("minus.circle.fill"), 14, removeColor, row);
         remove->setToolTip(QStringLiteral("从监控列表移除"));
@@ -350,7 +351,7 @@ void MonitorListSettingsView::rebuildLists()
         auto* globe = new SymbolView(QStringLiteral("globe"), 13, row);
         setTextColor(globe, SanPalette::stable());
         layout->addWidget(globe);
-        layout->addWidget(plainLabel(host, monoBody(), primary, row), 1);
+        layout->addWidget(new ElidedLabel(host, monoBody(), primary, row), 1);
         auto* remove = new SymbolButton(QStringLiteral("minus.circle.fill"), 14, removeColor, row);
         remove->setToolTip(QStringLiteral("移除"));
         remove->setAccessibleName(QStringLiteral("移除"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SanSettings.h"
 #include "settings/AppPickerSheet.h"
 #include "settings/HostInputSheet.h"
 
@@ -25,8 +26,9 @@ class MonitorListSettingsView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kSliderMin = 15; // tenths: 1.5 to 5.0 in steps of 0.1
-    static constexpr int kSliderMax = 50;
+    // Tenths: the record's multiplier range in steps of 0.1.
+    static constexpr int kSliderMin = qRound(SanSettings::kMonitorMultiplierMin * 10);
+    static constexpr int kSliderMax = qRound(SanSettings::kMonitorMultiplierMax * 10);
 
     // `catalog` names the listed applications and gives their icons (none: ids only); `scan`
     // feeds the application picker. The coordinator and the catalog must outlive the view.

@@ -5,6 +5,7 @@
 #include "settings/detail/OnboardingPages.h"
 #include "settings/detail/StepDots.h"
 #include "ui_kit/CapsuleButton.h"
+#include "ui_kit/DossierStyle.h"
 #include "ui_kit/V3Palette.h"
 
 #include <QGraphicsOpacityEffect>
@@ -53,6 +54,7 @@ OnboardingView::OnboardingView(SanCoordinator& coordinator, std::function<void()
     , m_notifications(notifications)
 {
     setFixedSize(kSize, kSize);
+    DossierStyle::applyControls(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

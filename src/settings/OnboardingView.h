@@ -51,6 +51,7 @@ public:
     StepDots* dots() const { return m_dots; }
     MonitorListSettingsView* editor() const { return m_editor; }
     QWidget* currentPage() const;
+    QScrollArea* scrollArea() const { return m_scroll; }
     // Whether a page change is still easing in.
     bool isAnimating() const;
 

@@ -1,7 +1,7 @@
 #include "settings/OnboardingWindow.h"
 
-#include "settings/DarkPalette.h"
 #include "settings/OnboardingView.h"
+#include "ui_kit/DossierStyle.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,7 +17,7 @@ OnboardingWindow::OnboardingWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Velmora · 档案登记"));
     // The dark palette keeps the list editor's texts readable on the dark dossier card.
-    setPalette(dossierDarkPalette());
+    setPalette(DossierStyle::darkPalette());
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

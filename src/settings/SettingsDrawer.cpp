@@ -2,6 +2,7 @@
 
 #include "settings/SettingsPage.h"
 #include "settings/detail/DrawerCloseButton.h"
+#include "ui_kit/DossierStyle.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Font.h"
@@ -53,16 +54,17 @@ protected:
 
 } // namespace
 
-SettingsDrawer::SettingsDrawer(SanCoordinator& coordinator, LoginItemManager& loginItem, PreviewRandom random,
-                               QWidget* parent)
+SettingsDrawer::SettingsDrawer(SanCoordinator& coordinator, LoginItemManager& loginItem, const AppCatalog* catalog,
+                               AppScan scan, PreviewRandom random, QWidget* parent)
     : QWidget(parent)
     , m_header(new DrawerHeader(this))
     , m_title(plainLabel(QStringLiteral("奥 术 · SETTINGS"),
                          V3Font::tracked(V3Font::engraved(15, QFont::DemiBold), 2.4), V3Palette::ink(), m_header))
     , m_close(new DrawerCloseButton(m_header))
-    , m_page(new SettingsPage(coordinator, loginItem, std::move(random), this))
+    , m_page(new SettingsPage(coordinator, loginItem, catalog, std::move(scan), std::move(random), this))
     , m_edgeLine(new EdgeLine(this))
 {
+    DossierStyle::applyControls(this);
     auto* glow = new QGraphicsDropShadowEffect(m_title);
     glow->setColor(V3Palette::withOpacity(V3Palette::purple(), 0.6));
     glow->setBlurRadius(8);

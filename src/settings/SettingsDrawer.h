@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/AppPickerSheet.h"
 #include "settings/ThemePreviewModel.h"
 #include "ui_kit/LayerCache.h"
 
@@ -9,6 +10,7 @@ class QLabel;
 
 namespace velmora {
 
+class AppCatalog;
 class DrawerCloseButton;
 class LoginItemManager;
 class SanCoordinator;
@@ -23,7 +25,8 @@ class SettingsDrawer final : public QWidget
 public:
     static constexpr int kWidth = 460;
 
-    SettingsDrawer(SanCoordinator& coordinator, LoginItemManager& loginItem,
+    // The catalog and `scan` go to the page's monitored-list editor.
+    SettingsDrawer(SanCoordinator& coordinator, LoginItemManager& loginItem, const AppCatalog* catalog, AppScan scan,
                    PreviewRandom random = systemPreviewRandom(), QWidget* parent = nullptr);
 
     SettingsPage* page() const { return m_page; }

@@ -2,6 +2,7 @@
 
 #include "core/SanCoordinator.h"
 #include "settings/LoginItemManager.h"
+#include "settings/MonitorListSettingsView.h"
 #include "settings/SettingsTexts.h"
 #include "settings/SettingsWriteBack.h"
 #include "settings/detail/ColorChip.h"
@@ -9,6 +10,7 @@
 #include "settings/detail/SegmentedPicker.h"
 #include "settings/detail/SwitchButton.h"
 #include "settings/detail/ThemeCard.h"
+#include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanCard.h"
 #include "ui_kit/SanPalette.h"
@@ -94,8 +96,8 @@ QFont boldMono()
 
 } // namespace
 
-SettingsPage::SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginItem, PreviewRandom random,
-                           QWidget* parent)
+SettingsPage::SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginItem, const AppCatalog* catalog,
+                           AppScan scan, PreviewRandom random, QWidget* parent)
     : QWidget(parent)
     , m_coordinator(coordinator)
     , m_loginItem(loginItem)
@@ -114,6 +116,12 @@ SettingsPage::SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginI
     auto* themeCard = new SanCard(QString(), 0, m_content);
     themeCard->addContent(buildThemeSection(random));
     stack->addWidget(themeCard);
+    // The list chosen in the onboarding, changed here later on: the same editor, writing back the
+    // same way as every control of this page.
+    auto* monitorCard = new SanCard(QStringLiteral("监控列表"), 0, m_content);
+    m_monitorList = new MonitorListSettingsView(m_coordinator, catalog, std::move(scan));
+    monitorCard->addContent(m_monitorList);
+    stack->addWidget(monitorCard);
     auto* startupCard = new SanCard(QStringLiteral("启动"), 0, m_content);
     startupCard->addContent(buildStartupSection());
     stack->addWidget(startupCard);
@@ -128,29 +136,26 @@ SettingsPage::SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginI
     applyColors();
 }
 
-QLabel* SettingsPage::tinted(QLabel* label, const AppearanceColor& color)
-{
-    m_tinted.append({label, color});
-    return label;
-}
-
 QWidget* SettingsPage::buildThemeSection(const PreviewRandom& random)
 {
     auto* section = new QWidget;
     auto* layout = column(section, 16);
 
+    // The title and the note stand on one baseline; the note keeps to the trailing edge and only
+    // wraps when the drawer leaves it too little room.
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(tinted(plainLabel(QStringLiteral("视觉主题"), SanType::headline(), {}, section),
-                             SanPalette::textPrimary()),
-                      0, Qt::AlignTop);
-    header->addStretch(1);
-    QLabel* note = tinted(plainLabel(QStringLiteral("边框视觉特效仅在 SAN 低于 90 时开始显示"), SanType::caption(), {},
-                                     section),
-                          SanPalette::textSecondary());
-    note->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    note->setWordWrap(true);
-    header->addWidget(note, 1, Qt::AlignTop);
+    m_themeTitle = tinted(new ParagraphLabel(QStringLiteral("视觉主题"), SanType::headline(), {}, 0, section),
+                          SanPalette::textPrimary());
+    m_themeNote = tinted(new ParagraphLabel(QStringLiteral("边框视觉特效仅在 SAN 低于 90 时开始显示"),
+                                            SanType::caption(), {}, 0, section),
+                         SanPalette::textSecondary());
+    m_themeNote->setAlignment(Qt::AlignRight);
+    const int baselineGap = int(std::lround(m_themeTitle->firstBaseline() - m_themeNote->firstBaseline()));
+    m_themeNote->setContentsMargins(0, std::max(baselineGap, 0), 0, 0);
+    m_themeTitle->setContentsMargins(0, std::max(-baselineGap, 0), 0, 0);
+    header->addWidget(m_themeTitle, 0, Qt::AlignTop);
+    header->addWidget(m_themeNote, 1, Qt::AlignTop);
     layout->addLayout(header);
 
     auto* grid = new QGridLayout;
@@ -281,6 +286,11 @@ QWidget* SettingsPage::buildStartupSection()
                               SanPalette::textSecondary());
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
+    if (m_loginItem.pointsIntoBuildFolder()) {
+        m_loginNote = tinted(plainLabel(LoginItemManager::buildFolderNote(), SanType::caption(), {}, row),
+                             SanPalette::textSecondary());
+        texts->addWidget(m_loginNote);
+    }
     rowLayout->addLayout(texts, 1);
     m_loginSwitch->setParent(row);
     rowLayout->addWidget(m_loginSwitch, 0, Qt::AlignVCenter);

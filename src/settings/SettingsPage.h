@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SanSettings.h"
+#include "settings/AppPickerSheet.h"
 #include "settings/ThemePreviewModel.h"
 #include "ui_kit/Appearance.h"
 
@@ -15,16 +16,20 @@ class QSlider;
 
 namespace velmora {
 
+class AppCatalog;
 class ColorChip;
 class LoginItemManager;
+class MonitorListSettingsView;
+class ParagraphLabel;
 class SanCoordinator;
 class SegmentedPicker;
 class SwitchButton;
 class ThemeCard;
 
 // The content of the settings drawer: the visual theme (theme cards with previews, intensity,
-// colour, density, edge effects) and start at login. Every control writes one field through
-// writeBackSettings at once; the page keeps no copy of the record and follows settingsChanged.
+// colour, density, edge effects), the monitored list (the same editor as the onboarding's last
+// page) and start at login. Every control writes one field through writeBackSettings at once;
+// the page keeps no copy of the record and follows settingsChanged.
 class SettingsPage final : public QWidget
 {
     Q_OBJECT
@@ -32,8 +37,9 @@ class SettingsPage final : public QWidget
 public:
     static constexpr int kSliderSteps = 1000;
 
-    // The coordinator and the login item must outlive the page.
-    SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginItem,
+    // The coordinator, the login item and the catalog must outlive the page. The catalog names the
+    // listed applications (none: ids only); `scan` feeds the application picker.
+    SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginItem, const AppCatalog* catalog, AppScan scan,
                  PreviewRandom random = systemPreviewRandom(), QWidget* parent = nullptr);
 
     // The controls, for tests and the end-to-end run.
@@ -50,7 +56,13 @@ public:
     SegmentedPicker* edgePicker() const { return m_edgePicker; }
     SwitchButton* loginSwitch() const { return m_loginSwitch; }
     QLabel* loginError() const { return m_loginError; }
+    // The line saying the entry points into a build folder; none when the program is installed.
+    QLabel* loginNote() const { return m_loginNote; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    MonitorListSettingsView* monitorList() const { return m_monitorList; }
+    // The visual theme's header: its title and the note beside it.
+    ParagraphLabel* themeTitle() const { return m_themeTitle; }
+    ParagraphLabel* themeNote() const { return m_themeNote; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -69,7 +81,13 @@ private:
     QWidget* buildSliderRow(SliderRow& row, bool intensity);
     QWidget* buildColorRow();
     QWidget* buildEdgeRow();
-    QLabel* tinted(QLabel* label, const AppearanceColor& color);
+    // Remembers a text whose colour follows the appearance of the window the page is in.
+    template <typename Label>
+    Label* tinted(Label* label, const AppearanceColor& color)
+    {
+        m_tinted.append({label, color});
+        return label;
+    }
 
     void refreshFromSettings();
     void refreshLoginItem();
@@ -86,7 +104,11 @@ private:
     SegmentedPicker* m_edgePicker = nullptr;
     SwitchButton* m_loginSwitch = nullptr;
     QLabel* m_loginError = nullptr;
-    QList<std::pair<QLabel*, AppearanceColor>> m_tinted; // labels that follow the appearance
+    QLabel* m_loginNote = nullptr;
+    MonitorListSettingsView* m_monitorList = nullptr;
+    ParagraphLabel* m_themeTitle = nullptr;
+    ParagraphLabel* m_themeNote = nullptr;
+    QList<std::pair<QWidget*, AppearanceColor>> m_tinted; // texts that follow the appearance
 };
 
 } // namespace velmora

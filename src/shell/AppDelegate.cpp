@@ -17,6 +17,7 @@
 #include "platform/AutostartBackend.h"
 #include "platform/BrowserTabSource.h"
 #include "platform/Clock.h"
+#include "platform/CompositorSource.h"
 #include "platform/FrontmostAppSource.h"
 #include "platform/IdleDetector.h"
 #include "platform/KeyValueStore.h"
@@ -35,7 +36,6 @@
 #include "settings/MainWindowView.h"
 #include "settings/OnboardingController.h"
 #include "settings/OnboardingWindow.h"
-#include "shell/CompositingManager.h"
 #include "shell/DesktopOverlayWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
@@ -68,6 +68,13 @@ SanCoordinator::Services coordinatorServices(AppServices& s, BrowserURLDetector*
                                     browser, std::move(s.history), nullptr, nullptr};
 }
 
+// The application picker reads the application folders afresh, on its own thread, each time it
+// opens (from the onboarding or from the settings).
+AppScan installedAppScan()
+{
+    return [] { return DesktopAppCatalog().apps(); };
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(AppServices services, QObject* parent)
@@ -90,9 +97,9 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
 
     if (!m_services.notifications)
         m_services.notifications = std::make_unique<DBusNotificationServerProbe>();
-    // The picker reads the application folders afresh, on its own thread, each time it opens.
-    m_onboardingController = std::make_unique<OnboardingController>(
-        m_services.catalog.get(), [] { return DesktopAppCatalog().apps(); }, *m_services.notifications);
+    m_onboardingController = std::make_unique<OnboardingController>(m_services.catalog.get(), installedAppScan(),
+                                                                     *m_services.notifications);
+    followCompositor();
     createEdgeOverlayController();
     createRiftController();
     m_strongAlertController = std::make_unique<StrongAlertController>();
@@ -193,9 +200,27 @@ void AppDelegate::alertTick()
         alertToShow(m_coordinator->pendingAlertReason(), m_strongAlertController->window() != nullptr);
     if (!reason)
         return;
-    // Asked at each alert (they are rare): a compositor may have started or stopped since.
-    m_strongAlertController->setTranslucentWindows(CompositingManager::isRunning());
+    // Asked at each alert: a compositor may have started or stopped since the last one.
+    m_strongAlertController->setTranslucentWindows(m_services.compositor->isRunning());
     m_strongAlertController->show(*reason, *m_coordinator);
+}
+
+void AppDelegate::followCompositor()
+{
+    // The effect controllers take their windows down themselves; the log tells why once per change.
+    const CompositorSource& compositor = *m_services.compositor;
+    if (!compositor.isRunning())
+        qCWarning(lcEffectsOverlay).noquote()
+            << QStringLiteral("[SAN-OVERLAY] no compositing manager: the screen effects stay off");
+    connect(&compositor, &CompositorSource::runningChanged, this, [](bool running) {
+        if (running)
+            qCInfo(lcEffectsOverlay).noquote()
+                << QStringLiteral("[SAN-OVERLAY] a compositing manager runs: the screen effects may show");
+        else
+            qCWarning(lcEffectsOverlay).noquote()
+                << QStringLiteral("[SAN-OVERLAY] the compositing manager stopped: the screen effects are taken "
+                                  "down and stay off");
+    });
 }
 
 void AppDelegate::createEdgeOverlayController()
@@ -210,14 +235,14 @@ void AppDelegate::createEdgeOverlayController()
         m_services.reduceMotion = std::move(portal);
     }
     if (!m_services.overlayWindows)
-        m_services.overlayWindows = std::make_unique<DesktopOverlayWindows>();
+        m_services.overlayWindows = std::make_unique<DesktopOverlayWindows>(*m_services.compositor);
     m_animationClock = std::make_unique<SteadyClock>();
     const ScreenStateObserver& screen = m_coordinator->screenObserver();
     m_edgeOverlayController = std::make_unique<ThemedOverlayController>(ThemedOverlayController::Services{
         *m_services.clock, *m_animationClock, SystemRandomSource::forThisThread(),
         SystemRandomSource::forThisThread(), *m_services.frontmost, *m_services.windowList,
-        *m_services.overlayWindows, *m_services.reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
-        [&screen] { return screen.isScreenLocked(); }, {}, {}});
+        *m_services.overlayWindows, *m_services.reduceMotion, *m_services.compositor, SanPerfLog::shared(),
+        SanRenderDiagnostics::shared(), [&screen] { return screen.isScreenLocked(); }, {}, {}});
 }
 
 void AppDelegate::createRiftController()
@@ -227,7 +252,7 @@ void AppDelegate::createRiftController()
     MonotonicClock& animationClock = *m_animationClock;
     m_riftController = std::make_unique<DesktopRiftOverlayController>(DesktopRiftOverlayController::Services{
         clock, SystemRandomSource::forThisThread(), *m_services.overlayWindows, *m_services.reduceMotion,
-        SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        *m_services.compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&clock, &animationClock](RiftViewState& state) -> std::unique_ptr<QWidget> {
             return std::make_unique<RiftCanvas>(state, clock, animationClock, SystemRandomSource::forThisThread(),
                                                 SanRenderDiagnostics::shared());
@@ -261,7 +286,8 @@ void AppDelegate::createMainWindow()
     if (!m_services.autostart)
         m_services.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
     auto* home = new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock);
-    m_mainWindow->setContent(new MainWindowView(*m_coordinator, home, *m_services.autostart));
+    m_mainWindow->setContent(
+        new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(), installedAppScan()));
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
     // Without a compositor, X11 tells when the window is fully covered; on-screen tracking then
@@ -281,6 +307,12 @@ void AppDelegate::prepareForQuit()
         m_mainWindow->setQuitting(true);
     m_onboardingController->prepareForQuit();
     m_strongAlertController->prepareForQuit();
+}
+
+void AppDelegate::saveNow()
+{
+    m_coordinator->flush();
+    m_services.defaults->flush();
 }
 
 void AppDelegate::quit()

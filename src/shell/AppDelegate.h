@@ -57,6 +57,9 @@ public:
     // someone else asks the application to quit.
     void prepareForQuit();
     bool isQuitting() const { return m_quitting; }
+    // Writes what the coordinator holds and every write the store holds back, touching no
+    // window: the program is about to end without an orderly quit (its display went away).
+    void saveNow();
 
     // The alert the alert tick shows: the pending one, unless an alert window is already up.
     static std::optional<AlertEvent::Reason> alertToShow(const PendingAlertReason& pending, bool alertWindowUp);
@@ -75,6 +78,7 @@ public:
 
 private:
     void setAppIcon();
+    void followCompositor();
     void createMainWindow();
     void createEdgeOverlayController();
     void createRiftController();

@@ -6,6 +6,8 @@
 #include "platform/AutostartBackend.h"
 #include "platform/BrowserTabSource.h"
 #include "platform/Clock.h"
+#include "platform/CompositorSource.h"
+#include "platform/FixedCompositorSource.h"
 #include "platform/FrontmostAppSource.h"
 #include "platform/IdleDetector.h"
 #include "platform/KeyValueStore.h"
@@ -21,14 +23,30 @@
 #include "platform/linux/LinuxSensors.h"
 #include "platform/linux/SqliteKeyValueStore.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/X11BrowserWindowInspector.h"
+#include "platform/linux/X11CompositorSource.h"
 #include "platform/linux/XdgAutostartBackend.h"
 #include "ui_kit/UiKitResources.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 
 namespace velmora {
+
+namespace {
+
+std::unique_ptr<CompositorSource> makeCompositorSource()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return std::make_unique<X11CompositorSource>();
+    // A Wayland compositor draws every window itself; other platforms (offscreen) have no desktop.
+    return std::make_unique<FixedCompositorSource>(platform.startsWith(QLatin1String("wayland")));
+}
+
+} // namespace
 
 AppServices::AppServices() = default;
 AppServices::AppServices(AppServices&&) noexcept = default;
@@ -83,9 +101,11 @@ AppServices AppServices::makeLinux()
     if (!QDir::isAbsolutePath(configHome))
         configHome.clear();
     if (!home.isEmpty() && QDir::isAbsolutePath(home))
-        s.tabSource = std::make_unique<LinuxBrowserTabSource>(home, configHome);
+        s.tabSource = std::make_unique<LinuxBrowserTabSource>(home, configHome,
+                                                              std::make_unique<X11BrowserWindowInspector>());
     s.history = FileHistoryStore::makeDefault(*s.clock);
     s.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
+    s.compositor = makeCompositorSource();
     return s;
 }
 

@@ -10,6 +10,7 @@ class AppCatalog;
 class AutostartBackend;
 class BrowserTabSource;
 class Clock;
+class CompositorSource;
 class DesktopAppCatalog;
 class FrontmostAppSource;
 class IdleDetector;
@@ -37,6 +38,9 @@ struct AppServices
     std::unique_ptr<SanHistoryStoring> history;  // null: the history files in the program folder
     std::unique_ptr<AutostartBackend> autostart; // null: the desktop's XDG autostart folder
     std::unique_ptr<NotificationServerProbe> notifications; // null: the session bus's notification server
+    // Whether a compositing manager draws the desktop: required. The overlay windows and the
+    // strong alert's translucency follow it; declared before the factory that reads it.
+    std::unique_ptr<CompositorSource> compositor;
     // The screen effects' view of the desktop; null: the X11 window list, the portal's
     // reduce-motion setting and overlay windows on the desktop.
     std::unique_ptr<WindowListSource> windowList;
@@ -50,7 +54,8 @@ struct AppServices
 
     // The Linux desktop: the user-defaults database in the program folder (in memory without a
     // home folder), the X11/D-Bus sensors, the desktop-entry catalog, the active-window watcher,
-    // the browsers' session files, the XDG autostart folder and the system clock.
+    // the browsers' session files, the XDG autostart folder, the compositing manager's watch and
+    // the system clock. Needs the application object (the compositor depends on its platform).
     static AppServices makeLinux();
 
     // The installed applications, with Velmora's own entry known also when no data folder

@@ -1,9 +1,9 @@
 #include "shell/DesktopOverlayWindows.h"
 
 #include "effects/EffectsLog.h"
+#include "platform/CompositorSource.h"
 #include "platform/linux/X11OverlayHints.h"
 #include "platform/linux/X11OverlaySurface.h"
-#include "shell/CompositingManager.h"
 #include "shell/PresentedOverlayWidget.h"
 
 #include <QGuiApplication>
@@ -107,7 +107,8 @@ private:
 
 } // namespace
 
-DesktopOverlayWindows::DesktopOverlayWindows()
+DesktopOverlayWindows::DesktopOverlayWindows(const CompositorSource& compositor)
+    : m_compositor(compositor)
 {
     if (onX11())
         m_hints = std::make_unique<X11OverlayHints>();
@@ -117,15 +118,10 @@ DesktopOverlayWindows::~DesktopOverlayWindows() = default;
 
 std::unique_ptr<OverlayWindow> DesktopOverlayWindows::create(const QRect& frame)
 {
-    // Without a compositing manager a translucent window is drawn black over the desktop.
-    if (!CompositingManager::isRunning()) {
-        if (!m_reportedNoCompositor)
-            qCWarning(lcEffectsOverlay).noquote()
-                << QStringLiteral("[SAN-OVERLAY] no compositing manager: the screen effects stay off");
-        m_reportedNoCompositor = true;
+    // Without a compositing manager a translucent window is drawn black over the desktop. The
+    // shell logs the compositor's comings and goings.
+    if (!m_compositor.isRunning())
         return nullptr;
-    }
-    m_reportedNoCompositor = false;
     auto window = std::make_unique<DesktopOverlayWindow>(frame);
     if (onX11()) {
         const quint32 id = window->nativeWindow();

@@ -6,6 +6,7 @@
 
 namespace velmora {
 
+class CompositorSource;
 class X11OverlayHints;
 
 // Overlay windows on the desktop as Qt top-level widgets: above all others, translucent,
@@ -18,15 +19,16 @@ class X11OverlayHints;
 class DesktopOverlayWindows final : public OverlayWindowFactory
 {
 public:
-    DesktopOverlayWindows();
+    // `compositor` must outlive the factory.
+    explicit DesktopOverlayWindows(const CompositorSource& compositor);
     ~DesktopOverlayWindows() override;
 
     std::unique_ptr<OverlayWindow> create(const QRect& frame) override;
     std::optional<QRect> mainScreenFrame() const override;
 
 private:
+    const CompositorSource& m_compositor;
     std::unique_ptr<X11OverlayHints> m_hints; // X11 only
-    bool m_reportedNoCompositor = false;
     bool m_reportedInputShape = false;
 };
 

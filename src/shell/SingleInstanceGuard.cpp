@@ -1,12 +1,10 @@
 #include "shell/SingleInstanceGuard.h"
 
-#include <QDir>
-#include <QFile>
+#include "shell/RuntimeFolder.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-
-#include <unistd.h>
 
 namespace velmora {
 
@@ -14,21 +12,12 @@ namespace {
 
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 
-QString defaultRuntimeFolder()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir(runtime).exists())
-        return runtime;
-    const QString fallback = QDir::tempPath() + QStringLiteral("/velmora-") + QString::number(getuid());
-    QDir().mkpath(fallback);
-    QFile::setPermissions(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return fallback;
-}
-
 } // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(QString runtimeFolder, QObject* parent)
-    : QObject(parent), m_folder(runtimeFolder.isEmpty() ? defaultRuntimeFolder() : std::move(runtimeFolder))
+    : QObject(parent)
+    , m_folder(runtimeFolder.isEmpty() ? RuntimeFolder::choose(RuntimeFolder::Environment::fromProcess())
+                                       : std::move(runtimeFolder))
 {
 }
 

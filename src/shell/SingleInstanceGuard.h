@@ -16,7 +16,7 @@ class SingleInstanceGuard final : public QObject
 {
     Q_OBJECT
 public:
-    // `runtimeFolder` empty: $XDG_RUNTIME_DIR, else a per-user folder in the temporary directory.
+    // `runtimeFolder` empty: $XDG_RUNTIME_DIR, else a folder private to the user (RuntimeFolder).
     explicit SingleInstanceGuard(QString runtimeFolder = {}, QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 

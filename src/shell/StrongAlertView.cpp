@@ -204,6 +204,9 @@ void StrongAlertView::paintBackgroundLayer(QPainter& painter) const
                                 QPointF(0, 6), drawCard);
     else
         painter.fillRect(rect(), V3Palette::bgVoid()); // opaque window: the corners show the void
+    // The card's translucent colours lie on the darkest surface, not on whatever is behind the
+    // window: nothing behind the card shows through it.
+    painter.fillPath(shape, V3Palette::bg1());
     drawCard(painter);
     painter.setPen(QPen(V3Palette::withOpacity(V3Palette::purple(), 0.3), 1.0));
     painter.setBrush(Qt::NoBrush);

@@ -2,6 +2,7 @@
 // to the front and ends.
 #include "shell/AppDelegate.h"
 #include "shell/AppServices.h"
+#include "shell/DisplayLossHandler.h"
 #include "shell/SingleInstanceGuard.h"
 #include "shell/UnixSignalWatcher.h"
 #include "shell/VelmoraApp.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     // Light or dark as the desktop prefers; read before the tray draws its first icon.
     DesktopColorScheme::shared().start(QDBusConnection::sessionBus());
     AppDelegate delegate(AppServices::makeLinux());
+    // The X server going away (the session ended, the server crashed) saves like SIGTERM does.
+    DisplayLossHandler displayLoss([&delegate] { delegate.saveNow(); });
     QObject::connect(&guard, &SingleInstanceGuard::showRequested, &delegate, &AppDelegate::showMainWindow);
     QObject::connect(&unixSignals, &UnixSignalWatcher::terminationRequested, &delegate, &AppDelegate::quit);
     delegate.applicationDidFinishLaunching();

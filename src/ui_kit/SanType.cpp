@@ -1,5 +1,7 @@
 #include "ui_kit/SanType.h"
 
+#include "ui_kit/V3Font.h"
+
 #include <QFontDatabase>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ QFont systemFont(double pixelSize, QFont::Weight weight)
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(pixelSizeFor(pixelSize));
     font.setWeight(weight);
-    return font;
+    return V3Font::withChineseFallback(font);
 }
 
 QFont display() { return systemFont(56, QFont::Bold); }
@@ -33,8 +35,14 @@ QFont caption() { return systemFont(11); }
 
 QFont mono()
 {
+    return mono(13);
+}
+
+QFont mono(double pixelSize, QFont::Weight weight)
+{
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(13);
+    font.setPixelSize(pixelSizeFor(pixelSize));
+    font.setWeight(weight);
     return font;
 }
 

@@ -16,8 +16,12 @@ QFont subheadline(); // 14 semibold
 QFont body();        // 13
 QFont caption();     // 11
 QFont mono();        // the desktop's fixed-width font at the body size
+// The desktop's fixed-width font at a pixel size and weight.
+QFont mono(double pixelSize, QFont::Weight weight = QFont::Normal);
 
-// The desktop's general font at a pixel size and weight.
+// The desktop's general font at a pixel size and weight. Its Chinese comes from the dossier's
+// Chinese face in the same weight (a bold heading is bold in both scripts), not from whatever
+// face the desktop would fall back to.
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
 // A size in points as a whole pixel size for QFont::setPixelSize: rounded and clamped to 1..512;

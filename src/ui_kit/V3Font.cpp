@@ -3,18 +3,20 @@
 #include "ui_kit/SanType.h"
 #include "ui_kit/V3FontResolver.h"
 
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::V3Font {
 
 namespace {
 
-// Debian's packaged faces (fonts-ebgaramond, fonts-lxgw-wenkai), tried after the original names.
+// Debian's packaged faces (fonts-ebgaramond, fonts-lxgw-wenkai), tried after the dossier's faces.
 const QString kDebianSerif = QStringLiteral("EB Garamond");
 const QString kDebianCjk = QStringLiteral("LXGW WenKai");
 
@@ -99,7 +101,16 @@ QFont cjk(double size, QFont::Weight weight)
     return *font;
 }
 
-QFont withChineseFace(QFont font)
+QString cjkFamily()
+{
+    const std::optional<QFont> font = resolve(cjkNames(), 13);
+    return font ? font->family() : QString();
+}
+
+namespace {
+
+// The face Qt draws Chinese with in `font`, when the dossier's own Chinese face is missing.
+QString drawingChineseFace(const QFont& font)
 {
     // One layout per distinct font: the answer depends only on the font and the installed faces.
     static QHash<QString, QString> faceByKey;
@@ -113,14 +124,53 @@ QFont withChineseFace(QFont font)
         const QList<QGlyphRun> runs = layout.glyphRuns();
         it = faceByKey.insert(key, runs.isEmpty() ? QString() : runs.first().rawFont().familyName());
     }
-    const QString& face = *it;
+    return *it;
+}
+
+QStringList familiesOf(const QFont& font)
+{
     QStringList families = font.families();
     if (families.isEmpty())
         families << font.family();
-    if (face.isEmpty() || families.first().compare(face, Qt::CaseInsensitive) == 0)
+    return families;
+}
+
+// `font`'s families with `face` at `position` (0 first, 1 second), named once.
+QFont withFaceAt(QFont font, const QString& face, qsizetype position)
+{
+    if (face.isEmpty())
         return font;
-    families.prepend(face);
+    QStringList families = familiesOf(font);
+    if (families.indexOf(face) == position)
+        return font;
+    families.removeAll(face);
+    families.insert(std::min(position, families.size()), face);
     font.setFamilies(families);
+    return font;
+}
+
+} // namespace
+
+QFont withChineseFace(QFont font)
+{
+    QString face = cjkFamily();
+    if (face.isEmpty())
+        face = drawingChineseFace(font);
+    if (!face.isEmpty() && familiesOf(font).first().compare(face, Qt::CaseInsensitive) == 0)
+        return font;
+    return withFaceAt(std::move(font), face, 0);
+}
+
+QFont withChineseFallback(QFont font)
+{
+    const QString face = cjkFamily();
+    if (face.isEmpty())
+        return font;
+    // A family list skips names that are only aliases ("Sans Serif"): name the face they stand for.
+    const QString own = QFontInfo(font).family();
+    if (own.compare(face, Qt::CaseInsensitive) == 0)
+        return font;
+    font.setFamilies({own, face});
     return font;
 }
 

@@ -8,7 +8,9 @@
 namespace velmora {
 
 // Fonts of the dark dossier windows: candidate lists in order of preference (the Debian
-// families appended last), each with a fallback to a desktop font.
+// families appended last), each with a fallback to a desktop font. The dossier's own faces,
+// "Cinzel" and "Cormorant Garamond", ship inside the program (BundledFonts), so the engraved and
+// display lists resolve to the faces they name first.
 namespace V3Font {
 
 QStringList displayItalicNames();
@@ -29,9 +31,16 @@ QFont engraved(double size, QFont::Weight weight = QFont::Normal);
 // draws its Chinese.
 QFont cjk(double size, QFont::Weight weight = QFont::Normal);
 
-// `font` for Chinese text: the face that draws its Chinese is put first, so the digits and Latin
-// letters among the Chinese come from that face too instead of the font's own Latin face.
+// The family of the dossier's Chinese face (the first installed of cjkNames()), or empty when
+// none is installed.
+QString cjkFamily();
+
+// `font` for Chinese text: the Chinese face is put first, so the digits and Latin letters among
+// the Chinese come from that face too instead of the font's own Latin face.
 QFont withChineseFace(QFont font);
+// `font` with the dossier's Chinese face right after its own: Latin text keeps the font's face,
+// Chinese comes from the Chinese face in the font's weight.
+QFont withChineseFallback(QFont font);
 
 // A font with absolute letter spacing (tracking) in points.
 QFont tracked(QFont font, double tracking);

@@ -2,6 +2,7 @@
 
 #include "core/NumberText.h"
 
+#include "ui_kit/BundledFonts.h"
 #include "ui_kit/SanType.h"
 
 #include <algorithm>
@@ -13,7 +14,11 @@ V3FontResolver::V3FontResolver(std::unique_ptr<FontSource> source) : m_source(st
 
 V3FontResolver& V3FontResolver::shared()
 {
-    static V3FontResolver* instance = new V3FontResolver(std::make_unique<SystemFontSource>());
+    // The dossier's own faces are in the font database before its names are first read.
+    static V3FontResolver* instance = [] {
+        BundledFonts::ensureRegistered();
+        return new V3FontResolver(std::make_unique<SystemFontSource>());
+    }();
     return *instance;
 }
 

@@ -42,16 +42,16 @@ TEST(PollutionCategory, PerCaseValues)
 }
 
 // The tables have their fixed sizes, lower-case suffixes and keywords, no duplicate ids in lower
-// case (across the macOS and Linux rows) and no row that names other.
+// case (across the reverse-DNS and Linux rows) and no row that names other.
 TEST(AppCategoryMap, TableShape)
 {
-    EXPECT_EQ(AppCategoryMap::macBundleRows().size(), 87u);
+    EXPECT_EQ(AppCategoryMap::reverseDnsRows().size(), 87u);
     EXPECT_EQ(AppCategoryMap::hostSuffixRows().size(), 56u);
     EXPECT_EQ(AppCategoryMap::keywordRows().size(), 61u);
     EXPECT_EQ(std::size_t(AppCategoryMap::bundleCategories().size()),
-              AppCategoryMap::macBundleRows().size() + AppCategoryMap::linuxDesktopRows().size());
+              AppCategoryMap::reverseDnsRows().size() + AppCategoryMap::linuxDesktopRows().size());
 
-    for (const auto rows : {AppCategoryMap::macBundleRows(), AppCategoryMap::linuxDesktopRows(),
+    for (const auto rows : {AppCategoryMap::reverseDnsRows(), AppCategoryMap::linuxDesktopRows(),
                             AppCategoryMap::hostSuffixRows(), AppCategoryMap::keywordRows()})
         for (const CategoryRow& row : rows)
             EXPECT_NE(row.category, C::other) << row.key.data();
@@ -145,7 +145,7 @@ TEST(AppCategoryMap, Lookups)
 // Every row of every table is reached by its own key: no earlier row shadows a later one.
 TEST(AppCategoryMap, EveryRowIsReachable)
 {
-    for (const auto rows : {AppCategoryMap::macBundleRows(), AppCategoryMap::linuxDesktopRows()})
+    for (const auto rows : {AppCategoryMap::reverseDnsRows(), AppCategoryMap::linuxDesktopRows()})
         for (const CategoryRow& row : rows)
             EXPECT_EQ(AppCategoryMap::categoryFor(QString(row.key)), row.category) << row.key.data();
     for (const CategoryRow& row : AppCategoryMap::hostSuffixRows()) {

@@ -1,3 +1,4 @@
+#include "core/AppCategoryMap.h"
 #include "core/BrowserURLDetector.h"
 #include "platform/fake/FakeBrowserTabSource.h"
 #include "platform/fake/FakeClock.h"
@@ -184,6 +185,57 @@ TEST_F(BrowserURLDetectorTest, HostNormalisation)
         tasks.runAll();
         EXPECT_EQ(detector.cachedHost(kSafari), expected) << answer;
         tasks.runAll();
+    }
+}
+
+// An answer belongs to the window it was read from: another window of the browser gets nothing
+// (never the first window's site) until its own read is in. A read that finds no site there (a
+// private window) answers nothing, replaces the window's earlier site and is read again at every
+// call. A caller that names no window is served whatever window answered.
+TEST_F(BrowserURLDetectorTest, AnswersBelongToTheirWindow)
+{
+    constexpr quint32 kNormal = 0x400002;
+    constexpr quint32 kPrivate = 0x400010;
+    source.setHost(kChrome, QStringLiteral("a.example"));
+    BrowserURLDetector detector(source, clock, tasks.executor());
+    detector.cachedHost(kChrome, 7, {}, kNormal);
+    tasks.runAll();
+    EXPECT_EQ(detector.cachedHost(kChrome, 7, {}, kNormal), QStringLiteral("a.example"));
+    EXPECT_EQ(tasks.pending(), 0u);
+
+    source.setHost(kChrome, QString());
+    EXPECT_EQ(detector.cachedHost(kChrome, 7, {}, kPrivate), std::nullopt);
+    ASSERT_EQ(tasks.pending(), 1u);
+    tasks.runAll();
+    EXPECT_EQ(source.queries().back().windowId, kPrivate);
+    EXPECT_EQ(detector.cachedHost(kChrome, 7, {}, kPrivate), std::nullopt);
+    EXPECT_EQ(tasks.pending(), 1u) << "no site is asked again";
+    tasks.runAll();
+
+    source.setHost(kChrome, QStringLiteral("a.example"));
+    EXPECT_EQ(detector.cachedHost(kChrome, 7, {}, kNormal), std::nullopt);
+    tasks.runAll();
+    EXPECT_EQ(detector.cachedHost(kChrome, 7, {}, kNormal), QStringLiteral("a.example"));
+    EXPECT_EQ(detector.cachedHost(kChrome), QStringLiteral("a.example"));
+
+    // The same window showing no site any more: its old site is not kept.
+    clock.advance(30.0);
+    source.setHost(kChrome, QString());
+    detector.cachedHost(kChrome, 7, {}, kNormal);
+    tasks.runAll();
+    EXPECT_EQ(detector.cachedHost(kChrome, 7, {}, kNormal), std::nullopt);
+}
+
+// Every browser of the table (its desktop-entry, Flatpak and snap ids included) is a browser in
+// the category map too, so time booked to the browser itself counts as browsing.
+TEST(BrowserTable, EveryBrowserIsABrowserCategory)
+{
+    for (const BrowserURLDetector::BrowserApp& app : BrowserURLDetector::browserApps()) {
+        const QString id(app.appId);
+        // The reverse-DNS rows of the category map are a fixed table that names no Opera id.
+        if (id == u"com.operasoftware.Opera")
+            continue;
+        EXPECT_EQ(AppCategoryMap::categoryFor(id), PollutionCategory::browser) << qPrintable(id);
     }
 }
 

@@ -2,8 +2,11 @@
 #include "core/StrictJson.h"
 
 #include "core/SanSettingsSamples.h"
+#include "support/LogCapture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -62,13 +65,50 @@ TEST(SanSettingsJson, EveryFieldRoundTrips)
         change(s);
         EXPECT_EQ(SanSettings::fromJson(s.toJson().value_or(QByteArray())), s) << name;
     }
-    // No ranges are enforced.
+    // Numbers that no control edits keep any value.
     SanSettings odd = SanSettings::defaults();
-    odd.monitorMultiplier = -2.5;
-    odd.tendrilIntensity = 1e300;
     odd.quietHoursStart = std::numeric_limits<qint64>::min();
     odd.workCycleMinutes = qint64(1) << 62;
+    odd.hardAlertThresholdHours = -3;
     EXPECT_EQ(SanSettings::fromJson(odd.toJson().value_or(QByteArray())), odd);
+}
+
+// Every number a control edits is read back inside the range that control offers: intensities
+// and densities 0 to 1, the multiplier 1.5 to 5. The edges themselves and the values between
+// stay as stored.
+TEST(SanSettingsJson, ControlledNumbersAreClampedWhenRead)
+{
+    double SanSettings::*const levels[] = {
+        &SanSettings::tendrilIntensity, &SanSettings::tendrilDensity, &SanSettings::tentacleIntensity,
+        &SanSettings::tentacleDensity,  &SanSettings::pixelIntensity, &SanSettings::pixelDensity,
+        &SanSettings::glitchIntensity,  &SanSettings::glitchDensity,
+    };
+    struct Case
+    {
+        double stored, level, multiplier;
+    };
+    const Case cases[] = {
+        {1e6, 1.0, 5.0},    {1e300, 1.0, 5.0}, {-1e6, 0.0, 1.5}, {-0.0, 0.0, 1.5}, {1.0000001, 1.0, 1.5},
+        {0.0, 0.0, 1.5},    {1.0, 1.0, 1.5},   {0.35, 0.35, 1.5}, {1.5, 1.0, 1.5},  {5.0, 1.0, 5.0},
+        {3.7, 1.0, 3.7},    {5.1, 1.0, 5.0},
+    };
+    for (const Case& c : cases) {
+        for (double SanSettings::*field : levels) {
+            SanSettings s = SanSettings::defaults();
+            s.*field = c.stored;
+            EXPECT_EQ(SanSettings::fromJson(s.toJson().value_or(QByteArray())).*field, c.level) << c.stored;
+        }
+        SanSettings s = SanSettings::defaults();
+        s.monitorMultiplier = c.stored;
+        EXPECT_EQ(SanSettings::fromJson(s.toJson().value_or(QByteArray())).monitorMultiplier, c.multiplier)
+            << c.stored;
+    }
+    // The legacy all-theme members are clamped on their way into every theme.
+    const SanSettings legacy = SanSettings::fromJson(R"({"pollutionIntensity":1e6,"pollutionDensity":-4})");
+    for (Kind k : kThemeKindTable.allCases()) {
+        EXPECT_EQ(legacy.intensity(k), 1.0);
+        EXPECT_EQ(legacy.density(k), 0.0);
+    }
 }
 
 // A record holding a non-finite number in any number field is not encoded at all.
@@ -146,7 +186,7 @@ TEST(SanSettingsJson, ReaderFallbacks)
          [](SanSettings& s) { s.animationGlow = false; }},
         {R"({"monitorMultiplier":true,"lowSanAlertThreshold":-5})",
          [](SanSettings& s) { s.lowSanAlertThreshold = -5; }},
-        {R"({"monitorMultiplier":-2})", [](SanSettings& s) { s.monitorMultiplier = -2; }},
+        {R"({"monitorMultiplier":2.5})", [](SanSettings& s) { s.monitorMultiplier = 2.5; }},
         // String lists must hold strings only.
         {R"({"monitoredHosts":["a.com",1],"monitoredAppBundleIds":"firefox-esr"})", [](SanSettings&) {}},
         {R"({"monitoredHosts":[],"monitoredAppBundleIds":["firefox-esr","code"]})",
@@ -190,6 +230,30 @@ TEST(SanSettingsJson, LegacyMembersAreNotWritten)
     EXPECT_FALSE(o.contains(u"pollutionDensity"));
     EXPECT_EQ(o.value(u"glitchIntensity").toDouble(), 0.3);
     EXPECT_EQ(o.value(u"glitchDensity").toDouble(), 0.8);
+}
+
+// A stored host longer than any host name (253 characters) is left out with one log line; the
+// other hosts, a 253-character one included, keep their order.
+TEST(SanSettingsJson, OverlongHostsAreLeftOut)
+{
+    const QString longest = QString(249, u'a') + QStringLiteral(".com");
+    QJsonObject o;
+    o.insert(u"monitoredHosts", QJsonArray{QStringLiteral("a.com"), QString(300000, u'x') + QStringLiteral(".com"),
+                                           longest, QString(254, u'b'), QStringLiteral("b.com")});
+    o.insert(u"monitoredAppBundleIds", QJsonArray{QStringLiteral("firefox-esr")});
+    test::LogCapture log("velmora.storage");
+    const SanSettings s = SanSettings::fromJson(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(s.monitoredHosts, (QStringList{QStringLiteral("a.com"), longest, QStringLiteral("b.com")}));
+    EXPECT_EQ(s.monitoredAppBundleIds, QStringList{QStringLiteral("firefox-esr")});
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().constFirst().startsWith(QStringLiteral("[SAN-STORE]")));
+    EXPECT_TRUE(log.lines().constFirst().contains(u'2'));
+    EXPECT_LT(log.lines().constFirst().size(), 200) << "the host itself is not logged";
+
+    log.clear();
+    o.insert(u"monitoredHosts", QJsonArray{QStringLiteral("a.com")});
+    EXPECT_EQ(SanSettings::fromJson(QJsonDocument(o).toJson()).monitoredHosts, QStringList{QStringLiteral("a.com")});
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 } // namespace

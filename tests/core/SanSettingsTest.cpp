@@ -169,11 +169,31 @@ TEST(SanSettings, NormalizeHost)
         // "www." goes once, and only at the start.
         {QStringLiteral("www.www.example.com"), host("www.example.com")},
         {QStringLiteral("mail.www.example.com"), host("mail.www.example.com")},
-        // The labels between dots are not checked.
-        {QStringLiteral(".example.com"), host(".example.com")},
-        {QStringLiteral("example.com."), host("example.com.")},
-        {QStringLiteral("-a..b-"), host("-a..b-")},
+        // A final dot goes (once); a label may start or end with a hyphen, but none is empty.
+        {QStringLiteral("example.com."), host("example.com")},
+        {QStringLiteral("Example.COM.:8080/x"), host("example.com")},
+        {QStringLiteral("example.com.."), refused},
+        {QStringLiteral("."), refused},
+        {QStringLiteral(".com"), refused},
+        {QStringLiteral(".example.com"), refused},
+        {QStringLiteral("a..b"), refused},
+        {QStringLiteral("-a..b-"), refused},
+        {QStringLiteral("-a.b-"), host("-a.b-")},
         {QStringLiteral("192.168.0.1:80"), host("192.168.0.1")},
+        // A query or a fragment ends the host like a path.
+        {QStringLiteral("example.com?q=1"), host("example.com")},
+        {QStringLiteral("example.com#top"), host("example.com")},
+        {QStringLiteral("https://example.com?q=a/b"), host("example.com")},
+        // An internationalised name is stored in its ASCII form, as browsers report it.
+        {QStringLiteral("exämple.com"), host("xn--exmple-cua.com")},
+        {QStringLiteral("https://www.例子.测试/路径"), host("xn--fsqu00a.xn--0zwm56d")},
+        {QStringLiteral("BÜCHER.de"), host("xn--bcher-kva.de")},
+        {QStringLiteral("xn--bcher-kva.de"), host("xn--bcher-kva.de")},
+        // At most 253 characters.
+        {QString(250, u'a') + QStringLiteral(".com"), refused},
+        {QString(249, u'a') + QStringLiteral(".com"), QString(249, u'a') + QStringLiteral(".com")},
+        {QString(300000, u'a') + QStringLiteral(".com"), refused},
+        {QString(300000, u'\u00e4') + QStringLiteral(".com"), refused},
         {QString(), refused},
         {QStringLiteral(" \t\u3000 "), refused},
         {QStringLiteral("localhost"), refused},
@@ -181,10 +201,8 @@ TEST(SanSettings, NormalizeHost)
         {QStringLiteral("www.com"), refused},
         {QStringLiteral("exa mple.com"), refused},
         {QStringLiteral("my_site.com"), refused},
-        {QStringLiteral("exämple.com"), refused},
-        {QStringLiteral("例子.com"), refused},
-        {QStringLiteral("example.com?q=1"), refused},
-        {QStringLiteral("example.com#top"), refused},
+        {QStringLiteral("ex\u00e4mple_.com"), refused},
+        {QStringLiteral("\u00e4 b.com"), refused},
         {QStringLiteral("user@example.com"), refused},
         // Line breaks are not blanks: pasted text with one is refused, not silently trimmed.
         {QStringLiteral("example.com\n"), refused},

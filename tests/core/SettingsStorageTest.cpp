@@ -157,6 +157,28 @@ TEST_P(UserDefaultsSettingsStorageTest, UnreadableRecordIsKeptAsideOnSave)
     EXPECT_EQ(m_storage->load(), changed);
 }
 
+// A record stored as another type than bytes reads as missing, and the save that writes a new
+// record first keeps the old value, of whatever type, under "<key>.corrupt".
+TEST_P(UserDefaultsSettingsStorageTest, MistypedRecordIsKeptAsideOnSave)
+{
+    const QByteArray json = samples::everyFieldChanged().toJson().value_or(QByteArray());
+    ASSERT_FALSE(json.isEmpty());
+    const KeyValue mistyped[] = {KeyValue{QString::fromUtf8(json)}, KeyValue{qint64(7)}, KeyValue{2.5},
+                                 KeyValue{StringMap{{QStringLiteral("theme"), QStringLiteral("pixel")}}}};
+    for (const KeyValue& stored : mistyped) {
+        m_store->remove(kKey + QStringLiteral(".corrupt"));
+        m_store->setValue(kKey, stored);
+        reopen();
+        const SanSettings loaded = m_storage->load();
+        EXPECT_EQ(loaded, SanSettings::defaults());
+        m_storage->save(loaded);
+        reopen();
+        EXPECT_EQ(m_store->value(kKey + QStringLiteral(".corrupt")), std::optional<KeyValue>(stored))
+            << stored.index();
+        EXPECT_EQ(m_store->bytes(kKey), SanSettings::defaults().toJson());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, UserDefaultsSettingsStorageTest, ::testing::Values("memory", "sqlite"));
 
 // The in-memory storage hands back what it was given and what was last saved.

@@ -111,8 +111,8 @@ TEST_F(HomePageTest, CardsAndGuttersOnScreen)
     for (const auto& [card, rect] : cards) {
         EXPECT_NEAR(page->card(card)->geometry().left(), rect.left(), 0.5);
         EXPECT_NEAR(page->card(card)->geometry().width(), rect.width(), 1.0);
-        // Right side, a third down: clear of the corner marks, the picture and the content.
-        const QPointF probe(rect.right() - 44, rect.top() + rect.height() * 0.35);
+        // In the right padding, a third down: clear of the corner marks, the picture and the content.
+        const QPointF probe(rect.right() - 12, rect.top() + rect.height() * 0.35);
         EXPECT_TRUE(near(pixel(image, probe.x(), probe.y()), pixel(reference, probe.x(), probe.y()), 4))
             << "card at " << rect.left() << "," << rect.top();
         EXPECT_FALSE(near(pixel(image, probe.x(), probe.y()), pixel(backdrop, probe.x(), probe.y()), 2))

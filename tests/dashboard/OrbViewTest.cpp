@@ -1,7 +1,13 @@
 // The orb widget alone: its square, its frame timer and the repaint of one frame.
 #include "dashboard/V3SanOrbView.h"
 
+#include "dashboard/detail/OrbPainter.h"
+#include "support/TextFaces.h"
+#include "ui_kit/BundledFonts.h"
+
 #include "../ui_kit/RenderHelpers.h"
+
+#include <QFontMetricsF>
 
 #include <QDir>
 
@@ -31,6 +37,30 @@ TEST(OrbViewTest, SquareAndTimer)
     EXPECT_TRUE(orb.isTicking());
     orb.hide();
     EXPECT_FALSE(orb.isTicking());
+}
+
+// The SAN number is drawn in the engraved face the program ships (Cinzel), whose digits are
+// lining figures: the ink of "100", "18" and "5" stands as tall as the face's capitals, so it
+// never reads as "IOO" or "I8".
+TEST(OrbViewTest, NumberInTheShippedEngravedFace)
+{
+    ASSERT_TRUE(BundledFonts::ensureRegistered().contains(QStringLiteral("Cinzel")));
+    for (const double size : {75.0, 150.0}) {
+        V3SanOrbView orb;
+        orb.setOrbSize(size);
+        orb.resize(int(V3SanOrbView::viewSizeFor(size)), int(V3SanOrbView::viewSizeFor(size)));
+        const QFont font = OrbPainter::numberFont(OrbGeometry::forSize(QSizeF(size, size)));
+        const double cap = QFontMetricsF(font).capHeight();
+        for (const int san : {100, 18, 5}) {
+            orb.setSan(san);
+            const QList<TextBox> boxes = orb.textBoxes();
+            ASSERT_EQ(boxes.size(), 2);
+            EXPECT_EQ(boxes[0].text, QString::number(san));
+            EXPECT_EQ(test::facesDrawing(boxes[0].text, font), QStringList{QStringLiteral("Cinzel")});
+            EXPECT_NEAR(boxes[0].ink.height(), cap, 0.15 * cap) << san << " at " << size;
+            EXPECT_TRUE(orb.orbRect().contains(boxes[0].ink)) << san;
+        }
+    }
 }
 
 // The orb draws nothing outside the ring's reach and something at its centre, for any size.

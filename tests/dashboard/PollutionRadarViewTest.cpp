@@ -1,9 +1,9 @@
 #include "dashboard/InvestigatorTitleView.h"
 #include "dashboard/PollutionRadarCard.h"
-#include "dashboard/PollutionRadarPopover.h"
-#include "dashboard/PollutionRadarView.h"
+#include "dashboard/AxisAppListPopover.h"
+#include "dashboard/V3RadarView.h"
 #include "dashboard/VesselsCard.h"
-#include "dashboard/VesselsListView.h"
+#include "dashboard/V3VesselsListView.h"
 
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
@@ -50,7 +50,12 @@ TEST(V3RadarViewTest, VertexDotsAtTheirPoints)
     radar.setData(values, PollutionRadarModel::axisLabels(), std::nullopt);
     const QImage image = test::renderWidget(radar);
     const RadarGeometry g = radar.radarGeometry();
-    EXPECT_DOUBLE_EQ(g.scale(), 1.5);
+    // The canvas would scale by 1.5; it gives up a little so that the top label is whole.
+    EXPECT_LT(g.scale(), 1.5);
+    EXPECT_GT(g.scale(), 1.3);
+    EXPECT_DOUBLE_EQ(RadarGeometry(QSizeF(420, 330), 5).scale(), 1.5);
+    for (const QRectF& label : radar.labelRects())
+        EXPECT_TRUE(QRectF(radar.rect()).contains(label)) << label.top() << " " << label.left();
     for (int i = 0; i < 5; ++i) {
         const QPointF v = g.vertex(i, values[i]);
         EXPECT_TRUE(test::near(test::at(image, v.x(), v.y()), V3Palette::purpleLight(), 6)) << i;

@@ -1,4 +1,5 @@
 // The curve's values: samples of the day, the labelled spans, the canvas mapping and hover.
+#include "core/SanMath.h"
 #include "dashboard/SanCurveModel.h"
 
 #include <QDateTime>
@@ -209,9 +210,12 @@ TEST(SanCurveModelTest, Hover)
     EXPECT_EQ(hoverHour(m, QPointF(815, plotY), 24), 24.0);
 }
 
+// The NOW label rounds as the orb's number does, so the two show the same SAN.
 TEST(SanCurveModelTest, Texts)
 {
-    EXPECT_EQ(nowLabel(57.9), QStringLiteral("NOW · 57"));
+    EXPECT_EQ(nowLabel(57.9), QStringLiteral("NOW · 58"));
+    EXPECT_EQ(nowLabel(57.49), QStringLiteral("NOW · 57"));
+    EXPECT_EQ(nowLabel(99.96), QStringLiteral("NOW · %1").arg(SanMath::roundedSan(99.96)));
     EXPECT_EQ(tooltipText(9.5, 57.9), QStringLiteral("09:30 · SAN 58"));
     EXPECT_EQ(tooltipText(0, 84.5), QStringLiteral("00:00 · SAN 85"));
     EXPECT_EQ(deltaText(2.5), QStringLiteral("+3"));

@@ -1,5 +1,5 @@
 #include "dashboard/VesselsCard.h"
-#include "dashboard/VesselsListView.h"
+#include "dashboard/V3VesselsListView.h"
 #include "dashboard/VesselsModel.h"
 
 #include "platform/fake/FakeAppCatalog.h"

@@ -7,6 +7,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -27,8 +28,43 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 """
 
 
+SKIP = 77  # ctest's skip code: a tool is missing outside CI
+
+
 def missing_tools():
     return [tool for tool in REQUIRED_TOOLS if shutil.which(tool) is None]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message, flush=True)
+
+
+def run_main(name, run, more_tools=()):
+    """The command line of a desktop test: `name <velmora binary>`; runs `run(binary)` unless a
+    tool is missing (`more_tools` beside the desktop's own: a skip, or a failure in CI) and turns a
+    Failure into exit status 1."""
+    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
+        print(f"usage: {name} <velmora binary>", file=sys.stderr)
+        return 2
+    missing = missing_tools() + [tool for tool in more_tools if shutil.which(tool) is None]
+    if missing:
+        message = "missing tools: " + ", ".join(missing)
+        if os.environ.get("CI"):
+            print("FAIL: " + message + " (CI must have every tool)", file=sys.stderr)
+            return 1
+        print("SKIP: " + message)
+        return SKIP
+    try:
+        return run(os.path.abspath(sys.argv[1]))
+    except Failure as failure:
+        print("FAIL:", failure, file=sys.stderr)
+        return 1
 
 
 def wait_until(predicate, timeout, step=0.1):
@@ -148,10 +184,10 @@ class DesktopSession:
 
     # -- the program --------------------------------------------------------------------------
 
-    def launch(self, binary, extra_env=None, name="velmora"):
+    def launch(self, binary, extra_env=None, name="velmora", args=()):
         env = dict(self.env)
         env.update(extra_env or {})
-        return self._spawn(name, [binary], env=env)
+        return self._spawn(name, [binary, *args], env=env)
 
     def run(self, argv, timeout=60, check=False):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=timeout, check=check)
@@ -167,6 +203,13 @@ class DesktopSession:
     @property
     def data_folder(self):
         return os.path.join(self.home, ".local", "share", "Velmora")
+
+    def kill_x_server(self):
+        """Ends Xvfb at once (SIGKILL), as a crashing server or an ending session does."""
+        for name, proc in self._children:
+            if name == "Xvfb" and proc.poll() is None:
+                proc.kill()
+                proc.wait()
 
     # -- looking at the screen ----------------------------------------------------------------
 

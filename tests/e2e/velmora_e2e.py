@@ -18,24 +18,13 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, missing_tools, wait_until  # noqa: E402
+from desktop_session import DesktopSession, Failure, check, run_main, wait_until  # noqa: E402
 
-SKIP = 77
 # Waits end as soon as their event comes; the deadlines only end a hung run on a busy machine.
 WAIT_SECONDS = 60
 # Typing goes on until the program has booked this much immersion (its 60 s tick stores it).
 TYPING_DEADLINE_SECONDS = 300
 REFERENCE_EPOCH = 978307200  # JSON dates count seconds from 2001-01-01 UTC
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-    print("ok:", message, flush=True)
 
 
 def counter(session, key):
@@ -87,8 +76,9 @@ def main_window_ids(session):
     return found
 
 
-def run(binary):
-    for scenario in (without_tray, with_tray):
+def run(binary, scenarios=None):
+    """Each scenario on a desktop of its own; the program's log is shown when one fails."""
+    for scenario in scenarios or (without_tray, with_tray):
         with DesktopSession() as session:
             try:
                 scenario(session, binary)
@@ -201,7 +191,7 @@ def save_screenshot(session, path):
     return True
 
 
-def settings_drawer_step(session, binary):
+def settings_drawer_step(session, binary, shot_name="settings_drawer_e2e.png"):
     entry = os.path.join(session.home, ".config", "autostart", "velmora.desktop")
     check(not os.path.exists(entry), "no autostart entry before the switch is used")
     windows = wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
@@ -229,7 +219,7 @@ def settings_drawer_step(session, binary):
         text = f.read()
     check("Exec=\"" + binary + "\"" in text, "the autostart entry starts this very program")
     gallery = os.environ.get("VELMORA_GALLERY_DIR", os.path.join(session.root, "gallery"))
-    shot = os.path.join(gallery, "settings_drawer_e2e.png")
+    shot = os.path.join(gallery, shot_name)
     check(save_screenshot(session, shot), "a screenshot of the open drawer is saved at " + shot)
 # ---- settings drawer step (end) --------------------------------------------------------------
 
@@ -371,17 +361,22 @@ def second_start_skips_onboarding(session, binary):
 # ---- onboarding step (end) -------------------------------------------------------------------
 
 
+def walk_onboarding(session):
+    """A first start: the onboarding comes first; Return walks it to the end, which opens the
+    main window. Answers the main windows."""
+    onboarding = wait_until(lambda: onboarding_windows(session), WAIT_SECONDS)
+    check(onboarding, "a first start shows the onboarding")
+    for _ in range(4):
+        session.run(["xdotool", "windowactivate", "--sync", onboarding[0]])
+        session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+    return wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
+
+
 def without_tray(session, binary):
     """No tray host: the main window is the program's face; closing it keeps it on the taskbar."""
     session.start(tray=False)
     proc = session.launch(binary)
-    # A first start: the onboarding comes first; Return walks it to the end.
-    onboarding = wait_until(lambda: onboarding_windows(session), WAIT_SECONDS)
-    check(onboarding, "without a tray a first start shows the onboarding")
-    for _ in range(4):
-        session.run(["xdotool", "windowactivate", "--sync", onboarding[0]])
-        session.run(["xdotool", "key", "--clearmodifiers", "Return"])
-    windows = wait_until(lambda: main_window_ids(session), WAIT_SECONDS)
+    windows = walk_onboarding(session)
     check(windows, "without a tray the main window is shown at launch")
     close_window(session, windows[0])
     check(wait_until(lambda: "Iconic" in window_state(session, windows[0]), WAIT_SECONDS),
@@ -442,24 +437,5 @@ def with_tray(session, binary):
     second_start_skips_onboarding(session, binary)
 
 
-def main():
-    if len(sys.argv) != 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: velmora_e2e.py <velmora binary>", file=sys.stderr)
-        return 2
-    missing = missing_tools()
-    if missing:
-        message = "missing tools: " + ", ".join(missing)
-        if os.environ.get("CI"):
-            print("FAIL: " + message + " (CI must have every tool)", file=sys.stderr)
-            return 1
-        print("SKIP: " + message)
-        return SKIP
-    try:
-        return run(os.path.abspath(sys.argv[1]))
-    except Failure as failure:
-        print("FAIL:", failure, file=sys.stderr)
-        return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_main("velmora_e2e.py", run))

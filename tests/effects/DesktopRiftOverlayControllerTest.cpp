@@ -6,6 +6,7 @@
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SplitMix64Generator.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeCompositorSource.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeReduceMotion.h"
@@ -31,7 +32,7 @@ struct Fixture
         : perf(true, animation, cpu, [](const QString&) {})
         , diagnostics(true, [](const QString&) {})
         , controller(DesktopRiftOverlayController::Services{
-              clock, source, overlays, reduceMotion, perf, diagnostics,
+              clock, source, overlays, reduceMotion, compositor, perf, diagnostics,
               [](RiftViewState&) { return std::make_unique<QWidget>(); }, [this] { return locked; },
               [this] { return hidden; }})
     {
@@ -55,6 +56,7 @@ struct Fixture
     FakeProcessCpuUsage cpu;
     test::FakeOverlayFactory overlays;
     FakeReduceMotion reduceMotion;
+    FakeCompositorSource compositor;
     SanPerfLog perf;
     SanRenderDiagnostics diagnostics;
     bool locked = false;
@@ -94,23 +96,25 @@ TEST(DesktopRiftOverlayControllerTest, RiftsRunOnlyBelowNinetyInADrawnThemeWithE
         double san;
         Theme theme;
         Level level;
-        bool respect, reduce, locked, wanted;
+        bool respect, reduce, locked, composited, wanted;
     };
     const Case cases[] = {
-        {"89.99 tendril strong", 89.99, Theme::tendril, Level::strong, false, false, false, true},
-        {"exactly 90", 90, Theme::tendril, Level::strong, false, false, false, false},
-        {"medium runs like strong", 50, Theme::pixel, Level::medium, false, false, false, true},
-        {"level none", 50, Theme::tentacle, Level::none, false, false, false, false},
-        {"glitch", 10, Theme::glitch, Level::strong, false, false, false, false},
-        {"reduce motion not respected", 10, Theme::tendril, Level::strong, false, true, false, true},
-        {"reduce motion respected", 10, Theme::tendril, Level::strong, true, true, false, false},
-        {"screen locked", 10, Theme::tendril, Level::strong, false, false, true, false},
+        {"89.99 tendril strong", 89.99, Theme::tendril, Level::strong, false, false, false, true, true},
+        {"exactly 90", 90, Theme::tendril, Level::strong, false, false, false, true, false},
+        {"medium runs like strong", 50, Theme::pixel, Level::medium, false, false, false, true, true},
+        {"level none", 50, Theme::tentacle, Level::none, false, false, false, true, false},
+        {"glitch", 10, Theme::glitch, Level::strong, false, false, false, true, false},
+        {"reduce motion not respected", 10, Theme::tendril, Level::strong, false, true, false, true, true},
+        {"reduce motion respected", 10, Theme::tendril, Level::strong, true, true, false, true, false},
+        {"screen locked", 10, Theme::tendril, Level::strong, false, false, true, true, false},
+        {"no compositor", 10, Theme::tendril, Level::strong, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         SplitMix64Generator random(1);
         Fixture f(random);
         f.reduceMotion.setReduceMotion(c.reduce);
         f.locked = c.locked;
+        f.compositor.setRunning(c.composited);
         f.update(c.san, c.theme, c.level, c.respect);
         EXPECT_EQ(f.controller.enabled(), c.wanted) << c.name;
         EXPECT_EQ(f.controller.window() != nullptr, c.wanted) << c.name;
@@ -295,6 +299,44 @@ TEST(DesktopRiftOverlayControllerTest, StoppingRemovesEverythingAndALateRemovalF
     EXPECT_EQ(f.controller.pendingRemovals(), 0);
     EXPECT_EQ(f.diagnostics.riftStats().removes, 1);
     EXPECT_EQ(f.perf.riftSummary(), QStringLiteral("rift=disabled"));
+}
+
+// The compositor stopping takes the rift window and its rifts down at once, also while updates
+// only record; without it no window is made and no spawn is pending, and once it runs again the
+// next update switches the rifts back on.
+TEST(DesktopRiftOverlayControllerTest, CompositorLossTakesTheRiftWindowDownUntilItReturns)
+{
+    for (bool hidden : {false, true}) {
+        SplitMix64Generator random(5);
+        Fixture f(random);
+        f.update(30, Theme::pixel);
+        f.runSpawn();
+        ASSERT_EQ(f.controller.rifts().size(), 1);
+        f.hidden = hidden;
+
+        f.compositor.setRunning(false);
+        EXPECT_FALSE(f.controller.enabled());
+        EXPECT_EQ(f.controller.window(), nullptr);
+        EXPECT_EQ(f.overlays.counts.alive, 0);
+        EXPECT_TRUE(f.controller.viewState().rifts().isEmpty());
+        EXPECT_FALSE(f.controller.nextSpawnAt().has_value());
+
+        f.hidden = false;
+        for (int i = 0; i < 60; ++i) {
+            f.clock.advance(1);
+            f.update(5, Theme::pixel);
+        }
+        EXPECT_EQ(f.overlays.counts.created, 1);
+        EXPECT_FALSE(f.controller.nextSpawnAt().has_value());
+        EXPECT_EQ(f.perf.riftSummary(), QStringLiteral("rift=disabled"));
+
+        f.compositor.setRunning(true);
+        EXPECT_EQ(f.overlays.counts.created, 1) << "nothing shows before the next update";
+        f.update(5, Theme::pixel);
+        EXPECT_TRUE(f.controller.enabled());
+        EXPECT_NE(f.controller.window(), nullptr);
+        EXPECT_TRUE(f.controller.nextSpawnAt().has_value());
+    }
 }
 
 TEST(DesktopRiftOverlayControllerTest, ScreensAreFollowedAndTooSmallScreensSkipTheSpawn)

@@ -11,6 +11,7 @@
 #include "effects/ThemedOverlayController.h"
 #include "effects/WindowAttachedOverlayView.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeCompositorSource.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeProcessCpuUsage.h"
@@ -62,7 +63,8 @@ struct Fixture
         : perf(true, animation, cpu, [](const QString&) {})
         , diagnostics(true, [](const QString&) {})
         , controller(ThemedOverlayController::Services{
-              clock, animation, random, layout, frontmost, windows, overlays, reduceMotion, perf, diagnostics,
+              clock, animation, random, layout, frontmost, windows, overlays, reduceMotion, compositor, perf,
+              diagnostics,
               [this] { return locked; }, [this] { return hidden; },
               [this](const QString& line) { retreatLines << line; }})
     {
@@ -84,6 +86,7 @@ struct Fixture
     FakeWindowList windows;
     test::FakeOverlayFactory overlays;
     FakeReduceMotion reduceMotion;
+    FakeCompositorSource compositor;
     FakeProcessCpuUsage cpu;
     SanPerfLog perf;
     SanRenderDiagnostics diagnostics;
@@ -120,20 +123,24 @@ TEST(ThemedOverlayControllerTest, StopConditionsShowNothingAndReschedule)
         SanSettings::EdgeEffectLevel level;
         bool reduce;
         bool locked;
+        bool composited;
         QString reason;
     };
+    using Level = SanSettings::EdgeEffectLevel;
     const Case cases[] = {
-        {"san high", 95, SanSettings::EdgeEffectLevel::strong, false, false, QStringLiteral("sanHigh")},
-        {"san 90", 90, SanSettings::EdgeEffectLevel::strong, false, false, QStringLiteral("sanHigh")},
-        {"medium", 20, SanSettings::EdgeEffectLevel::medium, false, false, QStringLiteral("edgeOff(medium)")},
-        {"none", 20, SanSettings::EdgeEffectLevel::none, false, false, QStringLiteral("edgeOff(none)")},
-        {"reduce motion", 20, SanSettings::EdgeEffectLevel::strong, true, false, QStringLiteral("reduceMotion")},
-        {"locked", 20, SanSettings::EdgeEffectLevel::strong, false, true, QStringLiteral("screenLocked")},
+        {"san high", 95, Level::strong, false, false, true, QStringLiteral("sanHigh")},
+        {"san 90", 90, Level::strong, false, false, true, QStringLiteral("sanHigh")},
+        {"medium", 20, Level::medium, false, false, true, QStringLiteral("edgeOff(medium)")},
+        {"none", 20, Level::none, false, false, true, QStringLiteral("edgeOff(none)")},
+        {"reduce motion", 20, Level::strong, true, false, true, QStringLiteral("reduceMotion")},
+        {"locked", 20, Level::strong, false, true, true, QStringLiteral("screenLocked")},
+        {"no compositor", 20, Level::strong, false, false, false, QStringLiteral("noCompositor")},
     };
     for (const Case& c : cases) {
         Fixture f;
         f.reduceMotion.setReduceMotion(c.reduce);
         f.locked = c.locked;
+        f.compositor.setRunning(c.composited);
         SanSettings s = SanSettings::defaults();
         s.edgeEffectLevel = c.level;
         for (int i = 0; i < 3; ++i) {
@@ -147,6 +154,59 @@ TEST(ThemedOverlayControllerTest, StopConditionsShowNothingAndReschedule)
         EXPECT_EQ(f.overlays.counts.created, 0) << c.name;
         EXPECT_EQ(f.perf.windowSummary(), QStringLiteral("window=") + c.reason) << c.name;
         EXPECT_EQ(f.perf.edgeSummary(), QStringLiteral("edge=") + c.reason) << c.name;
+        EXPECT_TRUE(f.retreatLines.isEmpty()) << c.name;
+    }
+}
+
+// The compositor stopping takes both layers down at once, in any phase and also while the
+// phases are frozen, without waiting for the next update. Without it the cycle rests: no window
+// is asked for, no retreat is logged and no watch runs however long SAN stays low; once it runs
+// again the next pause ends in a spawn.
+TEST(ThemedOverlayControllerTest, CompositorLossTakesEveryLayerDownAndTheCycleRestsUntilItReturns)
+{
+    enum class When { visible, retreating, hidden };
+    for (When when : {When::visible, When::retreating, When::hidden}) {
+        Fixture f;
+        const SanSettings s = settingsFor(SanSettings::ThemeKind::pixel);
+        f.random.script({0.0}); // visible for 4 s
+        f.update(30, s);
+        ASSERT_EQ(f.overlays.counts.alive, 2);
+        if (when == When::retreating) {
+            f.clock.advance(4);
+            f.update(30, s);
+            ASSERT_EQ(f.controller.phase(), Phase::retreating);
+        }
+        f.hidden = when == When::hidden;
+
+        f.compositor.setRunning(false);
+        EXPECT_EQ(f.overlays.counts.alive, 0);
+        EXPECT_EQ(f.controller.edgeWindow(), nullptr);
+        EXPECT_EQ(f.controller.window(), nullptr);
+        EXPECT_EQ(f.controller.phase(), Phase::waiting);
+        EXPECT_FALSE(f.controller.windowWatchRunning());
+        EXPECT_FALSE(f.controller.overlayState().retreating());
+        const QStringList linesAtLoss = f.retreatLines;
+
+        f.hidden = false;
+        for (int i = 0; i < 120; ++i) {
+            f.clock.advance(1);
+            f.update(5, s);
+            f.controller.handleAppActivation();
+        }
+        EXPECT_EQ(f.overlays.counts.created, 2);
+        EXPECT_EQ(f.retreatLines, linesAtLoss);
+        EXPECT_FALSE(f.controller.windowWatchRunning());
+        EXPECT_EQ(f.perf.edgeSummary(), QStringLiteral("edge=noCompositor"));
+
+        f.compositor.setRunning(true);
+        EXPECT_EQ(f.overlays.counts.created, 2) << "nothing shows before the next update";
+        f.random.script({0.0});
+        f.update(5, s); // a pause starts from the last resting update
+        EXPECT_EQ(f.controller.phase(), Phase::waiting);
+        f.clock.set(f.controller.nextSpawnAt());
+        f.update(5, s);
+        EXPECT_EQ(f.controller.phase(), Phase::visible);
+        EXPECT_EQ(f.overlays.counts.alive, 2);
     }
 }
 

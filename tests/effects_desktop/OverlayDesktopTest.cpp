@@ -14,21 +14,25 @@
 #include "platform/fake/FakeReduceMotion.h"
 #include "platform/linux/SteadyClock.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/X11CompositorSource.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/XcbConnection.h"
 #include "shell/DesktopOverlayWindows.h"
+#include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -81,6 +85,52 @@ bool isViewable(const XcbConnection& x, quint32 window)
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// A white child filling `target` (of `size`), made on `x` so that only `x` hears its clicks; the
+// white gives the window defined pixels whoever draws the screen.
+xcb_window_t fillWithWhiteChild(const XcbConnection& x, xcb_window_t target, const QSize& size)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
+    const xcb_window_t child = xcb_generate_id(x.get());
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS};
+    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, child, target, 0, 0, quint16(size.width()),
+                      quint16(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(x.get(), child);
+    xcb_flush(x.get());
+    return child;
+}
+
+// A managed window of this process, filled by a white child whose clicks only `x` hears.
+struct TestWindow
+{
+    TestWindow(const char* instance, const char* klass, const QString& title)
+        : client(g_x->display()), x(g_x->display())
+    {
+        if (!client.usable() || !x.isUsable())
+            return;
+        target = client.openWindow(instance, klass, title);
+        if (target != 0)
+            inside = fillWithWhiteChild(x, target, client.clientRect(target).size());
+    }
+    bool ready() const { return inside != 0; }
+    // Waits until the screen shows the child's white at the window's centre (a busy compositing
+    // manager can be late with it) and keeps that screen in `screen`.
+    bool waitUntilWhite(QImage& screen)
+    {
+        return waitUntil([&] {
+            const QPoint centre = client.clientRect(target).center();
+            screen = grabRoot(x);
+            return isViewable(x, inside) && !screen.isNull() && screen.rect().contains(centre)
+                   && qGray(screen.pixel(centre)) > 200;
+        });
+    }
+
+    XTestClient client;
+    XcbConnection x;
+    xcb_window_t target = 0;
+    xcb_window_t inside = 0;
+};
+
 // Clicks at `point` and waits for the press to arrive in `window` (whose presses `x` selected).
 bool clickReaches(const XcbConnection& x, const QPoint& point, xcb_window_t window)
 {
@@ -103,11 +153,12 @@ bool clickReaches(const XcbConnection& x, const QPoint& point, xcb_window_t wind
 struct Desktop
 {
     Desktop()
-        : overlayWindows()
+        : compositor(g_x->display())
+        , overlayWindows(compositor)
         , list(g_x->display())
         , controller(ThemedOverlayController::Services{
               clock, animation, SystemRandomSource::forThisThread(), SystemRandomSource::forThisThread(), frontmost,
-              list, overlayWindows, reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+              list, overlayWindows, reduceMotion, compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
               [this] { return locked; }, {}, {}})
     {
     }
@@ -116,6 +167,7 @@ struct Desktop
     SteadyClock animation;
     FakeFrontmostAppSource frontmost;
     FakeReduceMotion reduceMotion;
+    X11CompositorSource compositor;
     DesktopOverlayWindows overlayWindows;
     X11WindowList list;
     bool locked = false;
@@ -126,29 +178,18 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
 {
     if (!g_compositor)
         GTEST_SKIP() << "needs the compositing manager";
-    XTestClient client(g_x->display());
-    ASSERT_TRUE(client.usable());
-    const xcb_window_t target = client.openWindow("target", "Target", QStringLiteral("target"));
-    ASSERT_NE(target, 0u);
-    XcbConnection x(g_x->display());
-    ASSERT_TRUE(x.isUsable());
-    // A child filling the test window, whose clicks only this connection hears.
+    TestWindow window("target", "Target", QStringLiteral("target"));
+    ASSERT_TRUE(window.ready());
+    auto& [client, x, target, inside] = window;
+    QImage before;
+    ASSERT_TRUE(window.waitUntilWhite(before)) << "the test window never showed";
     const QRect targetRect = client.clientRect(target);
-    const xcb_window_t inside = xcb_generate_id(x.get());
-    const uint32_t mask = XCB_EVENT_MASK_BUTTON_PRESS;
-    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, inside, target, 0, 0, quint16(targetRect.width()),
-                      quint16(targetRect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_EVENT_MASK, &mask);
-    xcb_map_window(x.get(), inside);
-    xcb_flush(x.get());
 
     Desktop d;
     FrontmostApp app;
     app.id = QStringLiteral("target");
     app.pid = getpid();
     d.frontmost.setFrontmost(app);
-    const QImage before = grabRoot(x);
-    ASSERT_FALSE(before.isNull());
 
     SanSettings settings = SanSettings::defaults();
     settings.theme = SanSettings::ThemeKind::pixel;
@@ -190,21 +231,10 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
 {
     if (!g_compositor)
         GTEST_SKIP() << "needs the compositing manager";
-    XTestClient client(g_x->display());
-    ASSERT_TRUE(client.usable());
-    const xcb_window_t target = client.openWindow("rift-target", "RiftTarget", QStringLiteral("rift target"));
-    ASSERT_NE(target, 0u);
-    XcbConnection x(g_x->display());
-    ASSERT_TRUE(x.isUsable());
+    TestWindow window("rift-target", "RiftTarget", QStringLiteral("rift target"));
+    ASSERT_TRUE(window.ready());
+    auto& [client, x, target, inside] = window;
     QRect targetRect = client.clientRect(target);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
-    const xcb_window_t inside = xcb_generate_id(x.get());
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_BUTTON_PRESS};
-    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, inside, target, 0, 0, quint16(targetRect.width()),
-                      quint16(targetRect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-    xcb_map_window(x.get(), inside);
-    xcb_flush(x.get());
     // The window manager may still move the window after it is mapped: its place is read afresh
     // until the window is viewable there. A busy compositing manager can be late with the child's
     // white, so the test only asks for a light centre (the white, or the grey desktop behind a
@@ -221,7 +251,8 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     FakeClock clock(1.8e9);
     SteadyClock animation;
     FakeReduceMotion reduceMotion;
-    DesktopOverlayWindows overlayWindows;
+    X11CompositorSource compositor(g_x->display());
+    DesktopOverlayWindows overlayWindows(compositor);
     FractionRandom random;
     const std::optional<QRect> frame = overlayWindows.mainScreenFrame();
     ASSERT_TRUE(frame.has_value());
@@ -229,7 +260,7 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     random.script({0.5, (centre.x() - frame->x() - 80.0) / (frame->width() - 160.0),
                    (centre.y() - frame->y() - 80.0) / (frame->height() - 160.0), 1, 1});
     DesktopRiftOverlayController controller(DesktopRiftOverlayController::Services{
-        clock, random, overlayWindows, reduceMotion, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        clock, random, overlayWindows, reduceMotion, compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
         [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
             return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread(),
                                                 SanRenderDiagnostics::shared());
@@ -258,6 +289,101 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     ASSERT_TRUE(clickReaches(x, centre, inside)) << "the click did not reach the window under the rift";
 }
 
+// The compositing manager stopping while an effect shows takes every overlay down at once (the
+// screen edge, the frontmost window's ring and the rift window), so the screen shows the desktop
+// and not a black sheet; once a compositor runs again the effects come back.
+TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
+{
+    if (!g_compositor)
+        GTEST_SKIP() << "needs the compositing manager";
+    TestWindow window("loss-target", "LossTarget", QStringLiteral("loss target"));
+    ASSERT_TRUE(window.ready());
+    auto& [client, x, target, inside] = window;
+
+    // The desktop as the X server draws it without a compositor: what must show after the loss.
+    X11CompositorSource watch(g_x->display());
+    ASSERT_TRUE(watch.isWatching());
+    ASSERT_TRUE(watch.isRunning());
+    ASSERT_TRUE(g_x->stopCompositor());
+    ASSERT_TRUE(waitUntil([&] { return !watch.isRunning(); }));
+    QImage desktop;
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage previous = desktop;
+        return window.waitUntilWhite(desktop) && desktop == previous;
+    })) << "the bare desktop never settled";
+    ASSERT_TRUE(g_x->startCompositor().started());
+    ASSERT_TRUE(waitUntil([&] { return watch.isRunning(); }));
+
+    Desktop d;
+    ASSERT_TRUE(d.compositor.isRunning());
+    FrontmostApp app;
+    app.id = QStringLiteral("loss-target");
+    app.pid = getpid();
+    d.frontmost.setFrontmost(app);
+    SanSettings settings = SanSettings::defaults();
+    settings.theme = SanSettings::ThemeKind::pixel;
+    settings.pixelIntensity = 1.0;
+    settings.pixelDensity = 1.0;
+    d.controller.update(5, settings);
+    ASSERT_NE(d.controller.edgeWindow(), nullptr);
+    ASSERT_NE(d.controller.window(), nullptr);
+    DesktopRiftOverlayController rifts(DesktopRiftOverlayController::Services{
+        d.clock, SystemRandomSource::forThisThread(), d.overlayWindows, d.reduceMotion, d.compositor,
+        SanPerfLog::shared(), SanRenderDiagnostics::shared(),
+        [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
+            return std::make_unique<RiftCanvas>(state, d.clock, d.animation, SystemRandomSource::forThisThread(),
+                                                SanRenderDiagnostics::shared());
+        },
+        {}, {}});
+    rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);
+    ASSERT_NE(rifts.window(), nullptr);
+    const quint32 overlays[] = {d.controller.edgeWindow()->windowNumber(), d.controller.window()->windowNumber(),
+                                rifts.window()->windowNumber()};
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(std::begin(overlays), std::end(overlays), [&](quint32 w) { return isViewable(x, w); });
+    }));
+    const QRect screen(0, 0, desktop.width(), desktop.height());
+    const QRect band(0, 0, screen.width(), 40);
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shown = grabRoot(x);
+        return !shown.isNull() && changedPixels(desktop, shown, band) > 20;
+    })) << "no effect near the top edge";
+
+    // The loss alone, with no update from the shell, takes all three down.
+    ASSERT_TRUE(g_x->stopCompositor());
+    ASSERT_TRUE(waitUntil([&] { return !d.compositor.isRunning(); }));
+    EXPECT_EQ(d.controller.edgeWindow(), nullptr);
+    EXPECT_EQ(d.controller.window(), nullptr);
+    EXPECT_EQ(rifts.window(), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return std::none_of(std::begin(overlays), std::end(overlays), [&](quint32 w) { return isViewable(x, w); });
+    })) << "an overlay stayed mapped";
+    QImage after;
+    const bool asDesktop = waitUntil([&] {
+        after = grabRoot(x);
+        return !after.isNull() && changedPixels(desktop, after, screen, 1) == 0;
+    });
+    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-compositor-lost.png"));
+    EXPECT_TRUE(asDesktop) << changedPixels(desktop, after, screen, 1) << " pixels differ from the bare desktop";
+
+    // Without a compositor the cycle rests; with one again the effects come back.
+    for (int i = 0; i < 5; ++i) {
+        d.controller.update(5, settings);
+        rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);
+    }
+    EXPECT_EQ(d.controller.edgeWindow(), nullptr);
+    EXPECT_EQ(rifts.window(), nullptr);
+    ASSERT_TRUE(g_x->startCompositor().started());
+    ASSERT_TRUE(waitUntil([&] { return d.compositor.isRunning(); }));
+    rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);
+    ASSERT_NE(rifts.window(), nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        d.controller.update(5, settings); // the next spawn comes after one pause
+        return d.controller.edgeWindow() && isViewable(x, d.controller.edgeWindow()->windowNumber());
+    })) << "the edge effect did not come back";
+    EXPECT_TRUE(waitUntil([&] { return isViewable(x, rifts.window()->windowNumber()); }));
+}
+
 TEST(OverlayDesktop, NoCompositorMapsNoOverlay)
 {
     if (g_compositor)
@@ -272,9 +398,10 @@ TEST(OverlayDesktop, NoCompositorMapsNoOverlay)
     EXPECT_EQ(d.controller.edgeWindow(), nullptr);
     EXPECT_EQ(d.controller.window(), nullptr);
     QCoreApplication::processEvents();
-    // Nothing of ours reached the window manager.
-    const auto windows = d.list.windows();
-    ASSERT_TRUE(windows.has_value());
+    // Nothing of ours reached the window manager. A busy server may miss the list's bounded
+    // wait: the list is asked again until it answers.
+    std::optional<std::vector<ListedWindow>> windows;
+    ASSERT_TRUE(waitUntil([&] { return (windows = d.list.windows()).has_value(); }));
     for (const ListedWindow& w : *windows)
         EXPECT_NE(w.pid, qint64(getpid()));
 }
@@ -303,5 +430,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR)); // the screenshots go there
     return RUN_ALL_TESTS();
 }

@@ -187,7 +187,8 @@ TEST_F(FirefoxHome, ParentLockNamesItsHolder)
 }
 
 // The front tab's host comes from the running profile's session file when the window title fits;
-// otherwise from a "host/" word of the title; Chromium-family browsers are not read.
+// otherwise from a "host/" word of the title. A Chromium-family query never reads Firefox's files
+// nor its title's host words, and Safari is not read at all.
 TEST_F(FirefoxHome, FrontTabHost)
 {
     const QString profile = makeProfile(QStringLiteral("p.default"));
@@ -198,8 +199,11 @@ TEST_F(FirefoxHome, FrontTabHost)
     EXPECT_EQ(frontTabHost(QStringLiteral("Other page fallback.example/x \u2014 Mozilla Firefox")),
               QStringLiteral("fallback.example"));
     EXPECT_FALSE(frontTabHost(QStringLiteral("Other page \u2014 Mozilla Firefox")));
-    EXPECT_FALSE(frontTabHost(kPageBTitle, BrowserFamily::chromium));
-    EXPECT_FALSE(LinuxBrowserTabSource(home()).canRead(BrowserFamily::chromium));
+    EXPECT_NE(frontTabHost(kPageBTitle, BrowserFamily::chromium), QStringLiteral("b.example"));
+    EXPECT_NE(frontTabHost(QStringLiteral("fallback.example/x - Chromium"), BrowserFamily::chromium),
+              QStringLiteral("fallback.example"));
+    EXPECT_FALSE(frontTabHost(kPageBTitle, BrowserFamily::safari));
+    EXPECT_FALSE(LinuxBrowserTabSource(home()).canRead(BrowserFamily::safari));
     EXPECT_TRUE(LinuxBrowserTabSource(home()).canRead(BrowserFamily::firefox));
 
     // Zero indexes: nothing from the file, so the title decides.

@@ -1,7 +1,7 @@
 // The application-usage path on a private X11 desktop, wired as the shell wires it: the window
 // watcher names the active window through the desktop catalog, the tab detector reads the
-// Firefox session file off the main thread, and the usage tracker books what it samples into the
-// stored per-day record.
+// Firefox or Chromium session file off the main thread, and the usage tracker books what it
+// samples into the stored per-day record.
 #include "core/AppUsageTracker.h"
 #include "core/BrowserURLDetector.h"
 #include "core/InMemoryHistoryStore.h"
@@ -15,7 +15,9 @@
 #include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/FirefoxProfileLocator.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
+#include "platform/linux/X11BrowserWindowInspector.h"
 
+#include "platform/ChromiumSessionFiles.h"
 #include "platform/SessionFiles.h"
 #include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
@@ -127,6 +129,13 @@ public:
                   sessionShowing(QStringLiteral("https://elsewhere.example/"), page));
     }
 
+    // What Chromium last wrote: one window whose tab shows `url`.
+    void showInChromium(const QByteArray& url)
+    {
+        writeFile(home() + QStringLiteral("/.config/chromium/Default/Sessions/Session_13441936774486702"),
+                  SnssWriter().openTab(1, 2, 0, url).selectedTab(1, 0).activeWindow(1).bytes());
+    }
+
 private:
     QTemporaryDir m_dir;
     ScopedEnv m_dataHome;
@@ -204,6 +213,17 @@ protected:
     xcb_window_t openFirefox(const QString& pageTitle)
     {
         return m_client->openWindow("Navigator", "firefox", pageTitle + QStringLiteral(" \u2014 Mozilla Firefox"));
+    }
+
+    // A tabbed Chromium window, as the browser marks one (private windows are marked alike).
+    xcb_window_t openChromium(const QString& title)
+    {
+        const xcb_window_t w = m_client->openWindow("chromium", "Chromium", title);
+        if (w != 0) {
+            m_client->setText(w, "WM_WINDOW_ROLE", "STRING", "browser");
+            m_client->sync();
+        }
+        return w;
     }
 
     // Brings the window to the front and waits until the watcher reads it there.
@@ -373,25 +393,41 @@ TEST_F(AppUsageDesktop, SnapFirefoxBooksTheHostOfItsFrontTab)
                                                            "web.snap.example|snap.example|5"}));
 }
 
-// A Chromium window books the browser application: its tabs are not read, so no read starts
-// and no host is taken from its title, even one that looks like an address.
-TEST_F(AppUsageDesktop, ChromiumWindowBooksTheBrowserApplication)
+// A Chromium window books the host of the page its session file shows, read with the real
+// window inspector, while the file accounts for every browser window on the desktop. A private
+// window writes no session and looks like any other: with one more browser window in front, the
+// browser itself is booked, never the site of the window before it.
+TEST_F(AppUsageDesktop, ChromiumWindowBooksItsHostAndAPrivateWindowTheBrowser)
 {
-    const xcb_window_t w = m_client->openWindow("chromium", "Chromium", QStringLiteral("example.org/page - Chromium"));
-    ASSERT_NE(w, 0u);
-    ASSERT_TRUE(bringToFront(w));
-    UsagePipeline usage(*m_watcher, *m_tabs, m_clock);
+    m_user->showInChromium(QByteArrayLiteral("https://www.Example.ORG/page"));
+    const xcb_window_t normal = openChromium(QStringLiteral("Page - Chromium"));
+    ASSERT_NE(normal, 0u);
+    ASSERT_TRUE(bringToFront(normal));
+    const LinuxBrowserTabSource tabs(m_user->home(), {}, std::make_unique<X11BrowserWindowInspector>(m_x.display()));
+    UsagePipeline usage(*m_watcher, tabs, m_clock);
+    const QString chromium = QStringLiteral("chromium");
+    const auto settle = [&] { return waitUntil([&] { return !usage.detector().isQueryRunning(chromium); }); };
 
     const double t0 = m_clock.now();
     usage.tracker().tick(t0);
-    EXPECT_FALSE(usage.detector().isQueryRunning(QStringLiteral("chromium")));
-    processEventsFor(50);
+    ASSERT_TRUE(settle());
     usage.tracker().tick(t0 + 5);
     usage.tracker().tick(t0 + 10);
 
-    const QList<Sample> expectedSamples(3, Sample{QStringLiteral("chromium"), std::nullopt});
+    const xcb_window_t incognito = openChromium(QStringLiteral("Page - Chromium"));
+    ASSERT_NE(incognito, 0u);
+    ASSERT_TRUE(bringToFront(incognito));
+    usage.tracker().tick(t0 + 15);
+    ASSERT_TRUE(settle());
+    usage.tracker().tick(t0 + 20);
+    ASSERT_TRUE(settle());
+    usage.tracker().tick(t0 + 25);
+
+    const std::optional<QString> host = QStringLiteral("example.org");
+    const QList<Sample> expectedSamples{{chromium, std::nullopt}, {chromium, host}, {chromium, host},
+                                        {chromium, std::nullopt}, {chromium, std::nullopt}, {chromium, std::nullopt}};
     EXPECT_EQ(usage.samples(), expectedSamples);
-    EXPECT_EQ(usage.booked(t0), std::vector<std::string>{"chromium|Chromium|10"});
+    EXPECT_EQ(usage.booked(t0), (std::vector<std::string>{"chromium|Chromium|15", "web.example.org|example.org|10"}));
 }
 
 // The real session reader behind a gate: it records what each read was asked and on which

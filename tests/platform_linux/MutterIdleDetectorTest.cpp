@@ -35,7 +35,8 @@ TEST(MutterIdleDetectorTest, ReportsMonitorIdleTime)
     ASSERT_TRUE(refreshed.wait(kGenerousWaitMs));
     const double idle = detector.secondsSinceLastInput();
     EXPECT_GE(idle, 42.0);
-    EXPECT_LE(idle, 42.0 + sinceAsked.elapsed() / 1000.0);
+    // Nanoseconds: whole milliseconds would round an answer within the first one down to 42.
+    EXPECT_LE(idle, 42.0 + double(sinceAsked.nsecsElapsed()) / 1e9);
 }
 
 // A monitor that stops answering leaves no old idle time growing: the user counts as present.

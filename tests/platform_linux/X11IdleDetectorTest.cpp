@@ -45,7 +45,7 @@ class X11IdleInput : public ::testing::TestWithParam<InputCase>
     double idle = 0;
     const bool reset = waitUntil([&] {
         idle = detector.secondsSinceLastInput();
-        return idle <= sinceInput.elapsed() / 1000.0 + 0.05;
+        return idle <= double(sinceInput.nsecsElapsed()) / 1e9 + 0.05;
     });
     if (!reset)
         return ::testing::AssertionFailure() << "idle stayed at " << idle << " s";

@@ -35,13 +35,13 @@ TEST(X11WindowCoverageTest, FollowsWindowsAboveIt)
     const xcb_window_t cover = client.createWindow(80, 80, 400, 300);
     client.map(cover);
     client.sync();
-    ASSERT_TRUE(waitUntil([&] { return coverage.isFullyCovered(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return coverage.isFullyCovered(); }));
     // Events come in order: had the partial cover counted, it would have been reported first.
     EXPECT_EQ(spy.count(), 1) << "a partial cover is no cover";
 
     const RunResult unmap = x.run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QString::number(cover)});
     ASSERT_TRUE(unmap.succeeded()) << unmap.errors.constData();
-    ASSERT_TRUE(waitUntil([&] { return !coverage.isFullyCovered(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !coverage.isFullyCovered(); }));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "ui_kit/CapsuleButton.h"
 
 #include <QDir>
+#include <QGridLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -42,10 +44,15 @@ TEST_F(HostInputSheetTest, SubmitHandsBackTheBareHostOrShowsTheError)
     } cases[] = {
         {"  HTTPS://WWW.Example.COM:8080/a?b ", "example.com"},
         {"news.ycombinator.com", "news.ycombinator.com"},
+        {"example.com.", "example.com"},
+        {"example.com?x", "example.com"},
+        {"example.com#a", "example.com"},
+        {"bü.com", "xn--b-eha.com"},
         {"localhost", nullptr},
         {"a_b.com", nullptr},
-        {"bü.com", nullptr},
-        {"example.com?x", nullptr},
+        {".", nullptr},
+        {".com", nullptr},
+        {"a..b", nullptr},
         {"   ", nullptr},
     };
     for (const auto& c : cases) {
@@ -64,25 +71,44 @@ TEST_F(HostInputSheetTest, SubmitHandsBackTheBareHostOrShowsTheError)
     }
 }
 
-// Return in the field submits once; Esc anywhere cancels once; a text of spaces disables "添加"
-// but Return still submits it and shows the error.
+// Return in the field submits once, and only while "添加" may be pressed; Return anywhere else in
+// the sheet adds nothing; Esc anywhere cancels once.
 TEST_F(HostInputSheetTest, KeysActOncePerPress)
 {
     HostInputSheet& s = make();
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
     s.field()->setText(QStringLiteral("bilibili.com"));
     EXPECT_TRUE(s.addButton()->isEnabled());
     QTest::keyClick(s.field(), Qt::Key_Return);
     EXPECT_EQ(added, QStringList{QStringLiteral("bilibili.com")});
 
+    // Return with the focus outside the field: on a chip, on the "添加" button, on the sheet.
+    added.clear();
+    SeedHostChip* chip = s.chips().constFirst();
+    chip->setFocus();
+    QTest::keyClick(chip, Qt::Key_Return);
+    QTest::keyClick(s.addButton(), Qt::Key_Return);
+    QTest::keyClick(&s, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_TRUE(s.errorText().isEmpty());
+
     QTest::keyClick(s.field(), Qt::Key_Escape);
     EXPECT_EQ(cancels, 1);
-    QTest::keyClick(s.chips().constFirst(), Qt::Key_Escape);
+    QTest::keyClick(chip, Qt::Key_Escape);
     EXPECT_EQ(cancels, 2);
 
-    added.clear();
+    // A text of blanks disables "添加", and Return in the field then does nothing either.
     s.field()->setText(QStringLiteral(" \t "));
     EXPECT_FALSE(s.addButton()->isEnabled());
     QTest::keyClick(s.field(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(s.field(), Qt::Key_Return);
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_TRUE(s.errorText().isEmpty());
+
+    // A text that is no host: Return in the field shows the error, which stays.
+    s.field()->setText(QStringLiteral("no host"));
+    QTest::keyClick(s.field(), Qt::Key_Return);
     EXPECT_TRUE(added.isEmpty());
     EXPECT_FALSE(s.errorText().isEmpty());
 
@@ -90,6 +116,74 @@ TEST_F(HostInputSheetTest, KeysActOncePerPress)
     QTest::mouseClick(s.addButton(), Qt::LeftButton, {}, s.addButton()->rect().center());
     EXPECT_EQ(added, QStringList{QStringLiteral("x.com")}) << "one click, one submit";
     EXPECT_FALSE(s.errorText().isEmpty()) << "an error stays until the sheet goes away";
+}
+
+// No host is longer than 253 characters: a longer one (however it was pasted) is refused with the
+// error; one of exactly 253 passes.
+TEST_F(HostInputSheetTest, HostsLongerThan253AreRefused)
+{
+    HostInputSheet& s = make();
+    const QString longest = QString(249, u'a') + QStringLiteral(".com");
+    s.field()->setText(QStringLiteral("https://") + longest + QStringLiteral("/path"));
+    s.submit();
+    EXPECT_EQ(added, QStringList{longest});
+    added.clear();
+    s.field()->setText(QString(250, u'a') + QStringLiteral(".com"));
+    s.submit();
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_EQ(s.errorText(), HostInputSheet::invalidHostText());
+}
+
+// The example in the empty field is clearly dimmer than typed text, so it never looks filled in.
+TEST_F(HostInputSheetTest, ThePlaceholderIsDimmerThanTypedText)
+{
+    HostInputSheet& s = make(); // not shown: no focus, so no text cursor in the picture
+    // The strongest contrast of the field's pixels against its own background.
+    const auto contrast = [&] {
+        QLineEdit* f = s.field();
+        QImage image(f->size(), QImage::Format_ARGB32_Premultiplied);
+        f->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QColor ground = f->palette().color(QPalette::Window);
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, std::abs(qGray(image.pixel(x, y)) - qGray(ground.rgb())));
+        return strongest;
+    };
+    const int placeholder = contrast();
+    s.field()->setText(s.field()->placeholderText());
+    const int typed = contrast();
+    EXPECT_GT(typed, 80);
+    EXPECT_LT(placeholder, typed * 0.6) << placeholder << " vs " << typed;
+}
+
+// The suggestions stand in columns 140 wide (wider only where a chip is wider), 6 apart from the
+// body's leading edge, each chip centred in its column.
+TEST_F(HostInputSheetTest, ChipsAreCentredInTheirColumns)
+{
+    HostInputSheet& s = make();
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    const QList<SeedHostChip*> chips = s.chips();
+    QWidget* body = chips.constFirst()->parentWidget();
+    const auto* grid = body->findChild<QGridLayout*>();
+    ASSERT_NE(grid, nullptr);
+    int widest[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < chips.size(); ++i)
+        widest[i % 3] = std::max(widest[i % 3], chips.at(i)->width());
+    EXPECT_EQ(grid->cellRect(0, 0).left(), 20);
+    for (int column = 0; column < 3; ++column) {
+        const QRect cell = grid->cellRect(0, column);
+        EXPECT_EQ(cell.width(), std::max(140, widest[column])) << column;
+        if (column > 0) {
+            EXPECT_EQ(cell.left() - grid->cellRect(0, column - 1).right() - 1, 6) << column;
+        }
+    }
+    for (qsizetype i = 0; i < chips.size(); ++i) {
+        const SeedHostChip* chip = chips.at(i);
+        const QRect cell = grid->cellRect(int(i / 3), int(i % 3));
+        EXPECT_NEAR(chip->geometry().center().x(), cell.center().x(), 1) << qPrintable(chip->host());
+    }
 }
 
 // Listed suggestions are marked and cannot be pressed (both chips of a shared host); the others

@@ -27,19 +27,24 @@ TEST(LoginItemManagerTest, ReadsTheRegisterWhenMade)
 }
 
 // A failure keeps the old state and names the error: our own domain with its code (a minus
-// sign kept), any other domain with its own description.
+// sign kept) and the autostart folder actually used, or why the program's path cannot be
+// started; any other domain with its own description.
 TEST(LoginItemManagerTest, AFailureKeepsTheOldStateAndNamesTheError)
 {
+    const QString folder = QStringLiteral("/home/u/.dotfiles/autostart");
     const struct
     {
         AutostartBackend::Failure failure;
         QString text;
     } cases[] = {
-        {{AutostartBackend::errorDomain(), 1, QStringLiteral("x")},
-         QStringLiteral("无法注册（错误 1）：请检查自启动目录 ~/.config/autostart 是否可写后再试。")},
-        {{AutostartBackend::errorDomain(), -42, QStringLiteral("x")},
-         QStringLiteral("无法注册（错误 -42）：请检查自启动目录 ~/.config/autostart 是否可写后再试。")},
-        {{QStringLiteral("org.example.Other"), 7, QStringLiteral("The disk is on fire.")},
+        {{AutostartBackend::errorDomain(), 1, QStringLiteral("x"), folder},
+         QStringLiteral("无法注册（错误 1）：请检查自启动目录 /home/u/.dotfiles/autostart 是否可写后再试。")},
+        {{AutostartBackend::errorDomain(), -42, QStringLiteral("x"), QStringLiteral("/cfg %1/autostart")},
+         QStringLiteral("无法注册（错误 -42）：请检查自启动目录 /cfg %1/autostart 是否可写后再试。")},
+        {{AutostartBackend::errorDomain(), AutostartBackend::programPathNotLaunchable, QStringLiteral("x"), folder},
+         QStringLiteral("无法注册（错误 4）：Velmora 所在路径含有 % 或 \\，桌面无法从自启动项启动它；"
+                        "请把它放到不含这两个字符的路径后再试。")},
+        {{QStringLiteral("org.example.Other"), 7, QStringLiteral("The disk is on fire."), folder},
          QStringLiteral("The disk is on fire.")},
     };
     for (const auto& c : cases) {

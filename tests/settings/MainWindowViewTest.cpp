@@ -1,4 +1,5 @@
 #include "core/AppEvents.h"
+#include "platform/fake/FakeAppCatalog.h"
 #include "settings/LoginItemManager.h"
 #include "settings/MainWindowView.h"
 #include "settings/SettingsDrawer.h"
@@ -6,13 +7,17 @@
 #include "settings/SettingsPage.h"
 #include "settings/detail/DrawerCloseButton.h"
 #include "settings/detail/DrawerScrim.h"
+#include "settings/MonitorListSettingsView.h"
 #include "settings/detail/SwitchButton.h"
+#include "support/EventLoopWait.h"
 #include "ui_kit/Appearance.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -22,7 +27,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kDeadlineMs = test::kGenerousWaitMs;
 
 // A stand-in for the dashboard that counts the presses it gets.
 class CountingPage final : public QWidget
@@ -46,7 +51,8 @@ protected:
         SettingsFixture::SetUp();
         makeRecording();
         home = new CountingPage;
-        view = std::make_unique<MainWindowView>(*coordinator, home, autostart);
+        view = std::make_unique<MainWindowView>(*coordinator, home, autostart, &catalog,
+                                                [] { return QList<DesktopApp>{}; });
         view->setPreviewRandom([engine = std::mt19937_64(5)]() mutable {
             return std::uniform_real_distribution<double>(0, 1)(engine);
         });
@@ -83,6 +89,7 @@ protected:
         EXPECT_EQ(home->geometry(), view->rect()) << "the dashboard stays laid out at the full size";
     }
 
+    FakeAppCatalog catalog;
     CountingPage* home = nullptr;
     std::unique_ptr<MainWindowView> view;
 };
@@ -229,6 +236,46 @@ TEST_F(MainWindowViewTest, DrawsTheDrawerDarkOverADimmedDashboard)
 
     QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
     EXPECT_TRUE(open.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_drawer.png")));
+}
+
+// The drawer's page scrolls with the thin dossier bar (no arrow buttons) down to the monitored
+// list, whose editor shows the stored list in the drawer's dark colours. The scrolled drawer goes
+// to <build>/gallery/settings_drawer_monitor_list.png.
+TEST_F(MainWindowViewTest, TheDrawerScrollsToTheMonitoredList)
+{
+    SanSettings listed = coordinator->settings();
+    listed.monitoredAppBundleIds = {QStringLiteral("org.gnome.Terminal")};
+    listed.monitoredHosts = {QStringLiteral("bilibili.com"), QStringLiteral("zhihu.com")};
+    coordinator->setSettings(listed);
+    catalog.setApps({DesktopApp{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), {}, {}, {}}});
+    ASSERT_TRUE(openBySignal());
+    SettingsPage* page = view->drawer()->page();
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the page is taller than the window";
+    EXPECT_LE(bar->width(), 8);
+
+    MonitorListSettingsView* editor = page->monitorList();
+    EXPECT_EQ(appearanceOf(editor), Appearance::Dark);
+    EXPECT_EQ(editor->hostRowHosts(), listed.monitoredHosts);
+    page->scrollArea()->ensureWidgetVisible(editor, 0, 40);
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->value(), 0);
+    const QRect shown = QRect(editor->mapTo(view.get(), QPoint()), editor->size()) & view->rect();
+    EXPECT_GT(shown.height(), 200) << "the editor is in view";
+
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    view->render(&image);
+    // The bar's handle sits on the drawer's right edge in the dossier purple.
+    const QPoint handle = bar->mapTo(view.get(), QPoint(bar->width() / 2, bar->height() / 2));
+    QColor handleColor;
+    for (int y = 0; y < bar->height(); ++y) {
+        const QColor c = image.pixelColor(handle.x(), bar->mapTo(view.get(), QPoint(0, y)).y());
+        if (c.blue() > handleColor.blue())
+            handleColor = c;
+    }
+    EXPECT_GT(handleColor.blue(), handleColor.green() + 30);
+    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_drawer_monitor_list.png")));
 }
 
 } // namespace

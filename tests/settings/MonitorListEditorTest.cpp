@@ -4,6 +4,7 @@
 #include "settings/detail/AppPickerGrid.h"
 #include "settings/detail/SwitchButton.h"
 #include "support/EventLoopWait.h"
+#include "ui_kit/ElidedLabel.h"
 #include "ui_kit/SymbolView.h"
 
 #include <QImage>
@@ -144,6 +145,8 @@ TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
         texts << label->text();
         icons += label->pixmap().isNull() ? 0 : 1;
     }
+    for (const ElidedLabel* label : e.findChildren<ElidedLabel*>())
+        texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Fresh Tool"))) << qPrintable(texts.join(u'|'));
     EXPECT_EQ(texts.count(QStringLiteral("org.example.Fresh")), 1) << "the id line only, not the name";
     EXPECT_EQ(texts.count(QStringLiteral("org.example.Gone")), 2) << "an unknown id is its own name";
@@ -156,7 +159,7 @@ TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
     // Another editor built later in the same run (the settings page's) names it too.
     MonitorListSettingsView later(*coordinator, &catalog, [] { return QList<DesktopApp>{}; });
     bool named = false;
-    for (const QLabel* label : later.findChildren<QLabel*>())
+    for (const ElidedLabel* label : later.findChildren<ElidedLabel*>())
         named = named || label->text() == QLatin1String("Fresh Tool");
     EXPECT_TRUE(named);
 }

@@ -1,4 +1,5 @@
 #include "core/AppEvents.h"
+#include "core/UserDefaultsSettingsStorage.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeNotificationServerProbe.h"
 #include "settings/MonitorListSettingsView.h"
@@ -8,12 +9,18 @@
 #include "settings/OnboardingWindow.h"
 #include "settings/SettingsFixture.h"
 #include "settings/detail/StepDots.h"
+#include "support/EventLoopWait.h"
 #include "ui_kit/CapsuleButton.h"
+#include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/V3Palette.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace velmora {
@@ -21,13 +28,7 @@ namespace {
 
 using Step = OnboardingStep;
 
-bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test::waitUntil;
 
 // The pages in order, with their back button, primary title and neighbours.
 TEST(OnboardingStepsTest, NavigationByStep)
@@ -114,7 +115,7 @@ TEST_F(OnboardingTest, NavigatesWithButtonsAndReturn)
     EXPECT_EQ(view.step(), Step::monitor);
     EXPECT_EQ(view.primaryButton()->text(), QStringLiteral("开始监视"));
     EXPECT_EQ(view.dots()->step(), Step::monitor);
-    ASSERT_TRUE(waitFor([&] { return !view.isAnimating(); })) << "the change eases in and ends";
+    ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); })) << "the change eases in and ends";
     const QList<QRectF> dots = view.dots()->dotRects();
     EXPECT_EQ(dots.last().width(), 22);
     EXPECT_EQ(dots.first().width(), 8);
@@ -203,7 +204,7 @@ TEST_F(OnboardingTest, NotificationCardFollowsTheServer)
 
     probe.setAvailable(true);
     QTest::mouseClick(view.notificationButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return view.notifGranted(); }));
+    ASSERT_TRUE(waitUntil([&] { return view.notifGranted(); }));
     EXPECT_EQ(probe.probes(), 2);
     EXPECT_FALSE(view.notificationButton()->isVisible());
     EXPECT_TRUE(view.grantedMark()->isVisible());
@@ -211,7 +212,7 @@ TEST_F(OnboardingTest, NotificationCardFollowsTheServer)
     probe.setAvailable(false);
     view.goBack();
     view.goForward();
-    ASSERT_TRUE(waitFor([&] { return !view.notifGranted(); }));
+    ASSERT_TRUE(waitUntil([&] { return !view.notifGranted(); }));
     EXPECT_EQ(probe.probes(), 3);
 }
 
@@ -222,7 +223,7 @@ TEST_F(OnboardingTest, PagesRenderDark)
     OnboardingView& view = shownView();
     QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
     for (int page = 0; page < 4; ++page) {
-        ASSERT_TRUE(waitFor([&] { return !view.isAnimating(); }));
+        ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
         EXPECT_EQ(view.currentPage()->graphicsEffect(), nullptr) << "no effect left once the page stands";
         EXPECT_LE(view.currentPage()->mapTo(&view, view.currentPage()->rect().topRight()).x(), 620) << page;
         QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
@@ -237,6 +238,91 @@ TEST_F(OnboardingTest, PagesRenderDark)
             view.goForward();
     }
     EXPECT_EQ(appearanceOf(view.editor()), Appearance::Dark);
+}
+
+// The pages fit their text: no scroll bar on a page that fits, a paragraph that fits on one line
+// takes one line's height, and the concept rows stand one line plus their padding (4 + 4) and the
+// page's spacing (16) apart.
+TEST_F(OnboardingTest, PagesFitTheirText)
+{
+    OnboardingView& view = shownView();
+    for (const Step step : {Step::intro, Step::sanConcept, Step::permissions}) {
+        ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
+        ASSERT_EQ(view.step(), step);
+        QScrollArea* area = view.scrollArea();
+        EXPECT_LE(area->widget()->heightForWidth(area->maximumViewportSize().width()),
+                  area->maximumViewportSize().height())
+            << int(step);
+        EXPECT_TRUE(waitUntil([&] { return !area->verticalScrollBar()->isVisible(); })) << int(step);
+        const QList<ParagraphLabel*> paragraphs = view.currentPage()->findChildren<ParagraphLabel*>();
+        ASSERT_FALSE(paragraphs.isEmpty());
+        for (const ParagraphLabel* p : paragraphs) {
+            const double line = QFontMetricsF(p->font()).lineSpacing();
+            const int lines = p->lineCount(p->width());
+            EXPECT_GE(lines, 1);
+            EXPECT_NEAR(p->height(), lines * line + (lines - 1) * p->lineSpacing(), 3 * lines)
+                << int(step) << qPrintable(p->text());
+        }
+        if (step == Step::sanConcept) {
+            ASSERT_EQ(paragraphs.size(), 4);
+            for (int i = 0; i + 1 < 4; ++i) {
+                if (paragraphs[i]->lineCount(paragraphs[i]->width()) != 1)
+                    continue;
+                const int pitch = paragraphs[i + 1]->mapTo(&view, QPoint()).y() - paragraphs[i]->mapTo(&view, QPoint()).y();
+                EXPECT_NEAR(pitch, QFontMetricsF(paragraphs[i]->font()).lineSpacing() + 8 + 16, 3) << i;
+            }
+        }
+        view.goForward();
+    }
+}
+
+// The monitor page still promises what the settings now keep: the list can be changed later.
+TEST_F(OnboardingTest, TheMonitorPagePromisesTheSettings)
+{
+    OnboardingView& view = shownView();
+    for (int i = 0; i < 3; ++i)
+        view.goForward();
+    QStringList texts;
+    for (const ParagraphLabel* p : view.currentPage()->findChildren<ParagraphLabel*>())
+        texts << p->text();
+    EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("之后也能随时在设置里调整"))) << qPrintable(texts.join(u'|'));
+}
+
+// A 300,000-character stored host (no host is longer than 253 characters) is left out when the
+// record is read; and one that reaches the record another way widens neither the monitor page
+// nor what its fade draws beyond the window.
+TEST_F(OnboardingTest, AnEndlessHostNeitherReachesThePageNorWidensIt)
+{
+    const QString endless = QString(300000, u'a') + QStringLiteral(".com");
+    QJsonObject stored;
+    stored.insert(u"monitoredHosts", QJsonArray{QStringLiteral("bilibili.com"), endless});
+    defaults.setBytes(UserDefaultsSettingsStorage::key(), QJsonDocument(stored).toJson(QJsonDocument::Compact));
+    auto reading = std::make_unique<SanCoordinator>(SanCoordinator::Services{
+        clock, defaults, idle, media, screen, frontmost, nullptr, std::make_unique<InMemoryHistoryStore>(), nullptr,
+        appUsage});
+    reading->immersionTimer()->stop();
+    EXPECT_EQ(reading->settings().monitoredHosts, QStringList{QStringLiteral("bilibili.com")});
+
+    controller->show(*reading);
+    OnboardingView& view = *controller->window()->view();
+    for (int i = 0; i < 3; ++i)
+        view.goForward();
+    ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
+    EXPECT_EQ(view.editor()->hostRowHosts(), QStringList{QStringLiteral("bilibili.com")});
+
+    SanSettings s = reading->settings();
+    s.monitoredHosts << endless;
+    s.monitoredAppBundleIds << endless;
+    reading->setSettings(s);
+    view.goBack();
+    view.goForward(); // the page fades in again, drawn through an image of its size
+    EXPECT_TRUE(view.isAnimating());
+    EXPECT_LE(view.currentPage()->width(), OnboardingView::kSize);
+    EXPECT_LE(view.editor()->minimumSizeHint().width(), OnboardingView::kSize);
+    ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
+    EXPECT_EQ(view.editor()->hostRowHosts().size(), 2);
+    EXPECT_LE(view.currentPage()->width(), OnboardingView::kSize);
+    controller.reset(); // the window goes before the coordinator it reads
 }
 
 } // namespace

@@ -1,4 +1,7 @@
+#include "platform/fake/FakeAppCatalog.h"
+#include "platform/linux/SqliteKeyValueStore.h"
 #include "settings/LoginItemManager.h"
+#include "settings/MonitorListSettingsView.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsTexts.h"
 #include "settings/SettingsWriteBack.h"
@@ -7,12 +10,17 @@
 #include "settings/detail/SwitchButton.h"
 #include "settings/detail/ThemeCard.h"
 #include "settings/SettingsFixture.h"
+#include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/SanPalette.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -51,9 +59,9 @@ protected:
                 makeRecording();
             loginItem = std::make_unique<LoginItemManager>(autostart);
             std::mt19937_64 engine(7);
-            m_page = std::make_unique<SettingsPage>(*coordinator, *loginItem, [engine]() mutable {
-                return std::uniform_real_distribution<double>(0, 1)(engine);
-            });
+            m_page = std::make_unique<SettingsPage>(
+                *coordinator, *loginItem, &catalog, [] { return QList<DesktopApp>{}; },
+                [engine]() mutable { return std::uniform_real_distribution<double>(0, 1)(engine); });
             m_page->resize(460, 900);
             m_page->show();
         }
@@ -91,6 +99,7 @@ protected:
         return s;
     }
 
+    FakeAppCatalog catalog{{DesktopApp{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), {}, {}, {}}}};
     std::unique_ptr<LoginItemManager> loginItem;
 
 private:
@@ -114,6 +123,7 @@ TEST_F(SettingsPageTest, TheDefaultRecordOpensAsExpected)
     EXPECT_EQ(p.edgePicker()->currentIndex(), 0);
     EXPECT_FALSE(p.loginSwitch()->isChecked());
     EXPECT_TRUE(p.loginError()->isHidden());
+    EXPECT_EQ(p.loginNote(), nullptr) << "an installed program has no build-folder note";
     EXPECT_TRUE(saves().isEmpty()) << "opening the page writes nothing";
 }
 
@@ -268,14 +278,15 @@ TEST_F(SettingsPageTest, TheEdgePickerWritesOnlyTheLevel)
 TEST_F(SettingsPageTest, AFailedLoginSwitchSpringsBackAndShowsTheError)
 {
     SettingsPage& p = page();
-    autostart.failNextWith({AutostartBackend::errorDomain(), 1, QStringLiteral("cannot create")});
+    autostart.failNextWith(
+        {AutostartBackend::errorDomain(), 1, QStringLiteral("cannot create"), QStringLiteral("/cfg/autostart")});
     QTest::mouseClick(p.loginSwitch(), Qt::LeftButton);
 
     EXPECT_FALSE(p.loginSwitch()->isChecked());
     EXPECT_FALSE(loginItem->isEnabled());
     EXPECT_FALSE(p.loginError()->isHidden());
     EXPECT_EQ(p.loginError()->text(),
-              QStringLiteral("无法注册（错误 1）：请检查自启动目录 ~/.config/autostart 是否可写后再试。"));
+              QStringLiteral("无法注册（错误 1）：请检查自启动目录 /cfg/autostart 是否可写后再试。"));
     EXPECT_EQ(p.loginError()->palette().color(QPalette::WindowText), SanPalette::low());
 
     QTest::mouseClick(p.loginSwitch(), Qt::LeftButton);
@@ -284,6 +295,32 @@ TEST_F(SettingsPageTest, AFailedLoginSwitchSpringsBackAndShowsTheError)
     EXPECT_TRUE(p.loginError()->isHidden());
     EXPECT_EQ(autostart.changes(), 2);
     EXPECT_TRUE(saves().isEmpty()) << "the switch writes no settings field";
+}
+
+// Run from a build folder, the switch's row says in one more caption line, under its subtitle,
+// that the entry points there. The page goes to <build>/gallery/settings_startup_build_folder.png.
+TEST_F(SettingsPageTest, RunningFromABuildFolderAddsOneNoteLine)
+{
+    autostart.setStartsFromBuildFolder(true);
+    SettingsPage& p = page();
+    QLabel* note = p.loginNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), LoginItemManager::buildFolderNote());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), SanPalette::textSecondary().resolve(note));
+    // One line: it fits the card's width and is one caption line high.
+    EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()), note->contentsRect().width());
+    EXPECT_LT(note->height(), 2 * note->fontMetrics().lineSpacing());
+    const QWidget* row = p.loginSwitch()->parentWidget();
+    EXPECT_EQ(note->parentWidget(), row);
+    EXPECT_GT(note->y(), row->height() / 2) << "the row's last line";
+    EXPECT_LE(note->geometry().bottom(), row->rect().bottom());
+
+    p.scrollArea()->verticalScrollBar()->setValue(p.scrollArea()->verticalScrollBar()->maximum());
+    QImage shot(p.size(), QImage::Format_ARGB32_Premultiplied);
+    p.render(&shot);
+    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
+    EXPECT_TRUE(shot.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_startup_build_folder.png")));
 }
 
 // The write-back helper copies the record at the moment of the change.
@@ -299,6 +336,125 @@ TEST_F(SettingsPageTest, WriteBackPublishesAndSavesOneChange)
     expected.respectReduceMotion = false;
     EXPECT_EQ(saves().constLast(), expected);
     EXPECT_EQ(coordinator->settings(), expected);
+}
+
+// The monitored list has its own section on the page, and its editor writes back like every other
+// control: one save per change, only that field changed, the rest of the record as it stood.
+TEST_F(SettingsPageTest, TheMonitoredListEditorWritesBackLikeTheOtherControls)
+{
+    initialSettings.monitoredAppBundleIds = {QStringLiteral("org.gnome.Terminal")};
+    SettingsPage& p = page();
+    MonitorListSettingsView* editor = p.monitorList();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisibleTo(&p));
+    EXPECT_EQ(editor->appRowIds(), QStringList{QStringLiteral("org.gnome.Terminal")});
+
+    // Something else changes a field after the page was built; the editor must not undo it.
+    SanSettings changed = coordinator->settings();
+    changed.theme = ThemeKind::tentacle;
+    coordinator->setSettings(changed);
+
+    SanSettings expected = changed;
+    editor->multiplierSlider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    expected.monitorMultiplier = 3.1;
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves().constLast(), expected);
+
+    editor->addHost(QStringLiteral("bilibili.com"));
+    expected.monitoredHosts = {QStringLiteral("bilibili.com")};
+    ASSERT_EQ(saves().size(), 2);
+    EXPECT_EQ(saves().constLast(), expected);
+
+    editor->removeApp(QStringLiteral("org.gnome.Terminal"));
+    expected.monitoredAppBundleIds.clear();
+    ASSERT_EQ(saves().size(), 3);
+    EXPECT_EQ(saves().constLast(), expected);
+
+    QTest::mouseClick(editor->enabledSwitch(), Qt::LeftButton);
+    expected.monitorListEnabled = false;
+    ASSERT_EQ(saves().size(), 4);
+    EXPECT_EQ(saves().constLast(), expected);
+    EXPECT_EQ(coordinator->settings(), expected);
+    EXPECT_FALSE(editor->detailsShown());
+
+    // The other controls of the page keep what the editor wrote.
+    QTest::mouseClick(chip(ThemeColor::blue), Qt::LeftButton);
+    expected.themeColor = ThemeColor::blue;
+    EXPECT_EQ(saves().constLast(), expected);
+}
+
+// The header note fits beside its title on one line, is as tall as one line, keeps to the trailing
+// edge and stands on the title's baseline.
+TEST_F(SettingsPageTest, TheThemeHeaderNoteStandsOnOneLineOnTheTitlesBaseline)
+{
+    SettingsPage& p = page(); // as wide as the drawer
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    QCoreApplication::processEvents();
+    ParagraphLabel* title = p.themeTitle();
+    ParagraphLabel* note = p.themeNote();
+    EXPECT_EQ(note->lineCount(note->width()), 1);
+    const QFontMetricsF fm(note->font());
+    EXPECT_LE(note->height() - note->contentsMargins().top(), fm.lineSpacing() + 3);
+
+    const double titleBaseline = title->mapTo(&p, QPoint(0, 0)).y() + title->firstBaseline();
+    const double noteBaseline = note->mapTo(&p, QPoint(0, 0)).y() + note->firstBaseline();
+    EXPECT_NEAR(noteBaseline, titleBaseline, 1.0);
+    EXPECT_GE(note->x() - (title->x() + title->width()), 12);
+
+    // The note's text ends at the section's trailing edge: its rightmost ink lies within a few
+    // pixels of the label's right side.
+    QImage image(note->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    note->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int rightmost = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) > 60)
+                rightmost = x;
+    EXPECT_GE(rightmost, note->width() - 4);
+}
+
+// What the settings' list editor writes is on disk: after a restart (a new store on the same
+// file, a new coordinator, a new page) the record and the editor show it.
+TEST_F(SettingsPageTest, TheMonitoredListSurvivesARestart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("user-defaults.sqlite3"));
+    const auto start = [&](KeyValueStore& store) {
+        auto c = std::make_unique<SanCoordinator>(SanCoordinator::Services{
+            clock, store, idle, media, screen, frontmost, nullptr, std::make_unique<InMemoryHistoryStore>(), nullptr,
+            appUsage});
+        c->immersionTimer()->stop();
+        if (c->appUsageTracker())
+            c->appUsageTracker()->stop();
+        return c;
+    };
+    const AppScan noApps = [] { return QList<DesktopApp>{}; };
+    {
+        SqliteKeyValueStore store(path);
+        ASSERT_TRUE(store.isPersistent());
+        std::unique_ptr<SanCoordinator> first = start(store);
+        LoginItemManager login(autostart);
+        SettingsPage p(*first, login, &catalog, noApps);
+        MonitorListSettingsView* editor = p.monitorList();
+        editor->commitPickedApps({QStringLiteral("org.gnome.Terminal")});
+        editor->addHost(QStringLiteral("bilibili.com"));
+        for (int i = 0; i < 5; ++i)
+            editor->multiplierSlider()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        first->flush();
+    }
+    SqliteKeyValueStore store(path);
+    std::unique_ptr<SanCoordinator> second = start(store);
+    const SanSettings s = second->settings();
+    EXPECT_EQ(s.monitoredAppBundleIds, QStringList{QStringLiteral("org.gnome.Terminal")});
+    EXPECT_EQ(s.monitoredHosts, QStringList{QStringLiteral("bilibili.com")});
+    EXPECT_DOUBLE_EQ(s.monitorMultiplier, 2.5);
+    LoginItemManager login(autostart);
+    SettingsPage p(*second, login, &catalog, noApps);
+    EXPECT_EQ(p.monitorList()->appRowIds(), QStringList{QStringLiteral("org.gnome.Terminal")});
+    EXPECT_EQ(p.monitorList()->hostRowHosts(), QStringList{QStringLiteral("bilibili.com")});
+    EXPECT_EQ(p.monitorList()->badgeText(), QStringLiteral("×2.5"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeAutostartBackend.h"
 #include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeCompositorSource.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
 #include "platform/fake/FakeNotificationServerProbe.h"
 #include "platform/fake/FakeReduceMotion.h"
@@ -84,6 +85,9 @@ protected:
         services.notifications = std::make_unique<FakeNotificationServerProbe>();
         services.windowList = std::make_unique<FakeWindowList>();
         services.reduceMotion = std::make_unique<FakeReduceMotion>();
+        auto compositor = std::make_unique<FakeCompositorSource>(true);
+        m_compositor = compositor.get();
+        services.compositor = std::move(compositor);
         auto overlays = std::make_unique<test::FakeOverlayFactory>();
         m_overlays = overlays.get();
         services.overlayWindows = std::move(overlays);
@@ -103,6 +107,7 @@ protected:
     std::unique_ptr<AppDelegate> m_delegate;
     FakeScreenEventSource* m_screenEvents = nullptr;
     test::FakeOverlayFactory* m_overlays = nullptr;
+    FakeCompositorSource* m_compositor = nullptr;
     InMemoryKeyValueStore* m_defaults = nullptr;
     InMemoryHistoryStore* m_history = nullptr;
 };
@@ -310,6 +315,24 @@ TEST_F(AppDelegateTest, AlertTickShowsOneWindowPerAlert)
     d.alertTick();
     ASSERT_NE(d.strongAlertController().window(), nullptr);
     EXPECT_NE(d.strongAlertController().window(), first.data());
+}
+
+// Each alert window is translucent only while a compositing manager runs: without one its clear
+// parts would be drawn black.
+TEST_F(AppDelegateTest, AlertWindowFollowsTheCompositor)
+{
+    AppDelegate& d = make(true);
+    for (bool running : {true, false, true}) {
+        m_compositor->setRunning(running);
+        d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+        d.alertTick();
+        QPointer<StrongAlertView> window = d.strongAlertController().window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->testAttribute(Qt::WA_TranslucentBackground), running);
+        StrongAlertController::handleResponse(&d.strongAlertController(), &d.coordinator(),
+                                              AlertEvent::Response::snoozed);
+        ASSERT_TRUE(waitFor([&] { return window.isNull() || !window->isVisible(); }));
+    }
 }
 
 // Quitting ends the event loop with 0 although the main window and the alert window refuse a

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cmath>
+
 namespace velmora {
 namespace {
 
@@ -348,6 +350,18 @@ TEST_F(StrongAlertTest, RenderedCardAndButtonFill)
     const QColor inside = withPotions.pixelColor(card.left() + 6, midY);
     EXPECT_GT(border.blue(), inside.blue());
     EXPECT_LT(withPotions.pixelColor(0, 0).alpha(), 40);
+    // Nothing behind the card shows through it: the card is opaque from its top to its bottom,
+    // in the colours of its gradient over the darkest surface.
+    for (const double f : {0.05, 0.5, 0.95}) {
+        const QPoint at(card.left() + 6, card.top() + int(card.height() * f));
+        EXPECT_EQ(withPotions.pixelColor(at).alpha(), 255) << f;
+    }
+    const QColor top = V3Palette::cardTop();
+    const QColor base = V3Palette::bg1();
+    const auto blend = [&](int t, int b) { return int(std::lround(t * top.alphaF() + b * (1 - top.alphaF()))); };
+    const QColor expected(blend(top.red(), base.red()), blend(top.green(), base.green()), blend(top.blue(), base.blue()));
+    EXPECT_TRUE(near(withPotions.pixelColor(card.left() + 30, card.top() + 6), expected, 6))
+        << withPotions.pixelColor(card.left() + 30, card.top() + 6).name().toStdString();
 
     AlertAnswerButton* potion = view->potionButton();
     const QPoint probe = potion->mapTo(view, QPoint(4, potion->height() / 2));

@@ -52,14 +52,27 @@ FixtureStart XServerFixture::start(const Options& options)
         if (!wm.started())
             return wm;
     }
-    if (options.compositor) {
-        const FixtureStart cm = startHelper(QStringLiteral("xcompmgr"), {}, m_compositor,
-                                            &XServerFixture::selectionHasOwner,
-                                            QByteArrayLiteral("_NET_WM_CM_S0"));
-        if (!cm.started())
-            return cm;
-    }
+    if (options.compositor)
+        return startCompositor();
     return FixtureStart::ok();
+}
+
+FixtureStart XServerFixture::startCompositor()
+{
+    return startHelper(QStringLiteral("xcompmgr"), {}, m_compositor, &XServerFixture::selectionHasOwner,
+                       QByteArrayLiteral("_NET_WM_CM_S0"));
+}
+
+bool XServerFixture::stopCompositor()
+{
+    m_compositor.reset();
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (selectionHasOwner(QByteArrayLiteral("_NET_WM_CM_S0"))) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 FixtureStart XServerFixture::startHelper(const QString& name, const QStringList& arguments,

@@ -41,6 +41,11 @@ public:
     FixtureStart start(const Options& options);
     FixtureStart start() { return start(Options{}); }
     void stop();
+    // Starts xcompmgr on the running server, as a desktop turning compositing on; returns once
+    // _NET_WM_CM_S0 has an owner.
+    FixtureStart startCompositor();
+    // Ends xcompmgr, as a desktop turning compositing off; true once _NET_WM_CM_S0 has no owner.
+    bool stopCompositor();
 
     // ":N", or empty before start().
     QByteArray display() const { return m_display; }

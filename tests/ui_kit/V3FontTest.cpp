@@ -1,10 +1,15 @@
+#include "ui_kit/BundledFonts.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3FontResolver.h"
 
 #include "support/TextFaces.h"
 #include "ui_kit/SanType.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
 #include <QFontInfo>
 #include <QLocale>
 
@@ -12,6 +17,7 @@
 
 #include <clocale>
 #include <limits>
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -139,7 +145,7 @@ TEST(V3FontResolverTest, MissesAreNotCached)
     EXPECT_FALSE(f.resolver.resolve({}, 13));
 }
 
-// Every list keeps the original names in order and ends with the Debian family, never twice.
+// Every list keeps the dossier's faces in order and ends with the Debian family, never twice.
 TEST(V3FontTest, CandidateListsEndWithDebianFamilies)
 {
     EXPECT_EQ(V3Font::displayItalicNames(),
@@ -153,20 +159,120 @@ TEST(V3FontTest, CandidateListsEndWithDebianFamilies)
     EXPECT_EQ(cjk.size(), 5);
 }
 
-// On a machine with the Debian fonts, the builders resolve them, with the weight and slant asked.
-TEST(V3FontTest, ResolvesInstalledDebianFaces)
+// The builders resolve the dossier's own faces, which ship inside the program, and the Debian
+// Chinese face, with the weight and slant asked.
+TEST(V3FontTest, ResolvesTheDossiersFaces)
 {
-    const QStringList installed = QFontDatabase::families();
-    if (!installed.contains(QStringLiteral("EB Garamond")) || !installed.contains(QStringLiteral("LXGW WenKai")))
-        GTEST_SKIP() << "fonts-ebgaramond or fonts-lxgw-wenkai is not installed";
+    if (!QFontDatabase::families().contains(QStringLiteral("LXGW WenKai")))
+        GTEST_SKIP() << "fonts-lxgw-wenkai is not installed";
     const QFont display = V3Font::display(true, 10);
-    EXPECT_EQ(QFontInfo(display).family(), QStringLiteral("EB Garamond"));
+    EXPECT_EQ(QFontInfo(display).family(), QStringLiteral("Cormorant Garamond"));
     EXPECT_TRUE(display.italic());
     EXPECT_EQ(display.pixelSize(), 10);
+    EXPECT_EQ(QFontInfo(V3Font::display(false, 12)).family(), QStringLiteral("Cormorant Garamond"));
+    const QFont engraved = V3Font::engraved(13, QFont::Bold);
+    EXPECT_EQ(QFontInfo(engraved).family(), QStringLiteral("Cinzel"));
+    EXPECT_EQ(engraved.weight(), QFont::Bold);
     const QFont cjk = V3Font::cjk(15, QFont::DemiBold);
     EXPECT_EQ(QFontInfo(cjk).family(), QStringLiteral("LXGW WenKai"));
     EXPECT_EQ(cjk.weight(), QFont::DemiBold);
-    EXPECT_EQ(V3Font::engraved(13, QFont::Bold).weight(), QFont::Bold);
+    EXPECT_EQ(V3Font::cjkFamily(), QStringLiteral("LXGW WenKai"));
+}
+
+// The faces the program ships register once, under the names the candidate lists give, and their
+// OFL licence texts ship beside them.
+TEST(BundledFontsTest, RegistersTheShippedFaces)
+{
+    const QStringList families = BundledFonts::ensureRegistered();
+    EXPECT_TRUE(families.contains(QStringLiteral("Cinzel"))) << qPrintable(families.join(u','));
+    EXPECT_TRUE(families.contains(QStringLiteral("Cormorant Garamond"))) << qPrintable(families.join(u','));
+    EXPECT_EQ(BundledFonts::ensureRegistered(), families);
+    for (const QString& style : {QStringLiteral("Regular"), QStringLiteral("SemiBold"), QStringLiteral("Bold")})
+        EXPECT_TRUE(QFontDatabase::styles(QStringLiteral("Cinzel")).contains(style)) << qPrintable(style);
+    EXPECT_TRUE(QFontDatabase::styles(QStringLiteral("Cormorant Garamond")).contains(QStringLiteral("SemiBold Italic")));
+    for (const QString& path : BundledFonts::licenceFiles()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+        EXPECT_TRUE(file.readAll().contains("SIL OPEN FONT LICENSE Version 1.1")) << qPrintable(path);
+    }
+}
+
+// Where the ink of a character's glyph starts above the baseline, in a font's own face.
+double inkTop(const QFont& font, QChar c)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QString(c));
+    return glyphs.isEmpty() ? 0 : -raw.boundingRect(glyphs.first()).top();
+}
+
+// Every digit of the engraved and the display faces is a lining figure: its ink reaches the cap
+// height (an old-style "1" or "0" would stop at the x-height and read as "I" or "o").
+TEST(V3FontTest, DigitsAreLiningFigures)
+{
+    const std::pair<const char*, QFont> faces[] = {
+        {"engraved bold", V3Font::engraved(52, QFont::Bold)},
+        {"engraved semibold", V3Font::engraved(52, QFont::DemiBold)},
+        {"display", V3Font::display(false, 52)},
+        {"display italic", V3Font::display(true, 52)},
+        {"display semibold", [] {
+             QFont f = V3Font::display(false, 52);
+             f.setWeight(QFont::DemiBold);
+             return f;
+         }()},
+    };
+    for (const auto& [name, font] : faces) {
+        const double cap = inkTop(font, u'H');
+        ASSERT_GT(cap, 20) << name;
+        for (const QChar digit : QStringLiteral("0123456789"))
+            EXPECT_NEAR(inkTop(font, digit), cap, 0.15 * cap) << name << " digit " << digit.toLatin1();
+    }
+}
+
+// Ink of one character's glyph in `font`, in square pixels of a 120-pixel rendering.
+double inkArea(const QFont& font, QChar c)
+{
+    QFont big = font;
+    big.setPixelSize(120);
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setFont(big);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(20, 150), QString(c));
+    p.end();
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y)) / 255.0;
+    return ink;
+}
+
+// A heading asked for in bold is bold in both scripts: its Chinese comes from the dossier's
+// Chinese face, in that face's bold, whatever the desktop would fall back to.
+TEST(V3FontTest, BoldChineseUsesTheBoldFace)
+{
+    if (V3Font::cjkFamily().isEmpty())
+        GTEST_SKIP() << "no Chinese face of the dossier is installed";
+    const QChar han = u'\u4EC0'; // 什
+    for (const auto& [name, regular, bold] :
+         {std::tuple{"system", SanType::systemFont(26), SanType::systemFont(26, QFont::Bold)},
+          std::tuple{"cjk", V3Font::cjk(26), V3Font::cjk(26, QFont::DemiBold)}}) {
+        EXPECT_EQ(test::facesDrawing(QString(han), bold), QStringList{V3Font::cjkFamily()}) << name;
+        EXPECT_GT(inkArea(bold, han), 1.12 * inkArea(regular, han)) << name;
+    }
+    // Latin keeps the desktop's own face in the system font.
+    EXPECT_NE(test::facesDrawing(QStringLiteral("SAN"), SanType::systemFont(26, QFont::Bold)).value(0), V3Font::cjkFamily());
+}
+
+// Monospaced text is sized in pixels like every other size of the dossier.
+TEST(V3FontTest, MonospacedSizesArePixels)
+{
+    for (const double size : {8.0, 9.0, 10.0}) {
+        const QFont mono = SanType::mono(size, QFont::DemiBold);
+        EXPECT_EQ(mono.pixelSize(), int(size));
+        EXPECT_EQ(QFontInfo(mono).pixelSize(), int(size));
+        EXPECT_EQ(mono.weight(), QFont::DemiBold);
+    }
 }
 
 // Chinese set in a font whose own face has no Chinese: the face Qt picks for the Chinese leads,

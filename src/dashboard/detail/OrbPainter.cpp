@@ -24,22 +24,42 @@ QPainterPath circle(const OrbGeometry& g)
     return path;
 }
 
-// Text centred on a point, with a stack of glows (colour and radius), first one lowest.
-void drawGlowingText(QPainter& p, const QString& text, const QFont& font, const QColor& color, QPointF centre,
+// A run drawn centred in its box, with a stack of glows (colour and radius), first one lowest.
+void drawGlowingText(QPainter& p, const TextRun& run, const QColor& color,
                      std::initializer_list<std::pair<QColor, double>> glows)
 {
-    const QFontMetricsF fm(font);
-    const QRectF box(centre.x() - fm.horizontalAdvance(text) / 2 - 2, centre.y() - fm.height() / 2,
-                     fm.horizontalAdvance(text) + 4, fm.height());
     auto draw = [&](QPainter& tp) {
-        tp.setFont(font);
+        tp.setFont(run.font);
         tp.setPen(color);
-        tp.drawText(box, Qt::AlignCenter, text);
+        tp.drawText(run.box, run.flags, run.text);
     };
     for (const auto& [glow, radius] : glows)
-        Shadow::paintShadowOnly(p, box.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius), radius, glow,
+        Shadow::paintShadowOnly(p, run.box.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius), radius, glow,
                                 QPointF(0, 0), draw);
     draw(p);
+}
+
+// A run of `text` centred on a point.
+TextRun centredRun(const QString& text, const QFont& font, QPointF centre)
+{
+    const QFontMetricsF fm(font);
+    const double width = fm.horizontalAdvance(text) + 4;
+    return {text, font, QRectF(centre.x() - width / 2, centre.y() - fm.height() / 2, width, fm.height()),
+            Qt::AlignCenter};
+}
+
+void paintRing(QPainter& p, const OrbGeometry& g)
+{
+    std::shared_ptr<QSvgRenderer> ring = CardIconCache::shared().image(kRingName);
+    if (!ring)
+        return;
+    const double edge = 3.2 * g.radius;
+    const QRectF frame(g.centre.x() - edge / 2, g.centre.y() - edge / 2, edge, edge);
+    Shadow::paintWithShadow(p, frame.adjusted(-30, -30, 30, 30), 10, V3Palette::withOpacity(V3Palette::purple(), 0.55),
+                            QPointF(0, 0), [&](QPainter& rp) {
+                                TemplateImage::paint(rp, *ring, QStringLiteral("orb-ring"), frame,
+                                                     V3Palette::purpleLight(), TemplateImage::Mode::Multiply);
+                            });
 }
 
 } // namespace
@@ -57,15 +77,6 @@ void paintBack(QPainter& p, const OrbGeometry& g)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(20, 10, 38));
     p.drawEllipse(g.flaskRect());
-    if (std::shared_ptr<QSvgRenderer> ring = CardIconCache::shared().image(kRingName)) {
-        const double edge = 3.2 * g.radius;
-        const QRectF frame(g.centre.x() - edge / 2, g.centre.y() - edge / 2, edge, edge);
-        Shadow::paintWithShadow(p, frame.adjusted(-30, -30, 30, 30), 10, V3Palette::withOpacity(V3Palette::purple(), 0.55),
-                                QPointF(0, 0), [&](QPainter& rp) {
-                                    TemplateImage::paint(rp, *ring, QStringLiteral("orb-ring"), frame,
-                                                         V3Palette::purpleLight(), TemplateImage::Mode::Multiply);
-                                });
-    }
     p.restore();
 }
 
@@ -104,18 +115,13 @@ void paintFront(QPainter& p, const OrbGeometry& g, const SanColorScheme& s, int 
     const double cx = g.centre.x();
     const double cy = g.centre.y();
 
-    // The readout: the number over "SANITY", 4 points apart less, centred 2 points below the centre.
-    const QFont numberFont = V3Font::engraved(52 * d, QFont::Bold);
-    const QFont wordFont = V3Font::tracked(V3Font::display(true, 11 * d), 3);
-    const double numberHeight = QFontMetricsF(numberFont).height();
-    const double wordHeight = QFontMetricsF(wordFont).height();
-    const double stackHeight = numberHeight - 4 + wordHeight;
-    const double top = cy + 2 - stackHeight / 2;
-    drawGlowingText(p, QString::number(roundedSan), numberFont, s.textColor,
-                    QPointF(cx, top + numberHeight / 2),
+    paintRing(p, g);
+
+    // The readout: the number over "SANITY", each with its glows.
+    const std::array<TextRun, 2> texts = readout(g, roundedSan);
+    drawGlowingText(p, texts[0], s.textColor,
                     {{V3Palette::withOpacity(s.textShadow, 0.95), 12}, {QColor(0, 0, 0, 153), 4}});
-    drawGlowingText(p, QStringLiteral("SANITY"), wordFont, V3Palette::withOpacity(s.textColor, 0.78),
-                    QPointF(cx, top + numberHeight - 4 + wordHeight / 2 + 4),
+    drawGlowingText(p, texts[1], V3Palette::withOpacity(s.textColor, 0.78),
                     {{V3Palette::withOpacity(s.textShadow, 0.95), 4}});
 
     // The notch: a small diamond on top of the flask, with a purple glow.
@@ -135,6 +141,25 @@ void paintFront(QPainter& p, const OrbGeometry& g, const SanColorScheme& s, int 
     p.setPen(tick);
     p.drawLine(QPointF(cx - 8 * d, cy - 80 * d), QPointF(cx + 8 * d, cy - 80 * d));
     p.restore();
+}
+
+QFont numberFont(const OrbGeometry& g)
+{
+    return V3Font::engraved(52 * g.unit, QFont::Bold);
+}
+
+std::array<TextRun, 2> readout(const OrbGeometry& g, int roundedSan)
+{
+    // The number over "SANITY", 4 points closer than their lines, the pair centred 2 points
+    // below the centre; the word is then moved down 4 points.
+    const QFont number = numberFont(g);
+    const QFont word = V3Font::tracked(V3Font::display(true, 11 * g.unit), 3);
+    const double numberHeight = QFontMetricsF(number).height();
+    const double wordHeight = QFontMetricsF(word).height();
+    const double top = g.centre.y() + 2 - (numberHeight - 4 + wordHeight) / 2;
+    return {centredRun(QString::number(roundedSan), number, QPointF(g.centre.x(), top + numberHeight / 2)),
+            centredRun(QStringLiteral("SANITY"), word,
+                       QPointF(g.centre.x(), top + numberHeight - 4 + wordHeight / 2 + 4))};
 }
 
 } // namespace velmora::OrbPainter

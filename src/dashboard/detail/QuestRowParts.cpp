@@ -1,13 +1,12 @@
 #include "dashboard/detail/QuestRowParts.h"
 
-#include "ui_kit/PlainLabel.h"
+#include "ui_kit/ParagraphLabel.h"
+#include "ui_kit/SanType.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -18,10 +17,7 @@ namespace velmora::QuestRowParts {
 
 QFont monoFont(double size, QFont::Weight weight)
 {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(size);
-    f.setWeight(weight);
-    return f;
+    return SanType::mono(size, weight);
 }
 
 QFont figureFont()
@@ -37,15 +33,16 @@ QWidget* textColumn(const QString& title, const QString& subtitle, QWidget* pare
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    QLabel* t = plainLabel(title, V3Font::cjk(12, QFont::DemiBold), V3Palette::ink(), column);
-    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QLabel* s = plainLabel(subtitle, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), column);
-    s->setWordWrap(true);
-    s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    s->setMaximumHeight(static_cast<int>(std::ceil(2 * QFontMetricsF(s->font()).lineSpacing())));
-    layout->addWidget(t);
-    layout->addWidget(s);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // One line of title; up to two of subtitle, each given the height its lines need.
+    auto* titleLabel = new ParagraphLabel(title, V3Font::cjk(12, QFont::DemiBold), V3Palette::ink(), 0, column);
+    titleLabel->setMaximumLines(1);
+    auto* subtitleLabel = new ParagraphLabel(subtitle, V3Font::tracked(V3Font::cjk(10), 0.4), V3Palette::inkSoft(), 0, column);
+    subtitleLabel->setMaximumLines(2);
+    layout->addWidget(titleLabel);
+    layout->addWidget(subtitleLabel);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    column->setSizePolicy(policy);
     return column;
 }
 

@@ -19,11 +19,13 @@ public:
 
     std::optional<Failure> registerItem() override { return change(Status::enabled); }
     std::optional<Failure> unregisterItem() override { return change(Status::notRegistered); }
+    bool startsFromBuildFolder() const override { return m_fromBuildFolder; }
 
     void setStatus(Status status) { m_status = status; }
     void failNextWith(Failure failure) { m_nextFailure = std::move(failure); }
     // The status a successful registration leads to (a desktop may want approval first).
     void setStatusAfterRegister(Status status) { m_afterRegister = status; }
+    void setStartsFromBuildFolder(bool fromBuildFolder) { m_fromBuildFolder = fromBuildFolder; }
 
     int statusReads() const { return m_statusReads; }
     int changes() const { return m_changes; }
@@ -41,6 +43,7 @@ private:
     Status m_status = Status::notRegistered;
     Status m_afterRegister = Status::enabled;
     std::optional<Failure> m_nextFailure;
+    bool m_fromBuildFolder = false;
     mutable int m_statusReads = 0;
     int m_changes = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/linux/BoundedFile.h"
 #include "platform/linux/BrowserHost.h"
+#include "platform/linux/ChromiumProfileLocator.h"
+#include "platform/linux/ChromiumSession.h"
 #include "platform/linux/FirefoxProfileLocator.h"
 #include "platform/linux/FirefoxSession.h"
 #include "platform/linux/MozLz4.h"
@@ -10,17 +12,27 @@ namespace velmora {
 namespace {
 // The compressed file is never larger than its decoded bound plus LZ4's worst-case overhead.
 constexpr qint64 kMaxFileSize = MozLz4::kMaxDecodedSize + MozLz4::kMaxDecodedSize / 255 + 1024;
+
+std::optional<ChromiumSession::Summary> chromiumSessionOf(const QString& profile)
+{
+    const std::optional<QString> path = ChromiumProfileLocator::newestSessionFile(profile);
+    const std::optional<QByteArray> file = path ? readBoundedFile(*path, ChromiumSession::kMaxFileSize) : std::nullopt;
+    return file ? ChromiumSession::replay(*file) : std::nullopt;
+}
+
 } // namespace
 
-LinuxBrowserTabSource::LinuxBrowserTabSource(QString home, QString xdgConfigHome)
+LinuxBrowserTabSource::LinuxBrowserTabSource(QString home, QString xdgConfigHome,
+                                             std::unique_ptr<const BrowserWindowInspector> windows)
     : m_home(std::move(home))
     , m_xdgConfigHome(std::move(xdgConfigHome))
+    , m_windows(std::move(windows))
 {
 }
 
 bool LinuxBrowserTabSource::canRead(BrowserFamily family) const
 {
-    return family == BrowserFamily::firefox;
+    return family == BrowserFamily::firefox || family == BrowserFamily::chromium;
 }
 
 std::optional<QString> LinuxBrowserTabSource::hostInSessionFile(const QByteArray& file, const QString& windowTitle)
@@ -33,15 +45,56 @@ std::optional<QString> LinuxBrowserTabSource::hostInSessionFile(const QByteArray
 
 std::optional<QString> LinuxBrowserTabSource::frontTabHost(const BrowserTabQuery& query) const
 {
-    if (query.family != BrowserFamily::firefox)
-        return std::nullopt;
+    switch (query.family) {
+    case BrowserFamily::firefox:
+        return firefoxTabHost(query);
+    case BrowserFamily::chromium:
+        return chromiumTabHost(query);
+    case BrowserFamily::safari:
+        break;
+    }
+    return std::nullopt;
+}
 
+std::optional<QString> LinuxBrowserTabSource::firefoxTabHost(const BrowserTabQuery& query) const
+{
     const FirefoxProfileLocator locator(m_home, m_xdgConfigHome);
     if (const auto profile = locator.profileFor(query.pid))
         if (const auto file = readBoundedFile(FirefoxProfileLocator::recoveryFile(*profile), kMaxFileSize))
             if (auto host = hostInSessionFile(*file, query.windowTitle))
                 return host;
     return BrowserHost::tokenInTitle(query.windowTitle);
+}
+
+std::optional<QString> LinuxBrowserTabSource::chromiumTabHost(const BrowserTabQuery& query) const
+{
+    // A window we cannot see, or one that is neither tabbed nor a pop-up (an application window,
+    // a dialog), is not the page the session file describes: the browser is booked.
+    const std::optional<BrowserWindowFacts> window = m_windows ? m_windows->inspect(query.windowId) : std::nullopt;
+    if (!window || (window->role != u"browser" && window->role != u"pop-up"))
+        return QString();
+
+    const ChromiumProfileLocator locator(m_home, m_xdgConfigHome);
+    const QString userDataDir =
+        ChromiumProfileLocator::userDataDirInInstance(window->instance).value_or(locator.userDataDir(query.appId));
+    const std::optional<ChromiumProfileLocator::Profiles> profiles = ChromiumProfileLocator::profilesIn(userDataDir);
+    const std::optional<ChromiumSession::Summary> front = profiles ? chromiumSessionOf(profiles->front) : std::nullopt;
+    if (!front)
+        return std::nullopt;
+
+    // Every open profile of the browser shares its windows; a window more than their session
+    // files know is a private one, and it may be the one in front.
+    int known = front->openWindows;
+    if (profiles->open) {
+        known = 0;
+        for (const QString& profile : *profiles->open) {
+            const auto session = profile == profiles->front ? front : chromiumSessionOf(profile);
+            known += session ? session->openWindows : 0;
+        }
+    }
+    if (known != window->browserWindows)
+        return QString();
+    return front->frontHost;
 }
 
 } // namespace velmora

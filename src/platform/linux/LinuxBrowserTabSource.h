@@ -1,18 +1,25 @@
 #pragma once
 
 #include "platform/BrowserTabSource.h"
+#include "platform/linux/BrowserWindowInspector.h"
+
+#include <memory>
 
 namespace velmora {
 
 // Reads the frontmost tab from the browser's own session file. Firefox family: the running
 // profile's sessionstore-backups/recovery.jsonlz4, checked against the window title, with a
-// "host/..." word of the window title as fallback. Chromium-family and Safari tabs are not
-// read (their time is booked to the browser application).
+// "host/..." word of the window title as fallback. Chromium family: the newest Sessions/Session_*
+// file of the profile in use, taken only while the session files account for every browser
+// window the window system shows (a private window writes none, and looks like any other).
+// Safari tabs are not read (their time is booked to the browser application).
 class LinuxBrowserTabSource final : public BrowserTabSource
 {
 public:
-    // `home` is the user's home folder; `xdgConfigHome` defaults to "<home>/.config".
-    explicit LinuxBrowserTabSource(QString home, QString xdgConfigHome = {});
+    // `home` is the user's home folder; `xdgConfigHome` defaults to "<home>/.config". Without
+    // `windows` no Chromium-family window can be told from a private one, so none gets a host.
+    explicit LinuxBrowserTabSource(QString home, QString xdgConfigHome = {},
+                                   std::unique_ptr<const BrowserWindowInspector> windows = nullptr);
 
     bool canRead(BrowserFamily family) const override;
     std::optional<QString> frontTabHost(const BrowserTabQuery& query) const override;
@@ -21,8 +28,12 @@ public:
     static std::optional<QString> hostInSessionFile(const QByteArray& file, const QString& windowTitle);
 
 private:
+    std::optional<QString> firefoxTabHost(const BrowserTabQuery& query) const;
+    std::optional<QString> chromiumTabHost(const BrowserTabQuery& query) const;
+
     QString m_home;
     QString m_xdgConfigHome;
+    std::unique_ptr<const BrowserWindowInspector> m_windows;
 };
 
 } // namespace velmora

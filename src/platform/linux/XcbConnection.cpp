@@ -14,12 +14,11 @@ namespace velmora {
 
 XcbConnection::XcbConnection(const QByteArray& display)
 {
-    int screen = 0;
-    m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen);
+    m_connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &m_screenNumber);
     if (xcb_connection_has_error(m_connection))
         return;
     auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screen && it.rem; ++i)
+    for (int i = 0; i < m_screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
     if (it.rem)
         m_root = it.data->root;

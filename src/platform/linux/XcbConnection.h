@@ -33,6 +33,8 @@ public:
     bool isUsable() const;
     xcb_connection_t* get() const { return m_connection; }
     xcb_window_t root() const { return m_root; }
+    // The screen the display name chose (":0.1" is screen 1), whose root root() is.
+    int screenNumber() const { return m_screenNumber; }
     // Whether the server offers the extension (its data is cached by xcb).
     const xcb_query_extension_reply_t* extension(xcb_extension_t* id) const;
     // The reply to a request sent on this connection, waited for at most timeoutMs: a server that
@@ -53,6 +55,7 @@ public:
 private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
+    int m_screenNumber = 0;
 };
 
 } // namespace velmora

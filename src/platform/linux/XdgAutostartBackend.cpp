@@ -1,12 +1,13 @@
 #include "platform/linux/XdgAutostartBackend.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/linux/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace velmora {
 
@@ -14,7 +15,7 @@ namespace {
 
 const QString kGroup = QStringLiteral("Desktop Entry");
 
-QString autostartFolder(const QString& configFolder)
+QString autostartFolderOf(const QString& configFolder)
 {
     return configFolder + QStringLiteral("/autostart");
 }
@@ -37,9 +38,11 @@ QString escapedString(const QString& value)
     return out;
 }
 
-AutostartBackend::Failure failure(XdgAutostartBackend::ErrorCode code, const QString& description)
+// The file a path names with its links resolved, or the path itself while nothing is there.
+QString fileIdentity(const QString& path)
 {
-    return AutostartBackend::Failure{AutostartBackend::errorDomain(), int(code), description};
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
 }
 
 } // namespace
@@ -63,30 +66,46 @@ XdgAutostartBackend::Locations XdgAutostartBackend::locationsFromEnvironment()
     if (l.configDirs.isEmpty())
         l.configDirs << QStringLiteral("/etc/xdg");
     l.programPath = QCoreApplication::applicationFilePath();
+    l.programInBuildFolder = isInBuildFolder(l.programPath);
+    l.searchPath = QString::fromLocal8Bit(qgetenv("PATH")).split(u':', Qt::SkipEmptyParts);
     return l;
+}
+
+QString XdgAutostartBackend::autostartFolder() const
+{
+    return autostartFolderOf(m_locations.configHome);
 }
 
 QString XdgAutostartBackend::userEntryPath() const
 {
-    return autostartFolder(m_locations.configHome) + u'/' + fileName;
+    return autostartFolder() + u'/' + fileName;
 }
 
 QString XdgAutostartBackend::systemEntryPath() const
 {
     for (const QString& dir : m_locations.configDirs) {
-        const QString path = autostartFolder(dir) + u'/' + fileName;
+        const QString path = autostartFolderOf(dir) + u'/' + fileName;
         if (QFileInfo(path).isFile())
             return path;
     }
     return {};
 }
 
-bool XdgAutostartBackend::startsProgram(const DesktopEntry& entry)
+bool XdgAutostartBackend::startsAProgram(const DesktopEntry& entry)
 {
     return entry.hasGroup(kGroup) && entry.string(kGroup, QStringLiteral("Type")) == QLatin1String("Application")
            && !DesktopEntry::execProgram(entry.string(kGroup, QStringLiteral("Exec"))).isEmpty()
            && entry.boolean(kGroup, QStringLiteral("Hidden")) != true
            && entry.boolean(kGroup, QStringLiteral("X-GNOME-Autostart-enabled")) != false;
+}
+
+bool XdgAutostartBackend::startsThisProgram(const DesktopEntry& entry) const
+{
+    QString program = DesktopEntry::execProgram(entry.string(kGroup, QStringLiteral("Exec")));
+    // A bare name is looked up in the search path, as the desktop does when it starts the entry.
+    if (!program.isEmpty() && !program.contains(u'/'))
+        program = QStandardPaths::findExecutable(program, m_locations.searchPath);
+    return QDir::isAbsolutePath(program) && fileIdentity(program) == fileIdentity(m_locations.programPath);
 }
 
 AutostartBackend::Status XdgAutostartBackend::status() const
@@ -97,11 +116,17 @@ AutostartBackend::Status XdgAutostartBackend::status() const
     if (path.isEmpty())
         return Status::notRegistered;
     const std::optional<DesktopEntry> entry = DesktopEntry::readFile(path);
-    return entry && startsProgram(*entry) ? Status::enabled : Status::notRegistered;
+    // An entry that starts another program (an older copy, a build folder since removed) does
+    // not start this one: it reads as off and switching on rewrites it.
+    return entry && startsAProgram(*entry) && startsThisProgram(*entry) ? Status::enabled : Status::notRegistered;
 }
 
 std::optional<AutostartBackend::Failure> XdgAutostartBackend::registerItem()
 {
+    if (!launchableFromEntry(m_locations.programPath)) {
+        return failure(programPathNotLaunchable,
+                       QStringLiteral("%1 cannot be started from an autostart entry").arg(m_locations.programPath));
+    }
     return writeUserEntry(entryText(m_locations.programPath));
 }
 
@@ -110,7 +135,7 @@ std::optional<AutostartBackend::Failure> XdgAutostartBackend::unregisterItem()
     const QString system = systemEntryPath();
     if (!system.isEmpty()) {
         const std::optional<DesktopEntry> entry = DesktopEntry::readFile(system);
-        if (entry && startsProgram(*entry)) {
+        if (entry && startsAProgram(*entry)) {
             return writeUserEntry(QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=Velmora\n"
                                                     "Hidden=true\n"));
         }
@@ -124,17 +149,35 @@ std::optional<AutostartBackend::Failure> XdgAutostartBackend::unregisterItem()
 
 std::optional<AutostartBackend::Failure> XdgAutostartBackend::writeUserEntry(const QByteArray& text)
 {
-    const QString folder = autostartFolder(m_locations.configHome);
+    const QString folder = autostartFolder();
     if (!QDir().mkpath(folder))
         return failure(folderNotCreated, QStringLiteral("%1 cannot be created").arg(folder));
-    // Written whole or not at all: the old entry stays until the new one is complete.
-    QSaveFile file(userEntryPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return failure(entryNotWritten, QStringLiteral("%1 cannot be written: %2").arg(file.fileName(), why));
-    }
+    // Written whole or not at all: the old entry stays until the new one is complete. An entry
+    // that is a link is replaced, never written through: its target may be anything.
+    QString why;
+    if (!AtomicFile::replace(userEntryPath(), text, &why))
+        return failure(entryNotWritten, QStringLiteral("%1 cannot be written: %2").arg(userEntryPath(), why));
     return std::nullopt;
+}
+
+AutostartBackend::Failure XdgAutostartBackend::failure(ErrorCode code, const QString& description) const
+{
+    return Failure{errorDomain(), int(code), description, autostartFolder()};
+}
+
+bool XdgAutostartBackend::launchableFromEntry(const QString& program)
+{
+    return !program.contains(u'%') && !program.contains(u'\\');
+}
+
+bool XdgAutostartBackend::isInBuildFolder(const QString& program)
+{
+    QDir dir = QFileInfo(program).absoluteDir();
+    do {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("CMakeCache.txt"))))
+            return true;
+    } while (dir.cdUp());
+    return false;
 }
 
 QString XdgAutostartBackend::execValue(const QString& program)

@@ -1,6 +1,7 @@
 #include "settings/detail/OnboardingPages.h"
 
 #include "settings/detail/RoundedPanel.h"
+#include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/SymbolView.h"
@@ -34,14 +35,6 @@ RoundedPanel* dossierCard(QWidget* parent)
         parent);
 }
 
-QLabel* wrapped(QLabel* label)
-{
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    return label;
-}
-
 QColor inkSoft90()
 {
     return V3Palette::withOpacity(V3Palette::ink(), 0.9);
@@ -67,7 +60,7 @@ QWidget* permissionCard(const QString& symbol, const QString& title, const QStri
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(plainLabel(title, SanType::systemFont(16, QFont::DemiBold), V3Palette::ink(), card));
-    texts->addWidget(wrapped(plainLabel(text, V3Font::cjk(12), V3Palette::inkSoft(), card)));
+    texts->addWidget(new ParagraphLabel(text, V3Font::cjk(12), V3Palette::inkSoft(), 2, card));
     row->addLayout(texts, 1);
     row->addSpacing(8);
     if (action)
@@ -93,9 +86,9 @@ QWidget* header(const QString& caption, const QString& title, QWidget* parent)
     return widget;
 }
 
-QLabel* paragraph(const QString& text, double size, QWidget* parent)
+ParagraphLabel* paragraph(const QString& text, double size, double lineSpacing, QWidget* parent)
 {
-    return wrapped(plainLabel(text, V3Font::cjk(size), inkSoft90(), parent));
+    return new ParagraphLabel(text, V3Font::cjk(size), inkSoft90(), lineSpacing, parent);
 }
 
 QWidget* intro(QWidget* parent)
@@ -113,7 +106,7 @@ QWidget* intro(QWidget* parent)
           QStringLiteral("本系统会在你工作与浏览时静默监视你的「SAN 值（理智值）」。当你沉溺于无尽的信息流，旧日支配者便会"
                          "从像素的缝隙中低语，悄悄蚕食你与现实的连接。"),
           QStringLiteral("我们的任务只有一个——在你彻底失去现实锚点之前，把你唤回。")})
-        layout->addWidget(paragraph(text, 15, widget));
+        layout->addWidget(paragraph(text, 15, 5, widget));
     layout->addStretch(1);
     return widget;
 }
@@ -137,7 +130,7 @@ QWidget* sanConcept(QWidget* parent)
         rowLayout->setContentsMargins(0, 4, 0, 4);
         rowLayout->setSpacing(12);
         rowLayout->addWidget(leadingSymbol(QString::fromLatin1(symbol), 18, 26, row), 0, Qt::AlignTop);
-        rowLayout->addWidget(paragraph(text, 14, row), 1);
+        rowLayout->addWidget(paragraph(text, 14, 3, row), 1);
         layout->addWidget(row);
     }
     layout->addStretch(1);
@@ -166,14 +159,15 @@ QWidget* permissions(QWidget* notificationAction, QWidget* parent)
         QStringLiteral("bell.badge"), QStringLiteral("通知权限"),
         QStringLiteral("强提醒需要通知权限，才能在你失神、SAN 临界时把你唤醒。仅用于提醒，不发送任何其他内容。"),
         notificationAction, widget));
-    // Nothing to grant here: the browser's own session file is read on this machine.
+    // Nothing to grant here: the browsers' own session files are read on this machine.
     layout->addWidget(permissionCard(
         QStringLiteral("globe"), QStringLiteral("浏览器网址读取"),
-        QStringLiteral("监控网址需要知道浏览器当前打开的网站：Velmora 只在本机读取 Firefox 的会话文件，只保留域名，"
-                       "不保存完整地址、不上传任何内容；无需额外授权。"),
+        QStringLiteral("监控网址需要知道浏览器当前打开的网站：Velmora 只在本机读取 Firefox 与 Chromium 系浏览器"
+                       "（Chrome、Edge、Brave、Vivaldi、Opera）自己的会话文件，只保留域名，不保存完整地址、"
+                       "不上传任何内容；无需额外授权。"),
         nullptr, widget));
-    layout->addWidget(wrapped(plainLabel(QStringLiteral("可以稍后再授权——未授权时仅影响对应能力，不影响 SAN 的基础监视。"),
-                                         V3Font::cjk(11), V3Palette::inkMuted(), widget)));
+    layout->addWidget(new ParagraphLabel(QStringLiteral("可以稍后再授权——未授权时仅影响对应能力，不影响 SAN 的基础监视。"),
+                                         V3Font::cjk(11), V3Palette::inkMuted(), 0, widget));
     layout->addStretch(1);
     return widget;
 }
@@ -183,8 +177,9 @@ QWidget* monitor(QWidget* editor, QWidget* parent)
     QWidget* widget = page(14, parent);
     auto* layout = static_cast<QVBoxLayout*>(widget->layout());
     layout->addWidget(header(QStringLiteral("选择会吞噬理智的 App 与网站"), QStringLiteral("标记污染源"), widget));
-    layout->addWidget(wrapped(plainLabel(QStringLiteral("命中这些 App / 网址时，SAN 会以更快的速度流失。现在添加几个最容易让你沉迷的。"),
-                                         V3Font::cjk(13), V3Palette::inkSoft(), widget)));
+    layout->addWidget(new ParagraphLabel(
+        QStringLiteral("命中这些 App / 网址时，SAN 会以更快的速度流失。现在添加几个最容易让你沉迷的，之后也能随时在设置里调整。"),
+        V3Font::cjk(13), V3Palette::inkSoft(), 0, widget));
     auto* card = dossierCard(widget);
     auto* cardLayout = column(card, 0, QMargins(14, 14, 14, 14));
     cardLayout->addWidget(editor);

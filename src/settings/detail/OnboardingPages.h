@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace velmora {
+
+class ParagraphLabel;
 
 namespace OnboardingPages {
 
@@ -13,8 +13,8 @@ namespace OnboardingPages {
 QWidget* page(int spacing, QWidget* parent);
 // Caption above title, as the three later pages open.
 QWidget* header(const QString& caption, const QString& title, QWidget* parent);
-// A wrapped text in the CJK face of `size` in the dossier ink.
-QLabel* paragraph(const QString& text, double size, QWidget* parent);
+// A wrapped text in the CJK face of `size` in the dossier ink, `lineSpacing` between its lines.
+ParagraphLabel* paragraph(const QString& text, double size, double lineSpacing, QWidget* parent);
 
 QWidget* intro(QWidget* parent);
 QWidget* sanConcept(QWidget* parent);

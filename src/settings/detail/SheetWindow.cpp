@@ -2,6 +2,7 @@
 
 #include "settings/detail/SymbolButton.h"
 #include "ui_kit/CapsuleButton.h"
+#include "ui_kit/DossierStyle.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
@@ -26,6 +27,7 @@ SheetWindow::SheetWindow(QWidget* parent)
         setPalette(parent->window()->palette());
     setAttribute(Qt::WA_DeleteOnClose);
     fillBackground(this);
+    DossierStyle::applyControls(this);
 }
 
 QWidget* SheetWindow::buildHeader(const QString& symbol, const QString& title, QWidget* trailing)

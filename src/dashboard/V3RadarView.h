@@ -2,6 +2,7 @@
 
 #include "dashboard/PollutionRadarModel.h"
 #include "ui_kit/LayerCache.h"
+#include "ui_kit/TextBox.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,11 +15,12 @@ namespace velmora {
 
 class AxisAppListPopover;
 
-// A radar of three or more axes on a 280 x 220 design canvas fitted into the widget: rings,
-// spokes, the value polygon with its vertex dots, a centre diamond and the axis labels.
+// A radar of three or more axes on a 280 x 220 design canvas fitted into the widget (a little
+// smaller where the axis labels would otherwise reach past its edges): rings, spokes, the value
+// polygon with its vertex dots, a centre diamond and the axis labels.
 // Hovering a label highlights it and, when application lists are given, opens that axis's
 // popover beside the label. Inputs of the wrong size draw nothing.
-class V3RadarView final : public QWidget
+class V3RadarView final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -36,7 +38,10 @@ public:
     std::optional<int> hoveredAxis() const { return m_hover.hovered(); }
     // The hit area of each label, in widget coordinates (empty when the inputs are not valid).
     QList<QRectF> labelRects() const;
+    // The canvas fitted to the widget, with room left for every label.
     RadarGeometry radarGeometry() const;
+    // The axis labels, in widget coordinates.
+    QList<TextBox> textBoxes() const override;
     AxisAppListPopover* popover() const { return m_popover; }
 
     QSize sizeHint() const override { return {280, 220}; }
@@ -53,6 +58,7 @@ protected:
 
 private:
     bool valid() const;
+    QList<QSizeF> labelSizes() const;
     void pointerAt(std::optional<QPointF> pos);
     void hoverChanged();
     void syncPopover();

@@ -1,9 +1,10 @@
-#include "dashboard/VesselsListView.h"
+#include "dashboard/V3VesselsListView.h"
 
 #include "ui_kit/AppIconCache.h"
 #include "ui_kit/CapsulePath.h"
 #include "ui_kit/Glow.h"
 #include "ui_kit/SystemSymbol.h"
+#include "ui_kit/TextInk.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
@@ -173,22 +174,16 @@ void V3VesselsListView::paintRow(QPainter& p, int i) const
     }
 
     // Name and alias share the first baseline.
-    const QRectF track = trackRect(i);
-    const double nameTop = track.top() - kColumnSpacing - nameLineHeight();
-    const QFontMetricsF nm(nameFont()), am(aliasFont());
-    const double baseline = nameTop + std::max(nm.ascent(), am.ascent());
-    const double aliasWidth = am.horizontalAdvance(row.alias);
-    const double nameWidth = std::max(0.0, track.width() - (row.alias.isEmpty() ? 0 : 6 + aliasWidth));
-    const QString name = nm.elidedText(row.name, Qt::ElideRight, nameWidth);
-    p.setFont(nameFont());
+    const std::array<TextRun, 3> texts = rowRuns(i);
+    p.setFont(texts[0].font);
     p.setPen(V3Palette::ink());
-    p.drawText(QPointF(track.left(), baseline), name);
-    p.setFont(aliasFont());
+    p.drawText(texts[0].box, texts[0].flags, texts[0].text);
+    p.setFont(texts[1].font);
     p.setPen(V3Palette::inkMuted());
-    p.drawText(QPointF(track.left() + nm.horizontalAdvance(name) + 6, baseline),
-               am.elidedText(row.alias, Qt::ElideRight, std::max(0.0, track.width() - nm.horizontalAdvance(name) - 6)));
+    p.drawText(texts[1].box, texts[1].flags, texts[1].text);
 
     // The bar: a dark track with a faint rim, and the tint's glowing fill.
+    const QRectF track = trackRect(i);
     p.fillPath(capsulePath(track), V3Palette::withOpacity(QColor(40, 25, 70), 0.6));
     p.strokePath(capsulePath(track.adjusted(0.5, 0.5, -0.5, -0.5)),
                  QPen(V3Palette::withOpacity(V3Palette::purpleLine(), 0.65), 1));
@@ -199,16 +194,48 @@ void V3VesselsListView::paintRow(QPainter& p, int i) const
                       4, [&](QPainter& gp) { gp.fillPath(capsulePath(fill), gradient); });
     }
 
-    const double tw = timeWidth(row.timeText);
-    p.setFont(timeFont());
+    p.setFont(texts[2].font);
     p.setPen(V3Palette::purpleLight());
-    p.drawText(QRectF(line.right() - tw, line.top(), tw, line.height()), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               row.timeText);
+    p.drawText(texts[2].box, texts[2].flags, texts[2].text);
 
     if (i + 1 < m_rows.size()) {
         const double y = line.bottom() + kStackSpacing;
         p.fillRect(QRectF(0, y, line.width(), kDivider), V3Palette::withOpacity(V3Palette::purple(), 0.1));
     }
+}
+
+std::array<TextRun, 3> V3VesselsListView::rowRuns(int i) const
+{
+    const VesselRow& row = m_rows[i];
+    const QRectF line = lineRect(i);
+    const QRectF track = trackRect(i);
+    const double nameTop = track.top() - kColumnSpacing - nameLineHeight();
+    const QFontMetricsF nm(nameFont()), am(aliasFont());
+    const double baseline = nameTop + std::max(nm.ascent(), am.ascent());
+    const double aliasWidth = am.horizontalAdvance(row.alias);
+    const double nameWidth = std::max(0.0, track.width() - (row.alias.isEmpty() ? 0 : 6 + aliasWidth));
+    const QString name = nm.elidedText(row.name, Qt::ElideRight, nameWidth);
+    const double nameAdvance = nm.horizontalAdvance(name);
+    const QString alias = am.elidedText(row.alias, Qt::ElideRight, std::max(0.0, track.width() - nameAdvance - 6));
+    // Boxes whose tops lie one ascent above the shared baseline.
+    const QRectF nameBox(track.left(), baseline - nm.ascent(), nameAdvance + 1, nm.height());
+    const QRectF aliasBox(track.left() + nameAdvance + 6, baseline - am.ascent(), am.horizontalAdvance(alias) + 1,
+                          am.height());
+    const double tw = timeWidth(row.timeText);
+    return {TextRun{name, nameFont(), nameBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine},
+            TextRun{alias, aliasFont(), aliasBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine},
+            TextRun{row.timeText, timeFont(), QRectF(line.right() - tw, line.top(), tw, line.height()),
+                    Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine}};
+}
+
+QList<TextBox> V3VesselsListView::textBoxes() const
+{
+    QList<TextBox> boxes;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        for (const TextRun& run : rowRuns(i))
+            boxes << TextInk::box(run);
+    }
+    return boxes;
 }
 
 void V3VesselsListView::paintRows(QPainter& p) const

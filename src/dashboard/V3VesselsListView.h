@@ -2,6 +2,9 @@
 
 #include "dashboard/VesselsModel.h"
 #include "ui_kit/LayerCache.h"
+#include "ui_kit/TextBox.h"
+
+#include <array>
 
 #include <QList>
 #include <QWidget>
@@ -12,7 +15,7 @@ class AppIconCache;
 
 // The vessels: one line per application or site with its icon (or its kind's symbol), name,
 // alias, a bar against the longest and its time, with faint dividers between the lines.
-class V3VesselsListView final : public QWidget
+class V3VesselsListView final : public QWidget, public TextBoxSource
 {
     Q_OBJECT
 
@@ -36,6 +39,9 @@ public:
     // Whether row i shows the application's icon rather than its symbol.
     bool showsIcon(int i) const;
 
+    // Each row's name, alias and time, in widget coordinates.
+    QList<TextBox> textBoxes() const override;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -51,6 +57,7 @@ private:
     AppIconCache& cache() const;
     void paintRows(QPainter& painter) const;
     void paintRow(QPainter& painter, int i) const;
+    std::array<TextRun, 3> rowRuns(int i) const;
 
     QList<VesselRow> m_rows;
     AppIconCache* m_cache = nullptr;

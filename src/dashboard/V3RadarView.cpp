@@ -1,8 +1,9 @@
-#include "dashboard/PollutionRadarView.h"
+#include "dashboard/V3RadarView.h"
 
-#include "dashboard/PollutionRadarPopover.h"
+#include "dashboard/AxisAppListPopover.h"
 #include "ui_kit/DiamondSep.h"
 #include "ui_kit/Glow.h"
+#include "ui_kit/TextInk.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
 
@@ -77,9 +78,18 @@ void V3RadarView::setData(const QList<double>& values, const QStringList& labels
     syncPopover();
 }
 
+QList<QSizeF> V3RadarView::labelSizes() const
+{
+    QList<QSizeF> sizes;
+    const QFontMetricsF fm(labelFont());
+    for (const QString& label : m_labels)
+        sizes << QSizeF(fm.horizontalAdvance(label) + 2 * kLabelPadX, fm.height() + 2 * kLabelPadY);
+    return sizes;
+}
+
 RadarGeometry V3RadarView::radarGeometry() const
 {
-    return RadarGeometry(QSizeF(size()), int(m_values.size()));
+    return RadarGeometry(QSizeF(size()), int(m_values.size()), valid() ? labelSizes() : QList<QSizeF>());
 }
 
 QList<QRectF> V3RadarView::labelRects() const
@@ -88,14 +98,21 @@ QList<QRectF> V3RadarView::labelRects() const
     if (!valid())
         return rects;
     const RadarGeometry g = radarGeometry();
-    const QFontMetricsF fm(labelFont());
-    for (int i = 0; i < m_labels.size(); ++i) {
-        const QSizeF text(fm.horizontalAdvance(m_labels[i]), fm.height());
-        const QSizeF padded(text.width() + 2 * kLabelPadX, text.height() + 2 * kLabelPadY);
+    const QList<QSizeF> sizes = labelSizes();
+    for (int i = 0; i < sizes.size(); ++i) {
         const QPointF c = g.labelCentre(i);
-        rects.append(QRectF(c.x() - padded.width() / 2, c.y() - padded.height() / 2, padded.width(), padded.height()));
+        rects.append(QRectF(c.x() - sizes[i].width() / 2, c.y() - sizes[i].height() / 2, sizes[i].width(), sizes[i].height()));
     }
     return rects;
+}
+
+QList<TextBox> V3RadarView::textBoxes() const
+{
+    QList<TextBox> boxes;
+    const QList<QRectF> rects = labelRects();
+    for (int i = 0; i < rects.size(); ++i)
+        boxes << TextBox{m_labels[i], TextInk::inRect(labelFont(), rects[i], Qt::AlignCenter | Qt::TextSingleLine, m_labels[i])};
+    return boxes;
 }
 
 void V3RadarView::paintStatic(QPainter& p) const

@@ -1,4 +1,4 @@
-#include "dashboard/PollutionRadarPopover.h"
+#include "dashboard/AxisAppListPopover.h"
 
 #include "ui_kit/Glow.h"
 #include "ui_kit/V3Font.h"

@@ -1,0 +1,22 @@
+#include "dashboard/detail/PaintLayer.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace velmora {
+
+PaintLayer::PaintLayer(Painter painter, QWidget* parent) : QWidget(parent), m_painter(std::move(painter))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void PaintLayer::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    if (m_painter)
+        m_painter(p, event->region());
+}
+
+} // namespace velmora

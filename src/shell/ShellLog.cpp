@@ -1,0 +1,7 @@
+#include "shell/ShellLog.h"
+
+namespace velmora {
+
+Q_LOGGING_CATEGORY(lcShell, "velmora.shell")
+
+} // namespace velmora

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+namespace velmora::BundledFonts {
+
+// The dossier's own faces, shipped inside the program with their licences: "Cinzel" (regular,
+// semibold, bold) for the engraved capitals and "Cormorant Garamond" (regular and semibold,
+// upright and italic, with lining figures) for the display text. Registers them with the font
+// database once per process (a QGuiApplication must exist); later calls only answer. Returns
+// the families that registered.
+QStringList ensureRegistered();
+
+// The resource paths of the font files and of their licence texts.
+QStringList fontFiles();
+QStringList licenceFiles();
+
+} // namespace velmora::BundledFonts

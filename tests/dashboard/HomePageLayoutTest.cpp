@@ -1,0 +1,249 @@
+// The home page at every size the main window takes on a 1280 x 720 screen and up: no text drawn
+// over text, every text and the orb inside its card, the clock and its caption whole. The texts
+// are the ones the views report drawing. The same cases run at device pixel ratio 1 and 2 (the
+// test program is run twice, with QT_SCALE_FACTOR 1 and 2).
+#include "core/CoordinatorFixture.h"
+#include "dashboard/CenterEyeView.h"
+#include "dashboard/HomePage.h"
+#include "dashboard/MainWindowVisibility.h"
+#include "dashboard/SanCardView.h"
+#include "dashboard/SanCurveCard.h"
+#include "dashboard/V3CurveView.h"
+#include "dashboard/V3PlaqueHeader.h"
+#include "dashboard/V3SanOrbView.h"
+#include "support/EventLoopWait.h"
+#include "support/PlacedText.h"
+#include "ui_kit/V3Card.h"
+
+#include "DashboardFixture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+constexpr double kTolerance = 0.5;
+
+bool inside(const QRectF& inner, const QRectF& outer)
+{
+    return inner.left() >= outer.left() - kTolerance && inner.top() >= outer.top() - kTolerance &&
+           inner.right() <= outer.right() + kTolerance && inner.bottom() <= outer.bottom() + kTolerance;
+}
+
+bool overlap(const QRectF& a, const QRectF& b)
+{
+    const QRectF both = a.intersected(b);
+    return both.width() > kTolerance && both.height() > kTolerance;
+}
+
+std::string describe(const test::PlacedText& t)
+{
+    const QRectF& r = t.ink;
+    return QStringLiteral("\"%1\" (%2) at %3,%4 %5x%6")
+        .arg(t.text, QString::fromLatin1(t.widget->metaObject()->className()))
+        .arg(r.left(), 0, 'f', 1)
+        .arg(r.top(), 0, 'f', 1)
+        .arg(r.width(), 0, 'f', 1)
+        .arg(r.height(), 0, 'f', 1)
+        .toStdString();
+}
+
+// The card a widget sits in, if any.
+const V3Card* cardOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (const auto* card = qobject_cast<const V3Card*>(w))
+            return card;
+    }
+    return nullptr;
+}
+
+QRectF contentRect(const V3Card* card)
+{
+    const QMargins m = card->contentLayout()->contentsMargins();
+    return QRectF(card->geometry()).adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+}
+
+class HomePageLayoutTest : public test::CoordinatorFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoordinatorFixture::SetUp();
+        clock.set(at("2025-03-07T10:40:00"));
+        seedReadings = realisticDay();
+        make();
+        for (const AppUsageEntry& e : test::fixtureDay())
+            appUsage->add(e.bundleId, e.name, e.seconds, clock.now());
+        appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 20, clock.now());
+        coordinator->refreshAppUsage(clock.now());
+        coordinator->setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
+        page = std::make_unique<HomePage>(*coordinator, visibility, clock);
+        page->resize(1280, 880);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    void TearDown() override { page.reset(); }
+
+    // A morning: a drain at 07, time away at 08 (a recovery hour beside two drain hours), and a
+    // drain from 09 that goes on in the current hour.
+    QList<SanReading> realisticDay() const
+    {
+        QList<SanReading> readings;
+        double value = 100;
+        const std::pair<int, double> hours[] = {{7, -0.5}, {8, 0.3}, {9, -0.55}, {10, -0.4}};
+        for (const auto& [hour, step] : hours) {
+            for (int minute = 0; minute < 60; minute += 5) {
+                const double t = at("2025-03-07T00:00:00") + hour * 3600 + minute * 60;
+                if (t > clock.now())
+                    break;
+                readings << SanReading{t, value, {}, {}};
+                value += step;
+            }
+        }
+        return readings;
+    }
+
+    void resizeTo(QSize size)
+    {
+        page->resize(size);
+        // The scroll area sizes its sheet and the layouts settle over a few turns of the loop.
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QWidget* viewport = page->scrollArea()->viewport();
+                return page->size() == size && page->sheet()->width() == viewport->width() &&
+                       page->sheet()->height() >= viewport->height();
+            },
+            30000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+
+    void setSan(double san)
+    {
+        coordinator->debugSetSan(san);
+        settle();
+        page->sanCard()->refreshClock();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
+    void checkLayout()
+    {
+        const QWidget* sheet = page->sheet();
+        const QList<test::PlacedText> texts = test::placedText(sheet);
+        ASSERT_GT(texts.size(), 40) << "every card reports its text";
+
+        QList<std::pair<test::PlacedText, QRectF>> shown;
+        for (const test::PlacedText& t : texts) {
+            const QRectF visible = t.ink.intersected(t.clip);
+            if (!t.scrolled) {
+                EXPECT_TRUE(inside(t.ink, t.clip)) << "cut by its view: " << describe(t);
+            }
+            if (visible.isEmpty())
+                continue; // scrolled out of its list
+            if (const V3Card* card = cardOf(t.widget)) {
+                EXPECT_TRUE(inside(visible, contentRect(card))) << "outside its card's content: " << describe(t);
+            } else {
+                EXPECT_TRUE(inside(visible, page->currentLayout().plaque)) << "outside the plaque: " << describe(t);
+            }
+            shown.append({t, visible});
+        }
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
+                    << "text over text: " << describe(shown[i].first) << " and " << describe(shown[j].first);
+        }
+
+        // The orb stays in the SAN card, and the clock and its caption are whole and on screen.
+        SanCardView* card = page->sanCard();
+        const QRectF content = contentRect(page->card(HomeCard::sanity));
+        const QPointF origin(card->mapTo(sheet, QPoint(0, 0)));
+        EXPECT_TRUE(inside(card->orbSquare().translated(origin), content))
+            << "orb " << card->orbSquare().width() << " at " << card->orbSquare().top() << " in a card of "
+            << content.height();
+        EXPECT_GT(card->shownOrbSize(), 40) << "the orb still reads";
+        const QWidget* viewport = page->scrollArea()->viewport();
+        const QPointF onScreen(card->mapTo(viewport, QPoint(0, 0)));
+        for (const QRectF& ink : {card->captionInk(), card->clockInk()}) {
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_TRUE(inside(ink, QRectF(card->rect()))) << "cut by the card";
+            EXPECT_TRUE(inside(ink.translated(onScreen), QRectF(viewport->rect()))) << "below the window";
+        }
+        EXPECT_GE(card->clockInk().top(), card->captionInk().bottom()) << "the digits start below the caption";
+    }
+
+    MainWindowVisibility visibility;
+    std::unique_ptr<HomePage> page;
+};
+
+// Every size the window can take on a 1280 x 720 screen and up, at SAN 100, 72 and 18.
+TEST_F(HomePageLayoutTest, TextNeverOverTextAndEveryCardWhole)
+{
+    const QSize sizes[] = {{1280, 880}, {1280, 692}, {1229, 647}, {1000, 700}};
+    for (const QSize size : sizes) {
+        resizeTo(size);
+        for (const double san : {100.0, 72.0, 18.0}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " SAN " << san << " dpr "
+                                            << page->devicePixelRatioF());
+            setSan(san);
+            checkLayout();
+        }
+    }
+}
+
+// The curve's NOW label shows the SAN the orb shows, and no event is drawn past NOW.
+TEST_F(HomePageLayoutTest, CurveAgreesWithTheOrbAndEndsAtNow)
+{
+    V3CurveView* curve = page->curveCard()->curve();
+    for (const double san : {99.96, 72.5, 18.2}) {
+        setSan(san);
+        const QString number = QString::number(std::lround(san));
+        EXPECT_EQ(curve->textBoxes().last().text, QStringLiteral("NOW · ") + number);
+        EXPECT_EQ(page->sanCard()->orb()->textBoxes().first().text, number);
+    }
+    const std::vector<V3CurveView::Pill> pills = curve->pills();
+    ASSERT_FALSE(pills.empty());
+    const double now = curve->nowPoint().x();
+    for (const V3CurveView::Pill& pill : pills) {
+        EXPECT_LE(pill.lineEnd, now + kTolerance);
+        EXPECT_LE(pill.box.center().x(), now + kTolerance);
+    }
+}
+
+// The home page at each size, for a person to look at: <build>/gallery/home-<w>x<h>-<san>[@2x].png.
+TEST_F(HomePageLayoutTest, WritesGalleryPictures)
+{
+    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const qreal dpr = page->devicePixelRatioF();
+    const QString suffix = dpr > 1 ? QStringLiteral("@%1x").arg(dpr) : QString();
+    const std::pair<QSize, double> shots[] = {
+        {{1280, 880}, 72}, {{1280, 692}, 72}, {{1229, 647}, 72}, {{1000, 700}, 72},
+        {{1229, 647}, 100}, {{1229, 647}, 18},
+    };
+    for (const auto& [size, san] : shots) {
+        if (dpr > 1 && san != 72)
+            continue;
+        resizeTo(size);
+        setSan(san);
+        // The tentacles have grown and eased to their scale before the picture is taken.
+        if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
+            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }, 30000));
+        }
+        const QImage image = page->grab().toImage();
+        const QString file =
+            dir + QStringLiteral("/home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+    }
+}
+
+} // namespace
+} // namespace velmora

@@ -138,7 +138,10 @@ def measure_theme(binary, theme, san, screenshots=None):
         # Map and unmap events on one connection: polling the window tree with xdotool would
         # cost the X server more than the overlays do.
         watch = OverlayWatch(session.display, proc.pid)
-        baseline = watch.mapped()
+        # With the main window minimised every mapped window of the program is an overlay, also
+        # one already up by now (an overlay window is shown again and again under one id, so
+        # one taken for the desktop here would never count as appearing).
+        baseline = set()
 
         def visible_windows(session, pid):
             return watch.mapped()
@@ -153,8 +156,16 @@ def measure_theme(binary, theme, san, screenshots=None):
         # when the first edge overlays go, and it joins the baseline.
         if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
             return None, "no overlay appeared:\n" + session.log_text("velmora-" + theme)
-        first_up = visible_windows(session, proc.pid) - baseline
-        if not wait_until(lambda: bool(first_up - visible_windows(session, proc.pid)), CYCLE_WAIT_SECONDS, 0.05):
+        # The rift window may come before or after the first edge overlays: wait until one of
+        # the windows seen so far goes away.
+        seen = set()
+
+        def one_went_away():
+            up = visible_windows(session, proc.pid) - baseline
+            seen.update(up)
+            return bool(seen - up)
+
+        if not wait_until(one_went_away, CYCLE_WAIT_SECONDS, 0.05):
             return None, "the first overlays never went away"
         rift_windows = visible_windows(session, proc.pid) - baseline
         baseline |= rift_windows

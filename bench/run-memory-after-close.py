@@ -49,9 +49,12 @@ def shm_kib(pid):
 def resident_by_kind(pid):
     """Resident kilobytes of /proc/<pid>/smaps grouped by what is mapped: the heap, other
     anonymous memory (thread stacks, Qt's and the fonts' caches), window buffers shared with the
-    X server, font files, the program and its libraries, and the rest."""
+    X server, font files, the program and its libraries, and the rest; and the resident part of
+    each mapped program, library and font file."""
     kinds = {}
+    files = {}
     kind = "other"
+    name = ""
     with open(f"/proc/{pid}/smaps") as f:
         for line in f:
             fields = line.split()
@@ -71,7 +74,10 @@ def resident_by_kind(pid):
                     kind = "other"
             elif line.startswith("Rss:"):
                 kinds[kind] = kinds.get(kind, 0) + int(fields[1])
-    return kinds
+                if kind in ("program and libraries", "font files"):
+                    base = os.path.basename(name)
+                    files[base] = files.get(base, 0) + int(fields[1])
+    return kinds, files
 
 
 def main():
@@ -111,9 +117,11 @@ def main():
                   f"window buffers {shm_kib(proc.pid) / 1024.0:.1f} MB", flush=True)
             last = rss
             if elapsed >= args.minutes * 60:
-                kinds = resident_by_kind(proc.pid)
+                kinds, files = resident_by_kind(proc.pid)
                 print("resident by kind: " + ", ".join(f"{k} {v / 1024.0:.1f} MB" for k, v in
                                                        sorted(kinds.items(), key=lambda kv: -kv[1])), flush=True)
+                print("largest files: " + ", ".join(f"{k} {v / 1024.0:.1f} MB" for k, v in
+                                                    sorted(files.items(), key=lambda kv: -kv[1])[:8]), flush=True)
                 break
             time.sleep(min(args.step, max(args.minutes * 60 - elapsed, 0.1)))
         stop(proc)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace velmora {
 
@@ -181,7 +182,10 @@ bool X11OverlaySurface::attachSegment()
             shmdt(memory);
         m_segment = 0;
         m_segmentFailed = true;
-        qCWarning(lcPlatform).noquote() << QStringLiteral("[SAN-OVERLAY] no shared memory with the X server");
+        static bool reported = false; // once per run: every overlay window would say it again
+        if (!std::exchange(reported, true))
+            qCWarning(lcPlatform).noquote()
+                << QStringLiteral("[SAN-OVERLAY] no shared memory with the X server for an overlay window");
         return false;
     }
     m_memory = static_cast<uchar*>(memory);

@@ -6,6 +6,7 @@
 #include "core/InMemoryAppUsageStore.h"
 #include "core/InMemoryHistoryStore.h"
 #include "core/SanCoordinator.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
@@ -45,8 +46,8 @@ struct PageRig
         coordinator->immersionTimer()->stop();
         if (coordinator->appUsageTracker())
             coordinator->appUsageTracker()->stop();
-        coordinator->debugSetSan(72);
-        coordinator->setTodayImmersionSeconds(12307);
+        SanCoordinatorTestAccess(*coordinator).debugSetSan(72);
+        SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(12307);
         page = std::make_unique<HomePage>(*coordinator, visibility, clock);
         page->resize(1280, 880);
         QCoreApplication::processEvents();
@@ -126,7 +127,7 @@ BENCHMARK(BM_CenterEyeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_HomePageEyeFrame(benchmark::State& state)
 {
     PageRig rig;
-    rig.coordinator->debugSetSan(30);
+    SanCoordinatorTestAccess(*rig.coordinator).debugSetSan(30);
     rig.page->show();
     QCoreApplication::processEvents();
     CenterEyeView* eye = rig.page->sanCard()->eye();

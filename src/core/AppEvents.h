@@ -4,9 +4,9 @@
 
 namespace velmora {
 
-// Process-wide notices between windows that do not know each other: the tray popover and the
-// end of onboarding ask for the main window, the title plaque asks for the settings drawer.
-// Receivers connect queued, so a sender may close or delete itself right after emitting.
+// A process-wide notice between windows that do not know each other: the tray popover and the
+// end of onboarding ask for the main window. Receivers connect queued, so a sender may close or
+// delete itself right after emitting.
 class AppEvents final : public QObject
 {
     Q_OBJECT
@@ -19,7 +19,6 @@ public:
 
 Q_SIGNALS:
     void openMainWindow();
-    void openSettings();
 };
 
 } // namespace velmora

@@ -134,16 +134,16 @@ double SanCoordinator::sanFor(double weightedSeconds, qint64 recoverySeconds)
     return SanEngine::sanForImmersion(weightedSeconds, recoverySeconds, kFullDrainSeconds / 3600.0, 0.5, 0.5);
 }
 
-void SanCoordinator::setSettings(const SanSettings& settings)
+void SanCoordinator::publishSettings(const SanSettings& settings)
 {
     m_settings = settings;
     Q_EMIT settingsChanged();
 }
 
-void SanCoordinator::setDebugModeEnabled(bool enabled)
+void SanCoordinator::updateSettings(const SanSettings& settings)
 {
-    m_debugModeEnabled = enabled;
-    Q_EMIT debugModeEnabledChanged(enabled);
+    publishSettings(settings);
+    m_settingsStore->save(m_settings);
 }
 
 void SanCoordinator::setContinuousWorkMinutes(qint64 minutes)
@@ -226,8 +226,6 @@ void SanCoordinator::applyImmersion()
 
     const double now = m_clock.now();
     refreshPotionsIfNewDay(now);
-    if (m_debugModeEnabled)
-        return;
 
     const double san = sanFor(timer->todayWeightedSeconds(), timer->todayRecoverySeconds());
     if (std::isnan(san) || std::isnan(m_currentSan) || std::fabs(san - m_currentSan) < kPublishStep)
@@ -348,8 +346,7 @@ void SanCoordinator::completeOnboarding()
 {
     SanSettings s = m_settings;
     s.hasCompletedOnboarding = true;
-    setSettings(s);
-    m_settingsStore->save(m_settings);
+    updateSettings(s);
 }
 
 void SanCoordinator::connectPublishedChanges(QObject* context, const std::function<void()>& onChange) const
@@ -362,7 +359,6 @@ void SanCoordinator::connectPublishedChanges(QObject* context, const std::functi
     connect(this, &SanCoordinator::todayReadingsChanged, context, call);
     connect(this, &SanCoordinator::todayAlertsChanged, context, call);
     connect(this, &SanCoordinator::settingsChanged, context, call);
-    connect(this, &SanCoordinator::debugModeEnabledChanged, context, call);
     connect(this, &SanCoordinator::pendingAlertReasonChanged, context, call);
     connect(this, &SanCoordinator::todayPollutionBucketsChanged, context, call);
     connect(this, &SanCoordinator::todayAppListChanged, context, call);

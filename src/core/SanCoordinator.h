@@ -54,8 +54,7 @@ class SanCoordinator final : public QObject
     Q_PROPERTY(velmora::SanTickInput lastTickInput READ lastTickInput NOTIFY lastTickInputChanged)
     Q_PROPERTY(QList<velmora::SanReading> todayReadings READ todayReadings NOTIFY todayReadingsChanged)
     Q_PROPERTY(QList<velmora::AlertEvent> todayAlerts READ todayAlerts NOTIFY todayAlertsChanged)
-    Q_PROPERTY(velmora::SanSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
-    Q_PROPERTY(bool debugModeEnabled READ debugModeEnabled WRITE setDebugModeEnabled NOTIFY debugModeEnabledChanged)
+    Q_PROPERTY(velmora::SanSettings settings READ settings NOTIFY settingsChanged)
     Q_PROPERTY(velmora::PendingAlertReason pendingAlertReason READ pendingAlertReason NOTIFY pendingAlertReasonChanged)
     Q_PROPERTY(QList<velmora::PollutionBucket> todayPollutionBuckets READ todayPollutionBuckets
                    NOTIFY todayPollutionBucketsChanged)
@@ -112,9 +111,6 @@ public:
     QList<SanReading> todayReadings() const;
     QList<AlertEvent> todayAlerts() const { return m_todayAlerts; }
     SanSettings settings() const { return m_settings; }
-    void setSettings(const SanSettings& settings);
-    bool debugModeEnabled() const { return m_debugModeEnabled; }
-    void setDebugModeEnabled(bool enabled);
     PendingAlertReason pendingAlertReason() const { return m_pendingAlertReason; }
     QList<PollutionBucket> todayPollutionBuckets() const { return m_todayPollutionBuckets; }
     QList<AppUsageEntry> todayAppList() const { return m_todayAppList; }
@@ -151,6 +147,8 @@ public:
     bool usePotion();
     // The last reading before today, remembered for the rest of the day.
     std::optional<double> previousClosingSan();
+    // Publishes the record as `settings` and saves it at once: what every settings control does.
+    void updateSettings(const SanSettings& settings);
     void completeOnboarding();
     void loadPotions(double date);
     void refreshPotionsIfNewDay(double date);
@@ -174,15 +172,6 @@ public:
     // show several of them redraw through this one hook.
     void connectPublishedChanges(QObject* context, const std::function<void()>& onChange) const;
 
-    // Operations that only tests and diagnostics call.
-    void debugTick(std::optional<qint64> minutes, bool advance, bool locked, double idle, std::optional<int> hour);
-    void debugSetSan(double value);
-    void debugTriggerAlert(AlertEvent::Reason reason);
-    void debugRaiseWorkMinutes(qint64 count);
-    void resetSan();
-    void updateSettings(const SanSettings& settings);
-    void setTodayImmersionSeconds(qint64 seconds);
-
 Q_SIGNALS:
     void currentSanChanged(double san);
     void currentStateChanged(velmora::SanState state);
@@ -191,7 +180,6 @@ Q_SIGNALS:
     void todayReadingsChanged();
     void todayAlertsChanged();
     void settingsChanged();
-    void debugModeEnabledChanged(bool enabled);
     void pendingAlertReasonChanged();
     void todayPollutionBucketsChanged();
     void todayAppListChanged();
@@ -199,7 +187,19 @@ Q_SIGNALS:
     void currentForegroundOnMonitorListChanged(bool onList);
 
 private:
+    // Nothing in the running program sets SAN, the minutes or an alert by hand: tests and
+    // benchmarks do, through this one door (core/SanCoordinatorTestAccess.h).
+    friend class SanCoordinatorTestAccess;
+    void debugTick(std::optional<qint64> minutes, bool advance, bool locked, double idle, std::optional<int> hour);
+    void debugSetSan(double value);
+    void debugTriggerAlert(AlertEvent::Reason reason);
+    void debugRaiseWorkMinutes(qint64 count);
+    void resetSan();
+    void setTodayImmersionSeconds(qint64 seconds);
+
     // Published assignments notify at every assignment, changed or not.
+    // Assigns `settings` (notifying) without saving it.
+    void publishSettings(const SanSettings& settings);
     // Assigns currentSan (notifying) and, when it moves, the band; the engine follows it.
     void publishSan(double san);
     void setContinuousWorkMinutes(qint64 minutes);
@@ -237,7 +237,6 @@ private:
     mutable bool m_historyLoaded = false;
     QList<AlertEvent> m_todayAlerts;
     SanSettings m_settings;
-    bool m_debugModeEnabled = false;
     PendingAlertReason m_pendingAlertReason;
     mutable std::optional<SanEngine> m_engine; // given the history once it is loaded
     WorkSessionTracker m_workTracker;

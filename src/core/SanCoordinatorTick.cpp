@@ -1,5 +1,5 @@
 // The minute tick, readings, alerts and their answers, the 5 s refresh of today's applications
-// and the operations only tests and diagnostics call.
+// and the operations only tests and benchmarks call (through SanCoordinatorTestAccess).
 #include "core/SanCoordinator.h"
 
 #include "core/AppUsageStoring.h"
@@ -212,12 +212,6 @@ void SanCoordinator::resetSan()
     m_history->appendReading(reading);
     appendTodayReading(reading);
     m_history->saveCurrentValue(100.0);
-}
-
-void SanCoordinator::updateSettings(const SanSettings& settings)
-{
-    setSettings(settings);
-    m_settingsStore->save(m_settings);
 }
 
 void SanCoordinator::setTodayImmersionSeconds(qint64 seconds)

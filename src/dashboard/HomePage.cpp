@@ -1,6 +1,5 @@
 #include "dashboard/HomePage.h"
 
-#include "core/AppEvents.h"
 #include "core/SanCoordinator.h"
 #include "dashboard/DailyQuestsCard.h"
 #include "dashboard/MainWindowVisibility.h"
@@ -194,7 +193,7 @@ QString HomePage::dateText() const
 
 void HomePage::postOpenSettings()
 {
-    Q_EMIT AppEvents::shared().openSettings();
+    Q_EMIT openSettingsRequested();
 }
 
 QSize HomePage::sizeHint() const

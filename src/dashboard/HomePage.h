@@ -62,10 +62,14 @@ public:
     AwayCounters awayCounters() const;
 
     QString dateText() const;
-    // The gear's action: asks for the settings drawer.
+    // The gear's action: asks the page's owner for the settings drawer (openSettingsRequested).
     void postOpenSettings();
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The title plaque's gear was pressed: the owner opens its settings drawer.
+    void openSettingsRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,5 @@
 #include "settings/MainWindowView.h"
 
-#include "core/AppEvents.h"
 #include "settings/LoginItemManager.h"
 #include "settings/SettingsDrawer.h"
 #include "settings/detail/DrawerScrim.h"
@@ -45,10 +44,6 @@ MainWindowView::MainWindowView(SanCoordinator& coordinator, QWidget* homePage, A
         applyProgress(m_open ? 1.0 : 0.0);
         Q_EMIT drawerSettled(m_open);
     });
-
-    // Queued: the plaque that asks may be in the middle of its own press handling.
-    connect(&AppEvents::shared(), &AppEvents::openSettings, this, &MainWindowView::openDrawerIfClosed,
-            Qt::QueuedConnection);
 }
 
 MainWindowView::~MainWindowView()

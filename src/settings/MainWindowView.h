@@ -21,9 +21,9 @@ class SettingsDrawer;
 class V3Backdrop;
 
 // The main window's content: the dossier backdrop, the home page filling the window and, on
-// request, the settings drawer sliding in from the right over a dark scrim. It opens the drawer
-// on AppEvents::openSettings; Esc (only while open), the drawer's close button or a press on
-// the scrim close it. Everything inside takes the kit's dark colours.
+// request, the settings drawer sliding in from the right over a dark scrim. The owner connects
+// the home page's request to openDrawerIfClosed; Esc (only while open), the drawer's close button
+// or a press on the scrim close it. Everything inside takes the kit's dark colours.
 class MainWindowView final : public QWidget
 {
     Q_OBJECT

@@ -27,6 +27,7 @@
 #include "platform/ScreenEventSource.h"
 #include "platform/WindowListSource.h"
 #include "platform/linux/DBusNotificationServerProbe.h"
+#include "platform/linux/DBusPortalSettings.h"
 #include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/PortalReduceMotion.h"
 #include "platform/linux/SteadyClock.h"
@@ -230,9 +231,9 @@ void AppDelegate::createEdgeOverlayController()
         m_services.windowList = std::make_unique<X11WindowList>(QByteArray(), screen ? screen->devicePixelRatio() : 1.0);
     }
     if (!m_services.reduceMotion) {
-        auto portal = std::make_unique<PortalReduceMotion>();
-        portal->start(QDBusConnection::sessionBus());
-        m_services.reduceMotion = std::move(portal);
+        if (!m_services.portalSettings)
+            m_services.portalSettings = std::make_unique<DBusPortalSettings>(QDBusConnection::sessionBus());
+        m_services.reduceMotion = std::make_unique<PortalReduceMotion>(*m_services.portalSettings);
     }
     if (!m_services.overlayWindows)
         m_services.overlayWindows = std::make_unique<DesktopOverlayWindows>(*m_services.compositor);
@@ -286,8 +287,11 @@ void AppDelegate::createMainWindow()
     if (!m_services.autostart)
         m_services.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
     auto* home = new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock);
-    m_mainWindow->setContent(
-        new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(), installedAppScan()));
+    auto* view =
+        new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(), installedAppScan());
+    // Queued: the gear that asks is in the middle of its own press handling.
+    connect(home, &HomePage::openSettingsRequested, view, &MainWindowView::openDrawerIfClosed, Qt::QueuedConnection);
+    m_mainWindow->setContent(view);
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
     // Without a compositor, X11 tells when the window is fully covered; on-screen tracking then

@@ -13,11 +13,13 @@
 #include "platform/KeyValueStore.h"
 #include "platform/MediaActivityDetector.h"
 #include "platform/NotificationServerProbe.h"
+#include "platform/PortalSettings.h"
 #include "platform/ReduceMotionSource.h"
 #include "platform/ScreenEventSource.h"
 #include "platform/WindowListSource.h"
 #include "effects/OverlayWindow.h"
 #include "platform/linux/ActiveWindowWatcher.h"
+#include "platform/linux/DBusPortalSettings.h"
 #include "platform/linux/DesktopAppCatalog.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
 #include "platform/linux/LinuxSensors.h"
@@ -28,6 +30,7 @@
 #include "platform/linux/XdgAutostartBackend.h"
 #include "ui_kit/UiKitResources.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -105,6 +108,7 @@ AppServices AppServices::makeLinux()
                                                               std::make_unique<X11BrowserWindowInspector>());
     s.history = FileHistoryStore::makeDefault(*s.clock);
     s.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
+    s.portalSettings = std::make_unique<DBusPortalSettings>(QDBusConnection::sessionBus());
     s.compositor = makeCompositorSource();
     return s;
 }

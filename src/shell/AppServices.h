@@ -18,6 +18,7 @@ class KeyValueStore;
 class MediaActivityDetector;
 class NotificationServerProbe;
 class OverlayWindowFactory;
+class PortalSettings;
 class ReduceMotionSource;
 class SanHistoryStoring;
 class ScreenEventSource;
@@ -38,6 +39,9 @@ struct AppServices
     std::unique_ptr<SanHistoryStoring> history;  // null: the history files in the program folder
     std::unique_ptr<AutostartBackend> autostart; // null: the desktop's XDG autostart folder
     std::unique_ptr<NotificationServerProbe> notifications; // null: the session bus's notification server
+    // The desktop's settings (colour scheme, animations); null: the desktop portal on the session
+    // bus. Declared before the reduce-motion source that listens to it.
+    std::unique_ptr<PortalSettings> portalSettings;
     // Whether a compositing manager draws the desktop: required. The overlay windows and the
     // strong alert's translucency follow it; declared before the factory that reads it.
     std::unique_ptr<CompositorSource> compositor;
@@ -54,8 +58,8 @@ struct AppServices
 
     // The Linux desktop: the user-defaults database in the program folder (in memory without a
     // home folder), the X11/D-Bus sensors, the desktop-entry catalog, the active-window watcher,
-    // the browsers' session files, the XDG autostart folder, the compositing manager's watch and
-    // the system clock. Needs the application object (the compositor depends on its platform).
+    // the browsers' session files, the XDG autostart folder, the desktop portal's settings, the
+    // compositing manager's watch and the system clock. Needs the application object (the compositor depends on its platform).
     static AppServices makeLinux();
 
     // The installed applications, with Velmora's own entry known also when no data folder

@@ -66,7 +66,7 @@ MenuBarPopoverView::MenuBarPopoverView(SanCoordinator& coordinator, QWidget* par
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    m_openButton = new MenuBarHoverButton(QStringLiteral("打开主界面"), QStringLiteral("macwindow"), true, this);
+    m_openButton = new MenuBarHoverButton(QStringLiteral("打开主界面"), QStringLiteral("window.frame"), true, this);
     m_quitButton = new MenuBarHoverButton(QStringLiteral("退出"), QStringLiteral("power"), false, this);
     actions->addWidget(m_openButton, 1);
     actions->addWidget(m_quitButton, 1);

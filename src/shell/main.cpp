@@ -9,8 +9,6 @@
 #include "platform/linux/TimeZoneFollower.h"
 #include "ui_kit/DesktopColorScheme.h"
 
-#include <QDBusConnection>
-
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -34,9 +32,10 @@ int main(int argc, char** argv)
     // Before the first local date: the zone file is read once and again only when it changes.
     TimeZoneFollower timeZone;
     UnixSignalWatcher unixSignals;
-    // Light or dark as the desktop prefers; read before the tray draws its first icon.
-    DesktopColorScheme::shared().start(QDBusConnection::sessionBus());
-    AppDelegate delegate(AppServices::makeLinux());
+    AppServices services = AppServices::makeLinux();
+    // Light or dark as the desktop prefers; asked for before the tray draws its first icon.
+    DesktopColorScheme::shared().follow(*services.portalSettings);
+    AppDelegate delegate(std::move(services));
     // The X server going away (the session ended, the server crashed) saves like SIGTERM does.
     DisplayLossHandler displayLoss([&delegate] { delegate.saveNow(); });
     QObject::connect(&guard, &SingleInstanceGuard::showRequested, &delegate, &AppDelegate::showMainWindow);

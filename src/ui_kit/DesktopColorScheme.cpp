@@ -1,20 +1,15 @@
 #include "ui_kit/DesktopColorScheme.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
+#include "platform/PortalSettings.h"
+
+#include <QVariant>
 
 namespace velmora {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
-constexpr int kCallTimeoutMs = 3000;
 
 } // namespace
 
@@ -26,12 +21,8 @@ DesktopColorScheme& DesktopColorScheme::shared()
     return *instance;
 }
 
-std::optional<ColorScheme> DesktopColorScheme::parse(const QVariant& value)
+std::optional<ColorScheme> DesktopColorScheme::parse(const QVariant& v)
 {
-    QVariant v = value;
-    // Read answers v(v(u)); SettingChanged carries v(u). Unwrap a bounded number of layers.
-    for (int depth = 0; depth < 4 && v.metaType() == QMetaType::fromType<QDBusVariant>(); ++depth)
-        v = v.value<QDBusVariant>().variant();
     bool ok = false;
     qint64 raw = -1;
     switch (v.metaType().id()) {
@@ -67,37 +58,19 @@ void DesktopColorScheme::setColorScheme(ColorScheme scheme)
     Q_EMIT colorSchemeChanged(scheme);
 }
 
-void DesktopColorScheme::start(const QDBusConnection& bus)
+void DesktopColorScheme::follow(PortalSettings& settings)
 {
-    if (m_started || !bus.isConnected())
+    if (m_started)
         return;
     m_started = true;
-    QDBusConnection connection = bus;
-    // No sender name in the match: resolving a well-known name would be a blocking call. QtDBus
-    // delivers signals only to slots named by signature.
-    connection.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                       SLOT(onSettingChanged(QDBusMessage)));
-
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
-    call << kNamespace << kKey;
-    auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(call, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return;
-        if (const auto scheme = parse(reply.arguments().constFirst()))
-            setColorScheme(*scheme);
-    });
-}
-
-void DesktopColorScheme::onSettingChanged(const QDBusMessage& message)
-{
-    const QVariantList args = message.arguments();
-    if (args.size() != 3 || args[0].toString() != kNamespace || args[1].toString() != kKey)
-        return;
-    if (const auto scheme = parse(args[2]))
-        setColorScheme(*scheme);
+    connect(&settings, &PortalSettings::valueChanged, this,
+            [this](const QString& group, const QString& key, const QVariant& value) {
+                if (group != kNamespace || key != kKey)
+                    return;
+                if (const auto scheme = parse(value))
+                    setColorScheme(*scheme);
+            });
+    settings.read(kNamespace, kKey);
 }
 
 } // namespace velmora

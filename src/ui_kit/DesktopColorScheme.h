@@ -1,23 +1,21 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QObject>
 
 #include <optional>
-
 
 class QVariant;
 
 namespace velmora {
 
+class PortalSettings;
+
 // Values of the desktop portal's "color-scheme" setting.
 enum class ColorScheme { NoPreference = 0, PreferDark = 1, PreferLight = 2 };
 
-// The desktop's light/dark preference, read through the desktop portal
-// (org.freedesktop.portal.Settings, "org.freedesktop.appearance" / "color-scheme").
-// Reads are asynchronous and the value follows SettingChanged; until an answer arrives,
-// or when no portal answers, the preference is NoPreference.
+// The desktop's light/dark preference, read from the desktop's settings
+// ("org.freedesktop.appearance" / "color-scheme"). The value follows the setting's changes;
+// until an answer arrives, or when none does, the preference is NoPreference.
 class DesktopColorScheme final : public QObject
 {
     Q_OBJECT
@@ -31,20 +29,17 @@ public:
 
     ColorScheme colorScheme() const { return m_scheme; }
 
-    // Asks the portal on that bus and listens for changes. Never blocks.
-    void start(const QDBusConnection& bus);
+    // Asks `settings` for the scheme and follows its changes from then on (the first call only;
+    // `settings` is not kept, only listened to). Never blocks.
+    void follow(PortalSettings& settings);
 
-    // The scheme a portal value carries, however deeply it is wrapped in variants; none when
-    // the value is no unsigned or signed integer.
+    // The scheme a setting's value carries; none when the value is no unsigned or signed integer.
     static std::optional<ColorScheme> parse(const QVariant& value);
 
     void setColorScheme(ColorScheme scheme);
 
 Q_SIGNALS:
     void colorSchemeChanged(velmora::ColorScheme scheme);
-
-private Q_SLOTS:
-    void onSettingChanged(const QDBusMessage& message);
 
 private:
     ColorScheme m_scheme = ColorScheme::NoPreference;

@@ -43,7 +43,6 @@ const QStringList& table()
         QStringLiteral("leaf"),
         QStringLiteral("leaf.circle"),
         QStringLiteral("lungs.fill"),
-        QStringLiteral("macwindow"),
         QStringLiteral("magnifyingglass"),
         QStringLiteral("minus.circle.fill"),
         QStringLiteral("mountain.2.fill"),
@@ -54,6 +53,7 @@ const QStringList& table()
         QStringLiteral("seal.fill"),
         QStringLiteral("square.grid.2x2.fill"),
         QStringLiteral("star.fill"),
+        QStringLiteral("window.frame"),
         QStringLiteral("xmark"),
         QStringLiteral("xmark.circle.fill"),
     };

@@ -13,7 +13,8 @@ namespace velmora {
 // Renders are kept in QPixmapCache by resource, size, pixel ratio and colour.
 namespace TemplateImage {
 
-enum class Mode { Template, Multiply, Original };
+// Template: the artwork's shape in `color`; Multiply: its colours times `color`; AsDrawn: its own colours.
+enum class Mode { Template, Multiply, AsDrawn };
 
 void paint(QPainter& painter, QSvgRenderer& renderer, const QString& cacheId, const QRectF& target, const QColor& color,
            Mode mode = Mode::Template);

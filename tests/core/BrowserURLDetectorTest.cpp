@@ -2,12 +2,12 @@
 #include "core/BrowserURLDetector.h"
 #include "platform/fake/FakeBrowserTabSource.h"
 #include "platform/fake/FakeClock.h"
+#include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <thread>
 #include <utility>
@@ -247,9 +247,7 @@ TEST_F(BrowserURLDetectorTest, ReadsOffTheMainThread)
     {
         BrowserURLDetector detector(source, clock);
         EXPECT_FALSE(detector.cachedHost(kFirefox));
-        const QDeadlineTimer guard(60000); // only against a hang; the answer comes at once
-        while (detector.isQueryRunning(kFirefox) && !guard.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(test::waitUntil([&] { return !detector.isQueryRunning(kFirefox); }));
         EXPECT_EQ(detector.cachedHost(kFirefox), QStringLiteral("example.com"));
         ASSERT_FALSE(source.queryThreads().isEmpty());
         EXPECT_NE(source.queryThreads().front(), std::this_thread::get_id());

@@ -1,5 +1,7 @@
 #include "CoordinatorFixture.h"
 
+#include "core/SanCoordinatorTestAccess.h"
+
 #include <limits>
 
 namespace velmora {
@@ -243,7 +245,7 @@ TEST_F(SanCoordinatorTest, AppSampleSetsTheMultiplier)
         s.monitorMultiplier = k.multiplier;
         s.monitoredAppBundleIds = {app};
         s.monitoredHosts = {QStringLiteral("weibo.cn")};
-        c.setSettings(s);
+        SanCoordinatorTestAccess(c).publishSettings(s);
         int notified = 0;
         const auto conn = QObject::connect(&c, &SanCoordinator::currentForegroundOnMonitorListChanged, &c,
                                            [&] { ++notified; });
@@ -258,7 +260,7 @@ TEST_F(SanCoordinatorTest, AppSampleSetsTheMultiplier)
     SanSettings s = c.settings();
     s.monitorListEnabled = true;
     s.monitorMultiplier = 3;
-    c.setSettings(s);
+    SanCoordinatorTestAccess(c).publishSettings(s);
     c.handleAppSample(app, std::nullopt);
     const double before = timer().todayWeightedSeconds();
     second();

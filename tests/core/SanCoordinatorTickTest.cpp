@@ -1,6 +1,7 @@
 #include "CoordinatorFixture.h"
 
 #include <QSignalSpy>
+#include "core/SanCoordinatorTestAccess.h"
 
 namespace velmora {
 namespace {
@@ -22,7 +23,7 @@ protected:
         }
         coordinator->tick();
     }
-    void raiseMinutesTo(qint64 minutes) { coordinator->debugRaiseWorkMinutes(minutes); }
+    void raiseMinutesTo(qint64 minutes) { SanCoordinatorTestAccess(*coordinator).debugRaiseWorkMinutes(minutes); }
 };
 
 // The minutes grow while the user is present (media counts as presence) and fall to 0 on lock
@@ -62,7 +63,7 @@ TEST_F(SanCoordinatorTick, ContinuousWorkMinutes)
         EXPECT_EQ(c.lastTickInput().hour, 10);
         screen.unlock();
         screen.wake();
-        c.debugTick(0, true, true, 0, std::nullopt); // back to 0 for the next case
+        SanCoordinatorTestAccess(c).debugTick(0, true, true, 0, std::nullopt); // back to 0 for the next case
     }
 }
 
@@ -193,7 +194,7 @@ TEST_F(SanCoordinatorTick, AnswersToAnAlert)
     for (const auto& k : cases) {
         raiseMinutesTo(20);
         setWeighted(12000);
-        c.debugTriggerAlert(Reason::sanBelow20);
+        SanCoordinatorTestAccess(c).debugTriggerAlert(Reason::sanBelow20);
         ASSERT_TRUE(c.pendingAlertReason().has_value());
         c.respondToAlert(k.response);
         EXPECT_EQ(c.pendingAlertReason(), std::nullopt);
@@ -220,7 +221,7 @@ TEST_F(SanCoordinatorTick, PotionAnswerWithoutPotions)
         ASSERT_TRUE(c.usePotion());
     settle();
     raiseMinutesTo(30);
-    c.debugTriggerAlert(Reason::continuousWork4h);
+    SanCoordinatorTestAccess(c).debugTriggerAlert(Reason::continuousWork4h);
     const double w = timer().todayWeightedSeconds();
     c.respondToAlert(Response::usedPotion);
     EXPECT_EQ(timer().todayWeightedSeconds(), w);
@@ -338,11 +339,11 @@ TEST_F(SanCoordinatorTick, TrackingSwitchedOff)
 TEST_F(SanCoordinatorTick, ResetAndDebugSan)
 {
     SanCoordinator& c = make();
-    c.debugSetSan(-4);
+    SanCoordinatorTestAccess(c).debugSetSan(-4);
     EXPECT_EQ(c.currentSan(), 0);
     EXPECT_EQ(c.currentState(), SanState::critical);
-    c.debugTriggerAlert(Reason::sanBelow20);
-    c.resetSan();
+    SanCoordinatorTestAccess(c).debugTriggerAlert(Reason::sanBelow20);
+    SanCoordinatorTestAccess(c).resetSan();
     EXPECT_EQ(c.currentSan(), 100);
     EXPECT_EQ(c.pendingAlertReason(), std::nullopt);
     EXPECT_EQ(history->loadReadings().last().value, 100);

@@ -7,6 +7,7 @@
 #include "effects/SplitMix64Generator.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeProcessCpuUsage.h"
+#include "support/EventLoopWait.h"
 #include "ui_kit/V3Palette.h"
 
 #include "../ui_kit/RenderHelpers.h"
@@ -154,7 +155,7 @@ TEST_F(CenterEyeViewTest, ScaleEasesAndPauseStopsTheField)
     EXPECT_TRUE(eye->field()->isAnimating());
     eye->setSan(10);
     EXPECT_LT(eye->drawnScale(), CenterEyeModel::scale(10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(eye->drawnScale() - CenterEyeModel::scale(10)) < 1e-9; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return std::abs(eye->drawnScale() - CenterEyeModel::scale(10)) < 1e-9; }));
     eye->setPaused(true);
     EXPECT_FALSE(eye->field()->isAnimating());
     eye->setPaused(false);

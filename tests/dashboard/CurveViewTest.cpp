@@ -2,6 +2,7 @@
 // pointer, and the curve card on the home page following the coordinator.
 #include "dashboard/SanCurveModel.h"
 #include "dashboard/V3CurveView.h"
+#include "support/EventLoopWait.h"
 #include "ui_kit/V3Palette.h"
 
 #include "../ui_kit/RenderHelpers.h"
@@ -67,7 +68,7 @@ TEST_F(CurveViewTest, PointerEvents)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     const QPoint pointer = view.mapping().point(6, 0).toPoint() + QPoint(0, -80);
     QTest::mouseMove(&view, pointer);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hoverHour().has_value(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return view.hoverHour().has_value(); }));
     EXPECT_NEAR(*view.hoverHour(), 6, 0.05);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&view, &leave);

@@ -4,6 +4,7 @@
 #include "core/MemeQuotes.h"
 
 #include "../ui_kit/RenderHelpers.h"
+#include "support/GalleryPicture.h"
 #include "support/ScopedEnv.h"
 
 #include <QDateTime>
@@ -130,10 +131,7 @@ TEST(DailySummaryExporterTest, ExportsAndReplaces)
     QImage written(*first);
     EXPECT_EQ(written.size(), QSize(1600, 2000));
 
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    const QString keep = QStringLiteral(VELMORA_GALLERY_DIR "/dashboard_summary.png");
-    QFile::remove(keep);
-    ASSERT_TRUE(QFile::copy(*first, keep));
+    EXPECT_TRUE(test::saveGalleryPicture(written, QStringLiteral("dashboard_summary.png")));
 
     DailySummary later = sample();
     later.avgSan = 20;

@@ -3,6 +3,7 @@
 // are the ones the views report drawing. The same cases run at device pixel ratio 1 and 2 (the
 // test program is run twice, with QT_SCALE_FACTOR 1 and 2).
 #include "core/CoordinatorFixture.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
@@ -12,6 +13,7 @@
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/V3SanOrbView.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "support/PlacedText.h"
 #include "ui_kit/V3Card.h"
 
@@ -83,7 +85,7 @@ protected:
             appUsage->add(e.bundleId, e.name, e.seconds, clock.now());
         appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 20, clock.now());
         coordinator->refreshAppUsage(clock.now());
-        coordinator->setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
+        SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
         page = std::make_unique<HomePage>(*coordinator, visibility, clock);
         page->resize(1280, 880);
         page->show();
@@ -129,7 +131,7 @@ protected:
 
     void setSan(double san)
     {
-        coordinator->debugSetSan(san);
+        SanCoordinatorTestAccess(*coordinator).debugSetSan(san);
         settle();
         page->sanCard()->refreshClock();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -221,8 +223,6 @@ TEST_F(HomePageLayoutTest, CurveAgreesWithTheOrbAndEndsAtNow)
 // The home page at each size, for a person to look at: <build>/gallery/home-<w>x<h>-<san>[@2x].png.
 TEST_F(HomePageLayoutTest, WritesGalleryPictures)
 {
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
     const qreal dpr = page->devicePixelRatioF();
     const QString suffix = dpr > 1 ? QStringLiteral("@%1x").arg(dpr) : QString();
     const std::pair<QSize, double> shots[] = {
@@ -236,12 +236,11 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
         setSan(san);
         // The tentacles have grown and eased to their scale before the picture is taken.
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
-            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }, 30000));
+            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }));
         }
-        const QImage image = page->grab().toImage();
-        const QString file =
-            dir + QStringLiteral("/home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        const QString name =
+            QStringLiteral("home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);
+        EXPECT_TRUE(test::saveGalleryPicture(page->grab().toImage(), name)) << name.toStdString();
     }
 }
 

@@ -1,7 +1,7 @@
 // The home page as a whole: its grid on screen, the SAN card and orb, the gear, the view state
 // it keeps across showings and the pictures it leaves for a person to look at.
-#include "core/AppEvents.h"
 #include "core/CoordinatorFixture.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/DailyQuestsCard.h"
 #include "dashboard/HomePage.h"
@@ -15,6 +15,7 @@
 #include "dashboard/V3SanOrbView.h"
 #include "dashboard/VesselsCard.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
 #include "ui_kit/V3Palette.h"
@@ -157,7 +158,7 @@ TEST_F(HomePageTest, CardContentIsInjected)
     // The SAN card's own content can be replaced too; the page then no longer drives it.
     page->setCardContent(HomeCard::sanity, new QLabel(QStringLiteral("other")));
     EXPECT_EQ(page->sanCard(), nullptr);
-    coordinator->debugSetSan(40);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(40);
     QWidget hidden;
     visibility.attach(&hidden);
     settle();
@@ -188,11 +189,11 @@ TEST_F(HomePageTest, SanCardFollowsTheCoordinator)
 {
     SanCardView* card = page->sanCard();
     V3SanOrbView* orb = card->orb();
-    coordinator->debugSetSan(30);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(30);
     settle();
     EXPECT_EQ(card->stateLabel()->text(), QStringLiteral("Troubled"));
     EXPECT_DOUBLE_EQ(orb->san(), 30);
-    coordinator->setTodayImmersionSeconds(3725);
+    SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3725);
     card->refreshClock();
     EXPECT_EQ(card->clockText(), QStringLiteral("01:02:05"));
     EXPECT_EQ(page->sanCard(), card);
@@ -209,7 +210,7 @@ TEST_F(HomePageTest, OrbLiquidAndDisc)
     const QPointF low = orbPoint(-0.55, 0.55);
     const QPointF high = orbPoint(-0.3, -0.7);
 
-    coordinator->debugSetSan(100);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(100);
     settle();
     QImage image = render();
     // The front liquid over the back liquid over the disc, at the gradients' share of the square.
@@ -221,13 +222,13 @@ TEST_F(HomePageTest, OrbLiquidAndDisc)
         << "got " << testing::PrintToString(pixel(image, low.x(), low.y()));
     EXPECT_FALSE(near(pixel(image, high.x(), high.y()), disc, 10)) << "full at 100";
 
-    coordinator->debugSetSan(50);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(50);
     settle();
     image = render();
     EXPECT_TRUE(near(pixel(image, high.x(), high.y()), disc, 2)) << "above the level: the disc";
     EXPECT_FALSE(near(pixel(image, low.x(), low.y()), disc, 10)) << "below the level: liquid";
 
-    coordinator->debugSetSan(0);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(0);
     settle();
     image = render();
     EXPECT_TRUE(near(pixel(image, low.x(), low.y()), disc, 2)) << "empty at 0";
@@ -239,7 +240,7 @@ TEST_F(HomePageTest, OrbFramesMoveOnlyWhileAnimating)
     double now = 100;
     V3SanOrbView* orb = page->sanCard()->orb();
     orb->setTimeSource([&] { return now; });
-    coordinator->debugSetSan(60);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(60);
     settle();
     auto grab = [&] { return test::renderWidget(*orb); };
 
@@ -261,31 +262,31 @@ TEST_F(HomePageTest, AnimationsFollowTheWindow)
     visibility.attach(page.get());
     page->show();
     SanCardView* card = page->sanCard();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     EXPECT_TRUE(card->orb()->isTicking());
     EXPECT_TRUE(card->isClockTicking());
 
     page->showMinimized();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     EXPECT_FALSE(card->orb()->isTicking());
     EXPECT_FALSE(card->isClockTicking());
 
     page->showNormal();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     EXPECT_TRUE(card->orb()->isTicking());
     EXPECT_TRUE(card->isClockTicking());
 
     page->hide();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     EXPECT_FALSE(card->orb()->isTicking());
 }
 
-// Each press of the gear sends one openSettings and changes nothing on the page; the ornament
+// Each press of the gear asks once for the settings and changes nothing on the page; the ornament
 // over the tile's corner does not take the click.
 TEST_F(HomePageTest, GearSendsOpenSettingsOncePerClick)
 {
     page->show();
-    QSignalSpy spy(&AppEvents::shared(), &AppEvents::openSettings);
+    QSignalSpy spy(page.get(), &HomePage::openSettingsRequested);
     PlaqueGearButton* gear = page->plaque()->gearButton();
     EXPECT_EQ(gear->toolTip(), QStringLiteral("设置"));
     const QString date = page->dateText();
@@ -354,19 +355,19 @@ TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
 
     visibility.attach(page.get());
     page->show();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
-    coordinator->debugSetSan(40);
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(40);
     settle();
     EXPECT_DOUBLE_EQ(curve->nowValue(), 40);
     ASSERT_NE(eye->field(), nullptr);
     EXPECT_TRUE(eye->field()->isAnimating());
     page->showMinimized();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     EXPECT_FALSE(eye->field()->isAnimating());
     page->showNormal();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     EXPECT_TRUE(eye->field()->isAnimating());
-    coordinator->debugSetSan(95);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(95);
     settle();
     EXPECT_EQ(eye->field(), nullptr);
 }
@@ -374,14 +375,12 @@ TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
 // The whole page at SAN 72 and 18, for a person to look at: <build>/gallery/dashboard-*.png.
 TEST_F(HomePageTest, WritesGalleryPictures)
 {
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    coordinator->setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
+    SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     settle();
     for (double san : {72.0, 18.0}) {
-        coordinator->debugSetSan(san);
+        SanCoordinatorTestAccess(*coordinator).debugSetSan(san);
         settle();
         page->sanCard()->refreshClock();
         // The tentacles have grown and eased to their scale before the picture is taken.
@@ -393,9 +392,7 @@ TEST_F(HomePageTest, WritesGalleryPictures)
                 },
                 10000));
         }
-        const QImage image = render();
-        const QString file = dir + QStringLiteral("/dashboard-%1.png").arg(int(san));
-        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        EXPECT_TRUE(test::saveGalleryPicture(render(), QStringLiteral("dashboard-%1.png").arg(int(san))));
     }
 }
 

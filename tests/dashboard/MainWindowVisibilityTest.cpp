@@ -28,13 +28,13 @@ TEST(MainWindowVisibilityTest, FollowsShowHideAndMinimise)
     EXPECT_EQ(spy.count(), 1);
 
     window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     window.showMinimized();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     window.showNormal();
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     window.hide();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     EXPECT_EQ(spy.count(), 5) << "one signal per real change";
 }
 
@@ -46,13 +46,16 @@ TEST(MainWindowVisibilityTest, NoSignalWithoutAChange)
     window.resize(300, 200);
     window.show();
     visibility.attach(&window);
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     QSignalSpy spy(&visibility, &MainWindowVisibility::isAnimatingChanged);
     window.resize(320, 220);
     window.update();
     visibility.recompute();
-    test::processEventsFor(50);
-    EXPECT_EQ(spy.count(), 0);
+    // A real change after them: once it is announced, the events above have been handled.
+    window.hide();
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
 }
 
 // A released window counts as off screen at the next evaluation; a new window replaces it.
@@ -62,15 +65,15 @@ TEST(MainWindowVisibilityTest, ReleasedWindowAndReattach)
     auto window = std::make_unique<QWidget>();
     window->show();
     visibility.attach(window.get());
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     window.reset();
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     EXPECT_EQ(visibility.window(), nullptr);
 
     QWidget second;
     second.show();
     visibility.attach(&second);
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
 }
 
 // A window fully covered by others counts as off screen; uncovering it brings it back. The
@@ -83,13 +86,13 @@ TEST(MainWindowVisibilityTest, FullyCoveredWindowIsOffScreen)
     QWidget window;
     window.show();
     visibility.attach(&window);
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
     EXPECT_EQ(coverage.watchedWindow(), window.windowHandle()->winId());
 
     coverage.setCovered(true);
-    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
     coverage.setCovered(false);
-    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "dashboard/V3SanOrbView.h"
 
 #include "dashboard/detail/OrbPainter.h"
+#include "support/GalleryPicture.h"
 #include "support/TextFaces.h"
 #include "ui_kit/BundledFonts.h"
 
@@ -81,7 +82,7 @@ TEST(OrbViewTest, PaintsInsideItsReach)
 
 // The orb close up at pixel ratio 2, at SAN 100, 50 and 10, for a person to look at:
 // <build>/gallery/orb@2x.png.
-TEST(OrbViewTest, WritesCloseUpPicture)
+TEST(OrbViewTest, GalleryCloseUp)
 {
     const int view = int(V3SanOrbView::viewSizeFor(200));
     QImage sheet = test::blankImage(QSize(view * 3, view), 2);
@@ -97,9 +98,7 @@ TEST(OrbViewTest, WritesCloseUpPicture)
         x += view;
     }
     p.end();
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    EXPECT_TRUE(sheet.save(dir + QStringLiteral("/orb@2x.png")));
+    ASSERT_TRUE(test::saveGalleryPicture(sheet, QStringLiteral("orb@2x.png")));
 }
 
 } // namespace

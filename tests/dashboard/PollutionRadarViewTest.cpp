@@ -5,6 +5,7 @@
 #include "dashboard/VesselsCard.h"
 #include "dashboard/V3VesselsListView.h"
 
+#include "support/GalleryPicture.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
 #include "ui_kit/V3Palette.h"
@@ -102,14 +103,14 @@ TEST(V3RadarViewTest, PopoverFollowsTheHoveredLabel)
     radar->setGeometry(0, 0, 420, 330);
     radar->setData(PollutionRadarModel::defaultValues(), PollutionRadarModel::axisLabels(), appsOnAxis1(7));
     window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return window.isVisible(); }));
 
     const QList<QRectF> rects = radar->labelRects();
     ASSERT_EQ(rects.size(), 5);
     moveTo(*radar, rects[1].center());
     EXPECT_EQ(radar->hoveredAxis(), 1);
     ASSERT_NE(radar->popover(), nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }));
     EXPECT_EQ(radar->popover()->label(), PollutionRadarModel::axisLabels()[1]);
     EXPECT_EQ(radar->popover()->apps().size(), 7);
     // Axis 1 is on the right: the popover opens to the label's left.
@@ -128,11 +129,11 @@ TEST(V3RadarViewTest, PopoverFollowsTheHoveredLabel)
 
     moveTo(*radar, QPointF(radar->rect().center()));
     EXPECT_FALSE(radar->hoveredAxis().has_value());
-    EXPECT_TRUE(test::waitUntil([&] { return !radar->popover()->isVisible(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return !radar->popover()->isVisible(); }));
 
     // Dismissed by something else: the hover goes too.
     moveTo(*radar, rects[4].center());
-    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return radar->popover()->isVisible(); }));
     radar->popover()->hide();
     EXPECT_FALSE(radar->hoveredAxis().has_value());
 }
@@ -144,7 +145,7 @@ TEST(V3RadarViewTest, NoListsNoPopover)
     radar.resize(280, 220);
     radar.setData(PollutionRadarModel::defaultValues(), PollutionRadarModel::axisLabels(), std::nullopt);
     radar.show();
-    ASSERT_TRUE(test::waitUntil([&] { return radar.isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return radar.isVisible(); }));
     const QRectF label = radar.labelRects()[3];
     moveTo(radar, label.center());
     EXPECT_EQ(radar.hoveredAxis(), 3);
@@ -175,13 +176,13 @@ TEST(PollutionRadarCardTest, EmptyDay)
     card.resize(353, 306);
     card.setEntries({});
     card.show();
-    ASSERT_TRUE(test::waitUntil([&] { return card.isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return card.isVisible(); }));
     EXPECT_EQ(card.radar()->values(), PollutionRadarModel::defaultValues());
     EXPECT_EQ(card.titleView()->title().english, QStringLiteral("Unmarked Wanderer"));
     const QRectF label = card.radar()->labelRects()[0];
     moveTo(*card.radar(), label.center());
     ASSERT_NE(card.radar()->popover(), nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return card.radar()->popover()->isVisible(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return card.radar()->popover()->isVisible(); }));
     EXPECT_TRUE(card.radar()->popover()->apps().isEmpty());
     EXPECT_EQ(card.radar()->popover()->height(), int(std::ceil(AxisAppListPopover::heightFor({}))));
 
@@ -226,7 +227,7 @@ QImage renderInCard(QWidget& page, QWidget* content, const QString& icon, double
     card->setGeometry(24, 24, cardSize.width(), cardSize.height());
     card->addContent(content);
     page.show();
-    test::waitUntil([&] { return page.isVisible(); }, 10000);
+    test::waitUntil([&] { return page.isVisible(); });
     QImage image = test::blankImage(page.size(), 1);
     QPainter p(&image);
     V3Backdrop::paint(p, QRectF(page.rect()));
@@ -236,12 +237,26 @@ QImage renderInCard(QWidget& page, QWidget* content, const QString& icon, double
     return image;
 }
 
+// A list card filled from a fixture day, at each width the page gives it, draws its first bar
+// full, on the card.
+TEST(VesselsCardTest, FirstBarIsDrawnFullInTheCard)
+{
+    for (const QSize cardSize : {QSize(266, 350), QSize(397, 350)}) {
+        QWidget page;
+        auto* vessels = new VesselsCard;
+        vessels->setEntries(test::fixtureDay());
+        const QImage list = renderInCard(page, vessels, QStringLiteral("vessel"), -10, cardSize);
+        const QRectF fill = vessels->list()->fillRect(0);
+        const QPoint origin = vessels->list()->mapTo(vessels->window(), QPoint(0, 0));
+        EXPECT_GT(test::at(list, origin.x() + fill.center().x(), origin.y() + fill.center().y()).value(), 120)
+            << cardSize.width();
+    }
+}
+
 // Pictures of the two cards filled from a fixture day (and empty), and of an open popover, for a
 // person to look at: <build>/gallery/dashboard_*.png.
 TEST(DashboardGalleryTest, CardsFromAFixtureDay)
 {
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    QDir().mkpath(dir);
     // Lower-row cards are 350 high on a 1280 x 880 page; their width depends on how the page
     // shares its row, so both the narrow and the wide card are drawn.
     const std::pair<QSize, QString> sizes[] = {{QSize(266, 350), QString()}, {QSize(397, 350), QStringLiteral("_wide")}};
@@ -254,19 +269,13 @@ TEST(DashboardGalleryTest, CardsFromAFixtureDay)
             auto* radarCard = new PollutionRadarCard;
             radarCard->setEntries(day);
             const QImage radar = renderInCard(radarPage, radarCard, QStringLiteral("pollution_web"), 0, cardSize);
-            ASSERT_TRUE(radar.save(dir + QStringLiteral("/dashboard_radar") + suffix));
+            ASSERT_TRUE(test::saveGalleryPicture(radar, QStringLiteral("dashboard_radar") + suffix));
 
             QWidget vesselsPage;
             auto* vessels = new VesselsCard;
             vessels->setEntries(day);
             const QImage list = renderInCard(vesselsPage, vessels, QStringLiteral("vessel"), -10, cardSize);
-            ASSERT_TRUE(list.save(dir + QStringLiteral("/dashboard_vessels") + suffix));
-            // The list's first bar is full and drawn on the card.
-            if (filled) {
-                const QRectF fill = vessels->list()->fillRect(0);
-                const QPoint origin = vessels->list()->mapTo(vessels->window(), QPoint(0, 0));
-                EXPECT_GT(test::at(list, origin.x() + fill.center().x(), origin.y() + fill.center().y()).value(), 120);
-            }
+            ASSERT_TRUE(test::saveGalleryPicture(list, QStringLiteral("dashboard_vessels") + suffix));
         }
     }
 
@@ -276,7 +285,7 @@ TEST(DashboardGalleryTest, CardsFromAFixtureDay)
     const QImage popover = test::paintImage(QSize(220, int(h)), 2, [&](QPainter& p) {
         AxisAppListPopover::paintContent(p, QRectF(0, 0, 220, h), PollutionRadarModel::axisLabels()[2], browser);
     });
-    ASSERT_TRUE(popover.save(dir + QStringLiteral("/dashboard_radar_popover.png")));
+    ASSERT_TRUE(test::saveGalleryPicture(popover, QStringLiteral("dashboard_radar_popover.png")));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/GalleryPicture.h"
+
 #include <QColor>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -18,8 +19,7 @@ inline void keepForGallery(const QImage& image, const QString& name)
     QPainter p(&sheet);
     p.drawImage(0, 0, image);
     p.end();
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(sheet.save(QStringLiteral(VELMORA_GALLERY_DIR "/") + name));
+    EXPECT_TRUE(saveGalleryPicture(sheet, name));
 }
 
 } // namespace velmora::test

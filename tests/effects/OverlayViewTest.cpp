@@ -6,6 +6,7 @@
 #include "effects/WindowAttachedOverlayView.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeProcessCpuUsage.h"
+#include "support/GalleryPicture.h"
 
 #include <QDir>
 #include <QImage>
@@ -119,8 +120,7 @@ TEST(OverlayViewTest, EdgeLayerPaintsTheEdgesOnly)
             QPainter painter(&sheet);
             painter.drawImage(0, 0, image);
         }
-        QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-        sheet.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-edge-overlay-%1.png").arg(rawValue(theme)));
+        EXPECT_TRUE(test::saveGalleryPicture(sheet, QStringLiteral("effects-edge-overlay-%1.png").arg(rawValue(theme))));
         int edge = 0;
         for (int x = 0; x < p.screenSize.width(); x += 2)
             edge += qAlpha(image.pixel(x, 2)) > 0 || qAlpha(image.pixel(x, p.screenSize.height() - 3)) > 0;

@@ -13,9 +13,9 @@
 #include "effects/TentacleField.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeMonotonicClock.h"
+#include "support/EventLoopWait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -53,16 +53,6 @@ QImage transparentImage(QSize size = QSize(400, 300))
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
-}
-
-// Spins the event loop until `done` holds or a generous deadline passes.
-template <typename Predicate>
-bool waitFor(Predicate done)
-{
-    QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
 }
 
 // Pinned values: a change to the draws or their order moves them, in every run alike.
@@ -308,7 +298,7 @@ TEST(RiftEyeTest, LateShownEyeBlinksAtOnce)
     SplitMix64Generator layout(3);
     SanRenderDiagnostics diagnostics(false, {});
     RiftTentacleEyeView view(riftOf(Theme::tentacle, 20), clock, animation, layout, diagnostics);
-    ASSERT_TRUE(waitFor([&] { return view.isBlinkWindowActive(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return view.isBlinkWindowActive(); }));
     clock.set(kBorn + 1.925);
     const auto [t, blink] = view.eyeArguments();
     EXPECT_NEAR(t, 1.925, 1e-6); // the clock counts from 1970
@@ -407,7 +397,7 @@ TEST(RiftEyeTest, EyesReportTheirTentacleFieldsToTheRenderDiagnostics)
     canvas.show();
     EXPECT_EQ(flushed(), QStringLiteral("rift-eye{active=2,appear=2,disappear=0"));
     // Each eye records its loop once, though it both got its tentacles and appeared.
-    ASSERT_TRUE(waitFor([&] { return eyes().loopBuilds >= 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return eyes().loopBuilds >= 2; }));
     EXPECT_EQ(eyes().loopBuilds, 2);
 
     state.setRifts({second});

@@ -1,3 +1,4 @@
+#include "GalleryImage.h"
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SplitMix64Generator.h"
@@ -6,9 +7,9 @@
 
 #include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
+#include "support/EventLoopWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -21,19 +22,6 @@ namespace velmora {
 namespace {
 
 const QSize kSize(1280, 800);
-
-// Runs the event loop until `done` holds or a generous deadline passes.
-bool waitFor(const std::function<bool()>& done, int deadlineMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > deadlineMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 struct FieldFixture
 {
@@ -134,14 +122,7 @@ TEST(TentacleFieldTest, PaintsTheEdges)
         f.render(field);
     }
     const QImage image = f.render(field);
-    {
-        QImage sheet(image.size(), QImage::Format_ARGB32_Premultiplied);
-        sheet.fill(QColor(18, 16, 22));
-        QPainter p(&sheet);
-        p.drawImage(0, 0, image);
-        p.end();
-        sheet.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-tentacle.png"));
-    }
+    test::keepForGallery(image, QStringLiteral("effects-tentacle.png"));
     int edge = 0;
     for (int x = 0; x < kSize.width(); x += 2)
         edge += qAlpha(image.pixel(x, 3)) > 0 || qAlpha(image.pixel(x, kSize.height() - 4)) > 0;
@@ -169,7 +150,7 @@ TEST(TentacleFieldTest, CapturesAndPlaysTheLoop)
     field.setResetToken(QUuid::createUuid());
     f.render(field);
     field.show();
-    ASSERT_TRUE(waitFor([&] { return field.isLoopPlaybackActive(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return field.isLoopPlaybackActive(); }));
     EXPECT_EQ(field.recordedFrames(), 8u);
     const QStringList built = f.lines.filter(QStringLiteral("buildLoopFrames"));
     ASSERT_EQ(built.size(), 1);
@@ -206,7 +187,7 @@ TEST(TentacleFieldTest, StaleAndOrphanedCaptures)
     field.reset();
     bool fired = false;
     QTimer::singleShot(300, [&fired] { fired = true; });
-    ASSERT_TRUE(waitFor([&] { return fired; }));
+    ASSERT_TRUE(test::waitUntil([&] { return fired; }));
     EXPECT_TRUE(f.lines.isEmpty());
 
     TentacleField stale(f.clock, f.services);

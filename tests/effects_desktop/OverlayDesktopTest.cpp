@@ -19,13 +19,12 @@
 #include "platform/linux/XcbConnection.h"
 #include "shell/DesktopOverlayWindows.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "support/ScopedEnv.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -44,14 +43,6 @@ namespace {
 
 bool g_compositor = true;
 XServerFixture* g_x = nullptr;
-
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
 
 // The root window as the compositor shows it, 32-bit pixels.
 QImage grabRoot(const XcbConnection& x)
@@ -139,7 +130,7 @@ bool clickReaches(const XcbConnection& x, const QPoint& point, xcb_window_t wind
              .succeeded())
         return false;
     bool clicked = false;
-    return waitFor([&] {
+    return waitUntil([&] {
         while (xcb_generic_event_t* raw = xcb_poll_for_event(x.get())) {
             const XcbReply<xcb_generic_event_t> event(raw);
             if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS
@@ -199,18 +190,18 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
     ASSERT_NE(d.controller.edgeWindow(), nullptr);
     ASSERT_NE(d.controller.window(), nullptr);
     const quint32 edge = d.controller.edgeWindow()->windowNumber();
-    ASSERT_TRUE(waitFor([&] { return isViewable(x, edge); }));
+    ASSERT_TRUE(waitUntil([&] { return isViewable(x, edge); }));
 
     const QRect screen(0, 0, before.width(), before.height());
     const QRect band(0, 0, screen.width(), 40);
     const QRect middle(screen.width() / 2 - 60, screen.height() / 2 - 40, 120, 80);
     QImage after;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         d.controller.update(5, settings);
         after = grabRoot(x);
         return !after.isNull() && changedPixels(before, after, band) > 20;
     })) << "no effect colour near the top edge";
-    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-overlay.png"));
+    EXPECT_TRUE(saveGalleryPicture(after, QStringLiteral("effects-desktop-overlay.png")));
     EXPECT_EQ(changedPixels(before, after, middle, 1), 0) << "the middle of the desktop changed";
 
     // A click in the middle of the test window reaches it through both overlays.
@@ -222,7 +213,7 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
     d.locked = true;
     d.controller.update(5, settings);
     EXPECT_EQ(d.controller.edgeWindow(), nullptr);
-    EXPECT_TRUE(waitFor([&] { return !isViewable(x, edge); }));
+    EXPECT_TRUE(waitUntil([&] { return !isViewable(x, edge); }));
 }
 
 // A tendril rift opened over a white window darkens the window at the rift's centre, and a click
@@ -240,7 +231,7 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     // white, so the test only asks for a light centre (the white, or the grey desktop behind a
     // window not yet painted) that the rift then darkens.
     QPoint centre;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         targetRect = client.clientRect(target);
         centre = targetRect.center();
         const QImage image = grabRoot(x);
@@ -270,7 +261,7 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
                       SanSettings::EdgeEffectLevel::strong);
     ASSERT_NE(controller.window(), nullptr);
     const quint32 riftWindow = controller.window()->windowNumber();
-    ASSERT_TRUE(waitFor([&] { return isViewable(x, riftWindow); }));
+    ASSERT_TRUE(waitUntil([&] { return isViewable(x, riftWindow); }));
 
     ASSERT_TRUE(controller.nextSpawnAt().has_value());
     clock.set(*controller.nextSpawnAt());
@@ -280,11 +271,11 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     EXPECT_LE((rift.center + frame->topLeft() - QPointF(centre)).manhattanLength(), 1.0);
     clock.set(rift.born + 2); // fully open
     QImage after;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         after = grabRoot(x);
         return !after.isNull() && qGray(after.pixel(centre)) < 60;
     })) << "no rift at its centre";
-    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-rift.png"));
+    EXPECT_TRUE(saveGalleryPicture(after, QStringLiteral("effects-desktop-rift.png")));
 
     ASSERT_TRUE(clickReaches(x, centre, inside)) << "the click did not reach the window under the rift";
 }
@@ -363,7 +354,7 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
         after = grabRoot(x);
         return !after.isNull() && changedPixels(desktop, after, screen, 1) == 0;
     });
-    after.save(QStringLiteral(VELMORA_GALLERY_DIR "/effects-desktop-compositor-lost.png"));
+    EXPECT_TRUE(saveGalleryPicture(after, QStringLiteral("effects-desktop-compositor-lost.png")));
     EXPECT_TRUE(asDesktop) << changedPixels(desktop, after, screen, 1) << " pixels differ from the bare desktop";
 
     // Without a compositor the cycle rests; with one again the effects come back.
@@ -430,6 +421,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR)); // the screenshots go there
     return RUN_ALL_TESTS();
 }

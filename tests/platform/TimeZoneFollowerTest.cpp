@@ -46,7 +46,7 @@ TEST(TimeZoneFollower, FollowsAReplacedZoneFile)
     EXPECT_EQ(DateHelpers::localHour(kInstant), 5);
 
     ASSERT_TRUE(copyZone(u"America/Los_Angeles"_s, zoneFile));
-    EXPECT_TRUE(test::waitUntil([] { return DateHelpers::localHour(kInstant) == 12; }, 30000));
+    EXPECT_TRUE(test::waitUntil([] { return DateHelpers::localHour(kInstant) == 12; }));
     EXPECT_EQ(DateHelpers::dayKey(kInstant), u"2026-12-16"_s);
 }
 

@@ -30,6 +30,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ class UsagePipeline
 public:
     UsagePipeline(FrontmostAppSource& frontmost, const BrowserTabSource& tabs, const Clock& clock)
         : m_store(std::make_shared<UserDefaultsAppUsageStore>(m_defaults))
-        , m_detector(tabs, clock)
+        , m_detector(tabs, clock, [this](std::function<void()> read) { m_reads.start(std::move(read)); })
         , m_tracker(m_store, frontmost, &m_detector, m_idle, m_media, clock, 5.0, 60.0)
     {
         QObject::connect(&m_tracker, &AppUsageTracker::sampled, &m_tracker,
@@ -161,10 +162,16 @@ public:
                          });
     }
 
+    ~UsagePipeline() { m_reads.waitForDone(); }
+    UsagePipeline(const UsagePipeline&) = delete;
+    UsagePipeline& operator=(const UsagePipeline&) = delete;
+
     AppUsageTracker& tracker() { return m_tracker; }
     BrowserURLDetector& detector() { return m_detector; }
     const QList<Sample>& samples() const { return m_samples; }
 
+    // Blocks until every tab read has ended on its thread, without running the event loop.
+    void waitForReadThreads() { m_reads.waitForDone(); }
     // Waits until no tab read is running; the answer then has reached the main thread.
     bool settle() { return waitUntil([this] { return !m_detector.isQueryRunning(kFirefox); }); }
 
@@ -187,6 +194,9 @@ private:
     std::shared_ptr<UserDefaultsAppUsageStore> m_store;
     FakeIdleDetector m_idle;
     FakeMediaActivityDetector m_media;
+    // The tab reads' threads: a read still running when the pipeline goes posts to its detector,
+    // so they are waited for before anything else is destroyed.
+    QThreadPool m_reads;
     BrowserURLDetector m_detector;
     AppUsageTracker m_tracker;
     QList<Sample> m_samples;
@@ -493,8 +503,7 @@ TEST_F(AppUsageDesktop, SlowTabReadNeitherBlocksSamplingNorAnswersFromItsThread)
     EXPECT_EQ(usage.booked(t0), std::vector<std::string>{"firefox|\xE7\x81\xAB\xE7\x8B\x90|10"});
 
     gated.open();
-    ASSERT_TRUE(gated.waitDone());
-    QThread::msleep(50); // a read that wrote the cache itself would have done so by now
+    usage.waitForReadThreads(); // a read that wrote the cache itself has done so now
     EXPECT_EQ(usage.detector().cachedHost(kFirefox), std::nullopt);
     ASSERT_TRUE(usage.settle());
     EXPECT_EQ(usage.detector().cachedHost(kFirefox), QStringLiteral("news.example.com"));

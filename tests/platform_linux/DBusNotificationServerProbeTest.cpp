@@ -24,7 +24,7 @@ std::optional<bool> probeOnce(NotificationServerProbe& probe)
     std::optional<bool> answer;
     probe.probe(&context, [&answer](bool available) { answer = available; });
     EXPECT_FALSE(answer.has_value()) << "the answer comes later, not during the call";
-    waitUntil([&] { return answer.has_value(); }, 10000);
+    waitUntil([&] { return answer.has_value(); });
     return answer;
 }
 

@@ -121,7 +121,12 @@ TEST_F(LogindMediaTest, AnswersFromCacheWithinRefreshInterval)
     QSignalSpy refreshed(&detector, &LinuxMediaActivityDetector::refreshed);
     ASSERT_TRUE(refreshed.wait(kGenerousWaitMs));
     auto fd = inhibit(QStringLiteral("idle"), QStringLiteral("block"));
-    processEventsFor(200);
+    EXPECT_FALSE(detector.isMediaPlaying());
+    // A call to logind behind any query that the read above could have sent, on the detector's
+    // own connection: once it is answered, such a query's answer is in the event queue.
+    const QDBusMessage fence = dbus.call(Bus::System, kLogind, kManagerPath, kManager, QStringLiteral("ListInhibitors"));
+    ASSERT_EQ(fence.type(), QDBusMessage::ReplyMessage) << qPrintable(fence.errorMessage());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(detector.isMediaPlaying());
     EXPECT_EQ(refreshed.count(), 1);
 }

@@ -213,8 +213,12 @@ TEST_F(LogindTest, SignalsFromOthersThanLogindAreIgnored)
     lock << kSessionInterface << QVariantMap{{QStringLiteral("LockedHint"), true}} << QStringList();
     ASSERT_TRUE(other.send(sleep));
     ASSERT_TRUE(other.send(lock));
-    processEventsFor(300);
-    EXPECT_TRUE(log.events().empty());
+    // A call behind the two signals on the same connection: once it is answered, the bus has
+    // passed them on, so logind's own signal below reaches the source after them.
+    const QDBusMessage fence = other.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    ASSERT_EQ(fence.type(), QDBusMessage::ReplyMessage) << qPrintable(fence.errorMessage());
 
     emitPrepareForSleep(true);
     ASSERT_TRUE(log.waitForCount(1));
@@ -253,15 +257,23 @@ TEST(LinuxScreenEventSourceTest, ScreenSaverAndLogindCombine)
                   QDBusMessage::ReplyMessage);
     };
 
+    const auto sleep = [&](bool sleeping) {
+        ASSERT_EQ(dbus.call(Bus::System, kLogind, kManagerPath, DbusFixture::mockInterface(), QStringLiteral("EmitSignal"),
+                            {kManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"), QVariantList{sleeping}})
+                      .type(),
+                  QDBusMessage::ReplyMessage);
+    };
+
     saver(true);
     ASSERT_TRUE(log.waitForCount(1));
     hint(true);
     saver(false); // logind still says locked
-    processEventsFor(200);
-    EXPECT_EQ(log.events(), (std::vector<std::string>{"locked"}));
-    hint(false);
+    sleep(true);  // comes after the saver's change: once it shows, that change has been handled
     ASSERT_TRUE(log.waitForCount(2));
-    EXPECT_EQ(log.events(), (std::vector<std::string>{"locked", "unlocked"}));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"locked", "slept"}));
+    hint(false);
+    ASSERT_TRUE(log.waitForCount(3));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"locked", "slept", "unlocked"}));
 }
 
 // Mutter's PowerSaveMode (the monitors' power state on GNOME) sleeps and wakes the display.
@@ -277,8 +289,9 @@ TEST(LinuxScreenEventSourceTest, MutterPowerSaveModeIsDisplaySleep)
                   .type(),
               QDBusMessage::ReplyMessage);
     LinuxScreenEventSource source(dbus.connection(Bus::System), dbus.connection(Bus::Session), QByteArray());
+    // The first answer of the property and the changes below come in the order they were sent: on
+    // the test's own connection, which the source shares.
     EventLog log(source);
-    processEventsFor(100);
 
     const auto setMode = [&](int mode) {
         const QDBusMessage reply =
@@ -292,11 +305,12 @@ TEST(LinuxScreenEventSourceTest, MutterPowerSaveModeIsDisplaySleep)
     setMode(0);
     ASSERT_TRUE(log.waitForCount(2));
     setMode(-1); // unknown reads as awake
-    processEventsFor(100); // time for a wrong event to show
-    EXPECT_EQ(log.events(), (std::vector<std::string>{"slept", "woke"}));
+    setMode(3);  // once this sleep shows, the unknown mode has been handled
+    ASSERT_TRUE(log.waitForCount(3));
+    EXPECT_EQ(log.events(), (std::vector<std::string>{"slept", "woke", "slept"}));
 }
 
-// A server without the DPMS extension has its display awake: polling it gives no events.
+// A server without the DPMS extension has its display awake: nothing polls it and no event comes.
 // (Xvfb never offers DPMS, so the asleep side of the poll cannot be driven from a test.)
 TEST(LinuxScreenEventSourceTest, MissingDpmsExtensionMeansAwake)
 {
@@ -305,7 +319,7 @@ TEST(LinuxScreenEventSourceTest, MissingDpmsExtensionMeansAwake)
     LinuxScreenEventSource source(QDBusConnection(QStringLiteral("velmora-no-bus")),
                                   QDBusConnection(QStringLiteral("velmora-no-bus")), x.display());
     EventLog log(source);
-    processEventsFor(1200);
+    EXPECT_FALSE(source.isPollingDpms());
     EXPECT_TRUE(log.events().empty());
 }
 

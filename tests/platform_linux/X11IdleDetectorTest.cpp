@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -52,6 +53,14 @@ class X11IdleInput : public ::testing::TestWithParam<InputCase>
     return ::testing::AssertionSuccess();
 }
 
+// Waits until the detector's idle time has grown to `seconds`.
+::testing::AssertionResult idleGrowsTo(const X11IdleDetector& detector, double seconds)
+{
+    if (waitUntil([&] { return detector.secondsSinceLastInput() >= seconds; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "idle stayed at " << detector.secondsSinceLastInput() << " s";
+}
+
 // Key presses, every mouse button and both scroll directions bring the idle time back to ~0.
 TEST_P(X11IdleInput, PressResetsIdleTime)
 {
@@ -61,8 +70,7 @@ TEST_P(X11IdleInput, PressResetsIdleTime)
     ASSERT_TRUE(detector.isConnected());
     ASSERT_TRUE(detector.usesXInput2());
 
-    processEventsFor(600);
-    ASSERT_GE(detector.secondsSinceLastInput(), 0.5);
+    ASSERT_TRUE(idleGrowsTo(detector, 0.5));
     EXPECT_TRUE(inputResetsIdle(x, detector, GetParam().xdotool));
 }
 
@@ -103,6 +111,20 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"scrollSideways", {QStringLiteral("click"), QStringLiteral("6")}}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
+// Moves the pointer by each offset in turn. Relative moves go through XTEST as device motion
+// (absolute ones may be mere warps); xdotool ends only once the server has carried them out, so
+// their events are on every listener's connection when it returns.
+::testing::AssertionResult movePointer(const XServerFixture& x, std::initializer_list<const char*> offsets)
+{
+    for (const char* offset : offsets) {
+        QStringList move{QStringLiteral("mousemove_relative")};
+        move << QString::fromLatin1(offset).split(u' ');
+        if (!x.run(QStringLiteral("xdotool"), move).succeeded())
+            return ::testing::AssertionFailure() << "xdotool could not move the pointer by " << offset;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Moving the pointer after a press leaves the idle time growing from that press.
 TEST(X11IdleDetectorTest, PointerMotionDoesNotResetIdleTime)
 {
@@ -111,17 +133,14 @@ TEST(X11IdleDetectorTest, PointerMotionDoesNotResetIdleTime)
     X11IdleDetector detector(x.display());
     ASSERT_TRUE(detector.usesXInput2());
 
-    processEventsFor(400);
+    ASSERT_TRUE(idleGrowsTo(detector, 0.4));
     ASSERT_TRUE(inputResetsIdle(x, detector, {QStringLiteral("key"), QStringLiteral("a")}));
-    processEventsFor(400);
-    // Relative moves go through XTEST as device motion (absolute ones may be mere warps).
-    for (const char* offset : {"30 20", "5 40", "60 10"}) {
-        QStringList move{QStringLiteral("mousemove_relative")};
-        move << QString::fromLatin1(offset).split(u' ');
-        ASSERT_TRUE(x.run(QStringLiteral("xdotool"), move).succeeded());
-        processEventsFor(150);
-    }
-    EXPECT_GE(detector.secondsSinceLastInput(), 0.8);
+    QElapsedTimer sincePress; // started after the press, so the idle time is at least this
+    sincePress.start();
+    // Time for a reset by the motion to show: it would bring the idle time below this.
+    ASSERT_TRUE(idleGrowsTo(detector, 0.4));
+    ASSERT_TRUE(movePointer(x, {"30 20", "5 40", "60 10"}));
+    EXPECT_GE(detector.secondsSinceLastInput(), sincePress.elapsed() / 1000.0 - 0.05);
 }
 
 // Before any press, the answer is at least the time since the detector started, even when the
@@ -132,12 +151,13 @@ TEST(X11IdleDetectorTest, BeforeFirstPressCountsFromStart)
     VELMORA_REQUIRE_STARTED(x.start());
     X11IdleDetector detector(x.display());
     const double first = detector.secondsSinceLastInput();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     EXPECT_GE(first, 0.0);
-    processEventsFor(300);
-    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"), QStringLiteral("50"),
-                                                  QStringLiteral("60")}).succeeded());
-    processEventsFor(300);
-    EXPECT_GE(detector.secondsSinceLastInput(), first + 0.55);
+    // Time for a count restarted by the motion to show: it would fall below this.
+    ASSERT_TRUE(idleGrowsTo(detector, first + 0.3));
+    ASSERT_TRUE(movePointer(x, {"50 60"}));
+    EXPECT_GE(detector.secondsSinceLastInput(), first + sinceFirst.elapsed() / 1000.0 - 0.05);
 }
 
 // A server without XInput2 (no Generic Event Extension, so no raw events) still gives idle time,
@@ -150,8 +170,7 @@ TEST(X11IdleDetectorTest, FallsBackToScreenSaverIdleWithoutXInput2)
     X11IdleDetector detector(x.display());
     ASSERT_TRUE(detector.isConnected());
     ASSERT_FALSE(detector.usesXInput2());
-    processEventsFor(600);
-    ASSERT_GE(detector.secondsSinceLastInput(), 0.5);
+    ASSERT_TRUE(idleGrowsTo(detector, 0.5));
     EXPECT_TRUE(inputResetsIdle(x, detector, {QStringLiteral("key"), QStringLiteral("a")}));
 }
 

@@ -5,6 +5,7 @@
 #include "settings/detail/AppPickerGrid.h"
 #include "settings/detail/BusySpinner.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/AppIconLoader.h"
 #include "ui_kit/CapsuleButton.h"
 
@@ -527,8 +528,7 @@ TEST_F(AppPickerSheetTest, ScanningShowsATurningIndicator)
     const QRect textRect(text->mapTo(&s, QPoint(0, 0)), text->size());
     EXPECT_LT(spinner.right(), textRect.left()) << "beside the text, before it";
     EXPECT_NEAR(spinner.center().y(), textRect.center().y(), 2);
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(render().save(QStringLiteral(VELMORA_GALLERY_DIR "/app_picker_scanning.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(render(), QStringLiteral("app_picker_scanning.png")));
     release->set_value();
     ASSERT_TRUE(test::waitUntil([&] { return !s.model().loading(); }));
     EXPECT_FALSE(s.spinner()->spinning());
@@ -577,8 +577,7 @@ TEST_F(AppPickerSheetTest, Gallery)
     s.grid()->viewport()->repaint();
     ASSERT_TRUE(test::waitUntil([&] { return s.iconLoader().idle(); }));
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(render().save(QStringLiteral(VELMORA_GALLERY_DIR "/app_picker.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(render(), QStringLiteral("app_picker.png")));
 }
 
 // Closing the sheet while its scan runs is safe: the late result goes nowhere.

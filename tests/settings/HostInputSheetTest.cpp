@@ -1,5 +1,6 @@
 #include "settings/HostInputSheet.h"
 #include "settings/detail/SeedHostChip.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/CapsuleButton.h"
 
 #include <QDir>
@@ -218,8 +219,7 @@ TEST_F(HostInputSheetTest, SuggestionsFollowTheList)
     const QColor grey = inside(chips.last());
     EXPECT_GT(free.red() - free.blue(), 8);
     EXPECT_LE(std::abs(grey.red() - grey.blue()), 6);
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(VELMORA_GALLERY_DIR "/host_input_sheet.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(image, QStringLiteral("host_input_sheet.png")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/fake/FakeAutostartBackend.h"
 #include "settings/LoginItemManager.h"
+#include "support/EventLoopWait.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -120,7 +121,7 @@ TEST(LoginItemManagerTest, BecomingActiveReadsTheRegisterAgain)
 
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_FALSE(manager.isEnabled()) << "the refresh waits for the next turn";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.isEnabled(); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return manager.isEnabled(); }));
     EXPECT_EQ(backend.statusReads(), 2);
 }
 

@@ -1,4 +1,4 @@
-#include "core/AppEvents.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "settings/LoginItemManager.h"
 #include "settings/MainWindowView.h"
@@ -10,6 +10,7 @@
 #include "settings/MonitorListSettingsView.h"
 #include "settings/detail/SwitchButton.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/Appearance.h"
 
 #include <QDir>
@@ -26,8 +27,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int kDeadlineMs = test::kGenerousWaitMs;
 
 // A stand-in for the dashboard that counts the presses it gets.
 class CountingPage final : public QWidget
@@ -64,13 +63,13 @@ protected:
     // Waits until the drawer rests in the wanted state.
     bool settle(bool open)
     {
-        return QTest::qWaitFor([&] { return !view->isAnimating() && view->isSettingsOpen() == open; }, kDeadlineMs)
+        return test::waitUntil([&] { return !view->isAnimating() && view->isSettingsOpen() == open; })
                && view->drawerProgress() == (open ? 1.0 : 0.0);
     }
 
-    bool openBySignal()
+    bool openByRequest()
     {
-        Q_EMIT AppEvents::shared().openSettings();
+        view->openDrawerIfClosed();
         return settle(true);
     }
 
@@ -94,8 +93,8 @@ protected:
     std::unique_ptr<MainWindowView> view;
 };
 
-// The drawer and its login item are built at the first opening, not before; the opening notice
-// slides it in, 460 wide, full height, at the right edge, and a second notice changes nothing.
+// The drawer and its login item are built at the first opening, not before; the opening request
+// slides it in, 460 wide, full height, at the right edge, and a second request changes nothing.
 TEST_F(MainWindowViewTest, OpensOnTheNoticeOnceAndAtTheRightEdge)
 {
     EXPECT_EQ(view->drawer(), nullptr);
@@ -103,7 +102,7 @@ TEST_F(MainWindowViewTest, OpensOnTheNoticeOnceAndAtTheRightEdge)
     EXPECT_EQ(autostart.statusReads(), 0) << "nothing touches the login item before the drawer opens";
     EXPECT_FALSE(view->scrim()->isVisible());
 
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     expectDrawerAtTheRightEdge();
     EXPECT_TRUE(view->scrim()->isVisible());
     EXPECT_EQ(view->scrim()->geometry(), view->rect());
@@ -111,9 +110,9 @@ TEST_F(MainWindowViewTest, OpensOnTheNoticeOnceAndAtTheRightEdge)
     EXPECT_EQ(view->animationsStarted(), 1);
 
     SettingsDrawer* drawer = view->drawer();
-    Q_EMIT AppEvents::shared().openSettings();
+    view->openDrawerIfClosed();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(view->isAnimating()) << "a notice while open starts no animation";
+    EXPECT_FALSE(view->isAnimating()) << "a request while open starts no animation";
     EXPECT_EQ(view->animationsStarted(), 1);
     EXPECT_EQ(view->drawer(), drawer);
 
@@ -132,7 +131,7 @@ TEST_F(MainWindowViewTest, EscClosesOnlyAnOpenDrawer)
     QCoreApplication::processEvents();
     EXPECT_EQ(view->animationsStarted(), 0);
 
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     QTest::keyClick(view->drawer()->page(), Qt::Key_Escape);
     ASSERT_TRUE(settle(false));
     EXPECT_FALSE(view->drawer()->isVisible());
@@ -144,7 +143,7 @@ TEST_F(MainWindowViewTest, EscClosesOnlyAnOpenDrawer)
 // drawer is closed, the same press does reach it.
 TEST_F(MainWindowViewTest, AScrimPressClosesWithoutReachingTheDashboard)
 {
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     clickWindowAt(QPoint(200, 400));
     ASSERT_TRUE(settle(false));
     EXPECT_EQ(home->presses, 0);
@@ -156,7 +155,7 @@ TEST_F(MainWindowViewTest, AScrimPressClosesWithoutReachingTheDashboard)
 // The close button closes; its help names Esc.
 TEST_F(MainWindowViewTest, TheCloseButtonCloses)
 {
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     DrawerCloseButton* close = view->drawer()->closeButton();
     EXPECT_EQ(close->toolTip(), QStringLiteral("关闭设置（Esc）"));
     EXPECT_EQ(view->drawer()->title()->text(), QStringLiteral("奥 术 · SETTINGS"));
@@ -167,19 +166,17 @@ TEST_F(MainWindowViewTest, TheCloseButtonCloses)
 // An opening during a closing turns back from where the drawer is.
 TEST_F(MainWindowViewTest, AnOpeningDuringAClosingTurnsBack)
 {
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     view->closeDrawer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->drawerProgress() < 0.9; }, kDeadlineMs));
+    ASSERT_TRUE(test::waitUntil([&] { return view->drawerProgress() < 0.9; }));
     const double turnedAt = view->drawerProgress();
     ASSERT_GT(turnedAt, 0.0);
     view->openDrawerIfClosed();
     QList<double> seen;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            seen << view->drawerProgress();
-            return !view->isAnimating();
-        },
-        kDeadlineMs));
+    ASSERT_TRUE(test::waitUntil([&] {
+        seen << view->drawerProgress();
+        return !view->isAnimating();
+    }));
     EXPECT_TRUE(view->isSettingsOpen());
     EXPECT_EQ(view->drawerProgress(), 1.0);
     EXPECT_GE(seen.constFirst(), turnedAt - 0.05) << "no jump back to closed";
@@ -202,7 +199,7 @@ TEST(MainWindowViewEasingTest, SlidesEaseInAndOut)
 // Hiding and showing the window keeps an open drawer open where it was.
 TEST_F(MainWindowViewTest, AnOpenDrawerSurvivesHideAndShow)
 {
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     view->hide();
     QCoreApplication::processEvents();
     view->show();
@@ -217,7 +214,7 @@ TEST_F(MainWindowViewTest, DrawsTheDrawerDarkOverADimmedDashboard)
 {
     QImage closed(view->size(), QImage::Format_ARGB32_Premultiplied);
     view->render(&closed);
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     EXPECT_EQ(appearanceOf(view->drawer()->page()), Appearance::Dark);
 
     QImage open(view->size(), QImage::Format_ARGB32_Premultiplied);
@@ -234,8 +231,7 @@ TEST_F(MainWindowViewTest, DrawsTheDrawerDarkOverADimmedDashboard)
     const QColor edge = open.pixelColor(view->width() - MainWindowView::kDrawerWidth, view->height() - 6);
     EXPECT_GT(edge.blue(), 0x1D);
 
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(open.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_drawer.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(open, QStringLiteral("settings_drawer.png")));
 }
 
 // The drawer's page scrolls with the thin dossier bar (no arrow buttons) down to the monitored
@@ -246,9 +242,9 @@ TEST_F(MainWindowViewTest, TheDrawerScrollsToTheMonitoredList)
     SanSettings listed = coordinator->settings();
     listed.monitoredAppBundleIds = {QStringLiteral("org.gnome.Terminal")};
     listed.monitoredHosts = {QStringLiteral("bilibili.com"), QStringLiteral("zhihu.com")};
-    coordinator->setSettings(listed);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(listed);
     catalog.setApps({DesktopApp{QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), {}, {}, {}}});
-    ASSERT_TRUE(openBySignal());
+    ASSERT_TRUE(openByRequest());
     SettingsPage* page = view->drawer()->page();
     QScrollBar* bar = page->scrollArea()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible()) << "the page is taller than the window";
@@ -274,8 +270,7 @@ TEST_F(MainWindowViewTest, TheDrawerScrollsToTheMonitoredList)
             handleColor = c;
     }
     EXPECT_GT(handleColor.blue(), handleColor.green() + 30);
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_drawer_monitor_list.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(image, QStringLiteral("settings_drawer_monitor_list.png")));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/SanCoordinatorTestAccess.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "settings/MonitorListSettingsView.h"
 #include "settings/SettingsFixture.h"
@@ -211,7 +212,7 @@ TEST_F(MonitorListEditorTest, FollowsTheRecord)
     SanSettings s = coordinator->settings();
     s.monitoredAppBundleIds = list({"org.gnome.Terminal"});
     s.monitorMultiplier = 4.5;
-    coordinator->setSettings(s);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(s);
     EXPECT_EQ(e.appRowIds(), list({"org.gnome.Terminal"}));
     EXPECT_EQ(e.badgeText(), QStringLiteral("×4.5"));
     EXPECT_EQ(e.multiplierSlider()->value(), 45);

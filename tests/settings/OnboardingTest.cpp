@@ -1,4 +1,5 @@
 #include "core/AppEvents.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "core/UserDefaultsSettingsStorage.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeNotificationServerProbe.h"
@@ -10,6 +11,7 @@
 #include "settings/SettingsFixture.h"
 #include "settings/detail/StepDots.h"
 #include "support/EventLoopWait.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/CapsuleButton.h"
 #include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/V3Palette.h"
@@ -221,7 +223,6 @@ TEST_F(OnboardingTest, NotificationCardFollowsTheServer)
 TEST_F(OnboardingTest, PagesRenderDark)
 {
     OnboardingView& view = shownView();
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
     for (int page = 0; page < 4; ++page) {
         ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
         EXPECT_EQ(view.currentPage()->graphicsEffect(), nullptr) << "no effect left once the page stands";
@@ -233,7 +234,7 @@ TEST_F(OnboardingTest, PagesRenderDark)
         const QRectF first = view.dots()->dotRects().constFirst();
         const QPoint dot = view.dots()->mapTo(&view, first.center().toPoint());
         EXPECT_EQ(image.pixelColor(dot).rgb(), V3Palette::purpleLight().rgb()) << page;
-        EXPECT_TRUE(image.save(QStringLiteral(VELMORA_GALLERY_DIR "/onboarding_%1.png").arg(page)));
+        EXPECT_TRUE(test::saveGalleryPicture(image, QStringLiteral("onboarding_%1.png").arg(page)));
         if (page < 3)
             view.goForward();
     }
@@ -313,7 +314,7 @@ TEST_F(OnboardingTest, AnEndlessHostNeitherReachesThePageNorWidensIt)
     SanSettings s = reading->settings();
     s.monitoredHosts << endless;
     s.monitoredAppBundleIds << endless;
-    reading->setSettings(s);
+    SanCoordinatorTestAccess(*reading).publishSettings(s);
     view.goBack();
     view.goForward(); // the page fades in again, drawn through an image of its size
     EXPECT_TRUE(view.isAnimating());

@@ -1,3 +1,4 @@
+#include "core/SanCoordinatorTestAccess.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/linux/SqliteKeyValueStore.h"
 #include "settings/LoginItemManager.h"
@@ -10,6 +11,7 @@
 #include "settings/detail/SwitchButton.h"
 #include "settings/detail/ThemeCard.h"
 #include "settings/SettingsFixture.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/SanPalette.h"
 
@@ -198,9 +200,9 @@ TEST_F(SettingsPageTest, TheProgramMovingASliderWritesNothing)
 
     SanSettings other = coordinator->settings();
     other.theme = ThemeKind::tendril;
-    coordinator->setSettings(other);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(other);
     other.theme = ThemeKind::pixel;
-    coordinator->setSettings(other);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(other);
     EXPECT_TRUE(saves().isEmpty());
     EXPECT_EQ(coordinator->settings().pixelIntensity, 0.57345);
     EXPECT_EQ(coordinator->settings().pixelDensity, 1.7);
@@ -227,7 +229,7 @@ TEST_F(SettingsPageTest, AFieldChangedElsewhereSurvivesALaterWrite)
     SanSettings changed = coordinator->settings();
     changed.monitorMultiplier = 5;
     changed.monitoredHosts = {QStringLiteral("example.com")};
-    coordinator->setSettings(changed);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(changed);
 
     p.densitySlider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     ASSERT_EQ(saves().size(), 1);
@@ -268,7 +270,7 @@ TEST_F(SettingsPageTest, TheEdgePickerWritesOnlyTheLevel)
 
     // Set from elsewhere, the picker follows without writing.
     expected.edgeEffectLevel = SanSettings::EdgeEffectLevel::medium;
-    coordinator->setSettings(expected);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(expected);
     EXPECT_EQ(picker->currentIndex(), 1);
     EXPECT_EQ(saves().size(), 1);
 }
@@ -319,8 +321,7 @@ TEST_F(SettingsPageTest, RunningFromABuildFolderAddsOneNoteLine)
     p.scrollArea()->verticalScrollBar()->setValue(p.scrollArea()->verticalScrollBar()->maximum());
     QImage shot(p.size(), QImage::Format_ARGB32_Premultiplied);
     p.render(&shot);
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(shot.save(QStringLiteral(VELMORA_GALLERY_DIR "/settings_startup_build_folder.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(shot, QStringLiteral("settings_startup_build_folder.png")));
 }
 
 // The write-back helper copies the record at the moment of the change.
@@ -352,7 +353,7 @@ TEST_F(SettingsPageTest, TheMonitoredListEditorWritesBackLikeTheOtherControls)
     // Something else changes a field after the page was built; the editor must not undo it.
     SanSettings changed = coordinator->settings();
     changed.theme = ThemeKind::tentacle;
-    coordinator->setSettings(changed);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(changed);
 
     SanSettings expected = changed;
     editor->multiplierSlider()->triggerAction(QAbstractSlider::SliderSingleStepAdd);

@@ -1,5 +1,6 @@
 #include "settings/ThemePreviewMini.h"
 #include "settings/ThemePreviewModel.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/SanPalette.h"
 
 #include <QDir>
@@ -193,8 +194,7 @@ TEST(ThemePreviewTest, RendersTheFourPreviews)
         }
         ++row;
     }
-    QDir().mkpath(QStringLiteral(VELMORA_GALLERY_DIR));
-    EXPECT_TRUE(sheet.save(QStringLiteral(VELMORA_GALLERY_DIR "/theme_previews.png")));
+    EXPECT_TRUE(test::saveGalleryPicture(sheet, QStringLiteral("theme_previews.png")));
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "core/AppEvents.h"
 #include "core/InMemoryHistoryStore.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "core/ScreenStateObserver.h"
 #include "core/WorkSessionTracker.h"
+#include "dashboard/HomePage.h"
+#include "dashboard/V3PlaqueHeader.h"
 #include "effects/DesktopRiftOverlayController.h"
 #include "effects/FakeOverlayWindows.h"
 #include "effects/OverlayWindow.h"
@@ -20,6 +23,7 @@
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/AppIdResolver.h"
 #include "platform/linux/DesktopAppCatalog.h"
+#include "settings/MainWindowView.h"
 #include "settings/OnboardingController.h"
 #include "settings/OnboardingView.h"
 #include "settings/OnboardingWindow.h"
@@ -29,11 +33,11 @@
 #include "shell/MenuBarPopoverView.h"
 #include "shell/StrongAlertController.h"
 #include "shell/StrongAlertView.h"
+#include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
 #include "ui_kit/AppIconCache.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -49,15 +53,6 @@ namespace velmora {
 namespace {
 
 using test::ScopedEnv;
-
-// Runs the event loop until `done` holds, or gives up after a generous 30 s.
-bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(30000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A delegate on fakes: in-memory stores, a fixed clock and sensors nobody touches. The tray
 // probe answers "a tray is there" so closing the main window hides it.
@@ -96,7 +91,7 @@ protected:
         m_delegate->setTrayProbe([] { return true; });
         SanSettings settings = m_delegate->coordinator().settings();
         settings.hasCompletedOnboarding = onboarded;
-        m_delegate->coordinator().setSettings(settings);
+        SanCoordinatorTestAccess(m_delegate->coordinator()).publishSettings(settings);
         return *m_delegate;
     }
 
@@ -133,7 +128,7 @@ TEST_F(AppDelegateTest, LaunchOpensTheMainWindowByOnboardingState)
     EXPECT_TRUE(later.timersRunning());
     EXPECT_EQ(later.mainWindow(), nullptr);
     EXPECT_EQ(later.onboardingController().window(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return later.mainWindow() && later.mainWindow()->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return later.mainWindow() && later.mainWindow()->isVisible(); }));
 
     AppDelegate& first = make(false);
     first.applicationDidFinishLaunching();
@@ -147,7 +142,7 @@ TEST_F(AppDelegateTest, LaunchOpensTheMainWindowByOnboardingState)
     for (int i = 0; i < 4; ++i)
         onboarding->view()->goForward();
     EXPECT_TRUE(first.coordinator().settings().hasCompletedOnboarding);
-    ASSERT_TRUE(waitFor([&] { return first.mainWindow() && first.mainWindow()->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return first.mainWindow() && first.mainWindow()->isVisible(); }));
     EXPECT_EQ(first.onboardingController().window(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(onboarding.isNull());
@@ -177,6 +172,21 @@ TEST_F(AppDelegateTest, MainWindowIsCreatedOnceAndSurvivesClosing)
     EXPECT_TRUE(window->isVisible());
 }
 
+// The gear on the dashboard's title plaque opens the main window's settings drawer, on the next
+// turn, so the press is handled whole first.
+TEST_F(AppDelegateTest, GearOpensTheSettingsDrawer)
+{
+    AppDelegate& d = make(true);
+    d.showMainWindow();
+    auto* view = qobject_cast<MainWindowView*>(d.mainWindow()->content());
+    ASSERT_NE(view, nullptr);
+    auto* home = qobject_cast<HomePage*>(view->homePage());
+    ASSERT_NE(home, nullptr);
+    home->plaque()->gearButton()->click();
+    EXPECT_FALSE(view->isSettingsOpen()) << "the drawer opens on the next turn";
+    ASSERT_TRUE(test::waitUntil([&] { return view->isSettingsOpen(); }));
+}
+
 // "Open the main window" from the popover or the end of onboarding is handled on the next turn,
 // so its sender may close itself first.
 TEST_F(AppDelegateTest, OpenMainWindowNoticeShowsTheWindowOnTheNextTurn)
@@ -195,7 +205,7 @@ TEST_F(AppDelegateTest, RenderTickRefreshesTheTrayTitle)
 {
     AppDelegate& d = make(true);
     d.applicationDidFinishLaunching();
-    d.coordinator().debugSetSan(69.5);
+    SanCoordinatorTestAccess(d.coordinator()).debugSetSan(69.5);
     d.renderTick();
     ASSERT_TRUE(d.menuBarController()->title().has_value());
     EXPECT_EQ(d.menuBarController()->title()->text, QStringLiteral("SAN 70"));
@@ -209,12 +219,12 @@ TEST_F(AppDelegateTest, RenderTickDrivesTheEdgeOverlays)
     AppDelegate& d = make(true);
     d.applicationDidFinishLaunching();
     EXPECT_EQ(m_overlays->counts.created, 0);
-    d.coordinator().debugSetSan(40);
+    SanCoordinatorTestAccess(d.coordinator()).debugSetSan(40);
     d.renderTick();
     ASSERT_NE(d.edgeOverlayController().edgeWindow(), nullptr);
     EXPECT_TRUE(static_cast<test::FakeOverlayFactory::Window*>(d.edgeOverlayController().edgeWindow())->isShown());
     m_screenEvents->lock();
-    ASSERT_TRUE(waitFor([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
     d.renderTick();
     EXPECT_EQ(d.edgeOverlayController().edgeWindow(), nullptr);
     EXPECT_EQ(m_overlays->counts.alive, 0);
@@ -230,15 +240,15 @@ TEST_F(AppDelegateTest, RenderTickDrivesTheDesktopRifts)
     SanSettings settings = d.coordinator().settings();
     settings.theme = SanSettings::ThemeKind::pixel;
     settings.edgeEffectLevel = SanSettings::EdgeEffectLevel::medium;
-    d.coordinator().setSettings(settings);
-    d.coordinator().debugSetSan(60);
+    SanCoordinatorTestAccess(d.coordinator()).publishSettings(settings);
+    SanCoordinatorTestAccess(d.coordinator()).debugSetSan(60);
     d.renderTick();
     EXPECT_TRUE(d.riftController().enabled());
     ASSERT_NE(d.riftController().window(), nullptr);
     EXPECT_NE(d.riftController().window()->content(), nullptr);
     EXPECT_TRUE(d.riftController().nextSpawnAt().has_value());
     m_screenEvents->lock();
-    ASSERT_TRUE(waitFor([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return d.coordinator().screenObserver().isScreenLocked(); }));
     d.renderTick();
     EXPECT_FALSE(d.riftController().enabled());
     EXPECT_EQ(d.riftController().window(), nullptr);
@@ -298,7 +308,7 @@ TEST_F(AppDelegateTest, AlertTickShowsOneWindowPerAlert)
     d.alertTick();
     EXPECT_EQ(d.strongAlertController().window(), nullptr);
 
-    d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+    SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::sanBelow20);
     d.alertTick();
     QPointer<StrongAlertView> first = d.strongAlertController().window();
     ASSERT_NE(first, nullptr);
@@ -311,7 +321,7 @@ TEST_F(AppDelegateTest, AlertTickShowsOneWindowPerAlert)
     d.alertTick();
     EXPECT_EQ(d.strongAlertController().window(), nullptr) << "no alert is pending after the answer";
 
-    d.coordinator().debugTriggerAlert(AlertEvent::Reason::continuousWork4h);
+    SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::continuousWork4h);
     d.alertTick();
     ASSERT_NE(d.strongAlertController().window(), nullptr);
     EXPECT_NE(d.strongAlertController().window(), first.data());
@@ -324,14 +334,14 @@ TEST_F(AppDelegateTest, AlertWindowFollowsTheCompositor)
     AppDelegate& d = make(true);
     for (bool running : {true, false, true}) {
         m_compositor->setRunning(running);
-        d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+        SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::sanBelow20);
         d.alertTick();
         QPointer<StrongAlertView> window = d.strongAlertController().window();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->testAttribute(Qt::WA_TranslucentBackground), running);
         StrongAlertController::handleResponse(&d.strongAlertController(), &d.coordinator(),
                                               AlertEvent::Response::snoozed);
-        ASSERT_TRUE(waitFor([&] { return window.isNull() || !window->isVisible(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return window.isNull() || !window->isVisible(); }));
     }
 }
 
@@ -345,7 +355,7 @@ TEST_F(AppDelegateTest, QuitEndsTheLoopThroughRefusingWindowsAndSaves)
         AppDelegate& d = make(false);
         d.applicationDidFinishLaunching(); // a first run: the onboarding is up, and refuses closes
         d.showMainWindow();
-        d.coordinator().debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+        SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::sanBelow20);
         d.alertTick();
         ASSERT_NE(d.strongAlertController().window(), nullptr);
         ASSERT_NE(d.onboardingController().window(), nullptr);

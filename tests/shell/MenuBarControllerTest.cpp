@@ -2,6 +2,7 @@
 #include "core/AppEvents.h"
 #include "core/CoordinatorFixture.h"
 #include "support/EventLoopWait.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "shell/MenuBarController.h"
 #include "shell/MenuBarHoverButton.h"
 #include "shell/MenuBarPopoverHeader.h"
@@ -65,7 +66,7 @@ bool near(const QColor& a, const QColor& b, int tolerance = 6)
 TEST_F(MenuBarControllerTest, TitleFollowsSanAndIsOnlyRebuiltOnChange)
 {
     MenuBarController& c = controller();
-    coordinator->debugSetSan(69.5);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(69.5);
     c.refreshTitle();
     EXPECT_EQ(c.trayIcon().toolTip(), QStringLiteral("SAN 70"));
     ASSERT_TRUE(c.title());
@@ -74,7 +75,7 @@ TEST_F(MenuBarControllerTest, TitleFollowsSanAndIsOnlyRebuiltOnChange)
     c.refreshTitle();
     EXPECT_EQ(c.trayIcon().icon().cacheKey(), key);
 
-    coordinator->debugSetSan(19.6);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(19.6);
     c.refreshTitle();
     EXPECT_EQ(c.trayIcon().toolTip(), QStringLiteral("SAN 20"));
     EXPECT_TRUE(c.title()->bold);
@@ -212,7 +213,7 @@ TEST_F(MenuBarControllerTest, PopoverListsSourcesAndRedrawsWhileShown)
     EXPECT_EQ(rows[1]->nameLabel()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(popup->emptyStateTexts().isEmpty());
 
-    coordinator->debugSetSan(42.0);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(42.0);
     EXPECT_EQ(popup->model().sanText, QStringLiteral("42"));
     EXPECT_EQ(popup->model().stateColor, SanPalette::caution());
 }

@@ -5,6 +5,7 @@
 #include "shell/PopoverToggleGate.h"
 #include "shell/TrayIconPainter.h"
 #include "shell/TrayTitle.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/SanPalette.h"
 
 #include <QDir>
@@ -186,9 +187,7 @@ TEST(TrayIconPainterTest, GallerySheet)
             ++row;
         }
     p.end();
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    EXPECT_TRUE(sheet.save(dir + QStringLiteral("/tray-icons.png")));
+    ASSERT_TRUE(test::saveGalleryPicture(sheet, QStringLiteral("tray-icons.png")));
 }
 
 // A bold critical number covers more ink than the same number at normal weight.

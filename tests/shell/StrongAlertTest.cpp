@@ -2,6 +2,7 @@
 // with its keys, its refusal to close and its answers, offscreen.
 #include "core/CoordinatorFixture.h"
 #include "core/MemeQuotes.h"
+#include "core/SanCoordinatorTestAccess.h"
 #include "shell/AlertAnswerButton.h"
 #include "shell/StrongAlertController.h"
 #include "shell/StrongAlertModel.h"
@@ -138,7 +139,7 @@ protected:
     {
         if (!coordinator)
             make();
-        coordinator->debugTriggerAlert(reason);
+        SanCoordinatorTestAccess(*coordinator).debugTriggerAlert(reason);
         controller.show(reason, *coordinator);
         return controller.window();
     }
@@ -229,15 +230,15 @@ TEST_F(StrongAlertTest, MessageArguments)
     appUsage->add(QStringLiteral("a"), QStringLiteral("A"), 300, clock.now());
     appUsage->add(QStringLiteral("b"), QStringLiteral("B"), 200, clock.now());
     coordinator->refreshAppUsage(clock.now());
-    coordinator->setTodayImmersionSeconds(719);
-    coordinator->debugSetSan(59.5);
+    SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(719);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(59.5);
     StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
     EXPECT_EQ(view->messageText(), MemeQuotes::strongAlertMessage(11, QStringLiteral("B"), 59.5));
     EXPECT_EQ(view->readout()->number(), QStringLiteral("60"));
     EXPECT_EQ(view->readout()->tint(), V3Palette::gold());
 
     // Redrawn while shown when SAN moves.
-    coordinator->debugSetSan(35.0);
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(35.0);
     EXPECT_EQ(view->readout()->number(), QStringLiteral("35"));
     EXPECT_EQ(view->readout()->tint(), V3Palette::danger());
 }
@@ -302,7 +303,7 @@ TEST_F(StrongAlertTest, CloseRefusedUntilQuit)
 TEST_F(StrongAlertTest, AnswerWithoutControllerStillCounts)
 {
     make();
-    coordinator->debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+    SanCoordinatorTestAccess(*coordinator).debugTriggerAlert(AlertEvent::Reason::sanBelow20);
     StrongAlertController::handleResponse(nullptr, coordinator.get(), AlertEvent::Response::snoozed);
     EXPECT_FALSE(coordinator->pendingAlertReason());
 }
@@ -319,13 +320,13 @@ TEST_F(StrongAlertTest, HoverLightsEnabledFacesOnly)
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(snooze, &enter);
     EXPECT_TRUE(snooze->isHovering());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return snooze->activeProgress() >= 1.0; }, kGenerousWaitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return snooze->activeProgress() >= 1.0; }));
     EXPECT_EQ(snooze->currentFace(), StrongAlertModel::snoozeFace(true));
 
     AlertAnswerButton* potion = view->potionButton();
     QCoreApplication::sendEvent(potion, &enter);
     // The hover blend runs to its end; the spent potion's face stays the same all through it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return potion->activeProgress() >= 1.0; }, kGenerousWaitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return potion->activeProgress() >= 1.0; }));
     EXPECT_EQ(potion->currentFace(), StrongAlertModel::potionFace(0, false));
 }
 

@@ -28,9 +28,9 @@ TEST(SystemSymbolTest, EveryNameTheWindowsUseRenders)
         "checkmark.circle.fill", "checkmark.seal.fill", "chevron.left.forwardslash.chevron.right", "circle.dotted",
         "cross.vial.fill", "eye", "eye.trianglebadge.exclamationmark", "eye.trianglebadge.exclamationmark.fill",
         "figure.walk", "gauge.with.dots.needle.50percent", "gearshape", "globe", "globe.americas.fill",
-        "globe.badge.chevron.backward", "hourglass", "leaf", "leaf.circle", "lungs.fill", "macwindow",
+        "globe.badge.chevron.backward", "hourglass", "leaf", "leaf.circle", "lungs.fill",
         "magnifyingglass", "minus.circle.fill", "mountain.2.fill", "play.rectangle.fill", "plus", "power", "safari",
-        "seal.fill", "square.grid.2x2.fill", "star.fill", "xmark", "xmark.circle.fill",
+        "seal.fill", "square.grid.2x2.fill", "star.fill", "window.frame", "xmark", "xmark.circle.fill",
     };
     for (const char* name : used) {
         const QString n = QString::fromLatin1(name);

@@ -1,9 +1,7 @@
 #include "ui_kit/DesktopColorScheme.h"
 
-#include "support/DbusFixture.h"
-#include "support/EventLoopWait.h"
+#include "platform/fake/FakePortalSettings.h"
 
-#include <QDBusVariant>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -11,61 +9,44 @@
 namespace velmora {
 namespace {
 
-using test::DbusFixture;
+const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
+const QString kScheme = QStringLiteral("color-scheme");
 
-const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
-
-// The scheme is read from the portal without blocking and follows its SettingChanged signal;
-// changes of other keys are ignored.
-TEST(ColorSchemePortalTest, ReadsAndFollowsThePortal)
+// The scheme is asked for once and follows the desktop's changes of it; changes of other keys
+// (an accent colour of 2 would read as light) are ignored.
+TEST(ColorSchemePortalTest, ReadsAndFollowsTheDesktopSetting)
 {
-    DbusFixture dbus;
-    VELMORA_REQUIRE_STARTED(dbus.startBus(DbusFixture::Bus::Session));
-    VELMORA_REQUIRE_STARTED(dbus.startMock(DbusFixture::Bus::Session, kPortal, kPath, kSettings));
-    const QDBusMessage added = dbus.call(DbusFixture::Bus::Session, kPortal, kPath, DbusFixture::mockInterface(),
-                                         QStringLiteral("AddMethod"),
-                                         {kSettings, QStringLiteral("Read"), QStringLiteral("ss"), QStringLiteral("v"),
-                                          QStringLiteral("ret = dbus.UInt32(1, variant_level=2)")});
-    ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << added.errorMessage().toStdString();
-
+    FakePortalSettings settings;
+    settings.setValue(kAppearance, kScheme, QVariant(1u));
     DesktopColorScheme scheme;
-    scheme.start(dbus.connection(DbusFixture::Bus::Session));
-    // The portal answers at once; a start() that waited for it would already know the answer.
-    EXPECT_EQ(scheme.colorScheme(), ColorScheme::NoPreference) << "start() must not wait for the answer";
-    EXPECT_TRUE(test::waitUntil([&] { return scheme.colorScheme() == ColorScheme::PreferDark; }));
+    scheme.follow(settings);
+    EXPECT_EQ(settings.reads(), (QList<FakePortalSettings::Setting>{{kAppearance, kScheme}}));
+    EXPECT_EQ(scheme.colorScheme(), ColorScheme::PreferDark);
 
-    auto emitChange = [&](const QString& ns, const QString& key, uint value) {
-        const QVariantList args{ns, key, QVariant::fromValue(QDBusVariant(QVariant(value)))};
-        QVariantList wrapped;
-        for (const QVariant& a : args)
-            wrapped << QVariant::fromValue(QDBusVariant(a));
-        const QDBusMessage r = dbus.call(DbusFixture::Bus::Session, kPortal, kPath, DbusFixture::mockInterface(),
-                                         QStringLiteral("EmitSignal"),
-                                         {kSettings, QStringLiteral("SettingChanged"), QStringLiteral("ssv"),
-                                          QVariant::fromValue(wrapped)});
-        ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
-    };
-    // Signals arrive in order: once the scheme change after it is seen, the accent change has
-    // been handled, and it changed nothing (read as a scheme, its 2 would have meant light).
     QSignalSpy changes(&scheme, &DesktopColorScheme::colorSchemeChanged);
-    emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 2);
-    emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0);
-    EXPECT_TRUE(test::waitUntil([&] { return scheme.colorScheme() == ColorScheme::NoPreference; }));
-    EXPECT_EQ(changes.count(), 1);
-    emitChange(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
-    EXPECT_TRUE(test::waitUntil([&] { return scheme.colorScheme() == ColorScheme::PreferLight; }));
+    settings.announce(kAppearance, QStringLiteral("accent-color"), QVariant(2u));
+    settings.announce(QStringLiteral("org.gnome.desktop.interface"), kScheme, QVariant(2u));
+    EXPECT_EQ(changes.count(), 0);
+    settings.announce(kAppearance, kScheme, QVariant(0u));
+    EXPECT_EQ(scheme.colorScheme(), ColorScheme::NoPreference);
+    settings.announce(kAppearance, kScheme, QVariant(2u));
+    EXPECT_EQ(scheme.colorScheme(), ColorScheme::PreferLight);
+    settings.announce(kAppearance, kScheme, QVariant(QStringLiteral("dark")));
+    EXPECT_EQ(scheme.colorScheme(), ColorScheme::PreferLight) << "a value of another type changes nothing";
+    EXPECT_EQ(changes.count(), 2);
+
+    // A second follow asks nothing more.
+    scheme.follow(settings);
+    EXPECT_EQ(settings.reads().size(), 1);
 }
 
-// With no portal on the bus, the preference stays "none" and nothing waits.
-TEST(ColorSchemePortalTest, NoPortalMeansNoPreference)
+// Until the desktop answers, or when it never does, the preference is "none".
+TEST(ColorSchemePortalTest, NoAnswerMeansNoPreference)
 {
-    DbusFixture dbus;
-    VELMORA_REQUIRE_STARTED(dbus.startBus(DbusFixture::Bus::Session));
+    FakePortalSettings settings;
     DesktopColorScheme scheme;
-    scheme.start(dbus.connection(DbusFixture::Bus::Session));
-    test::processEventsFor(300);
+    scheme.follow(settings);
+    EXPECT_EQ(settings.reads().size(), 1);
     EXPECT_EQ(scheme.colorScheme(), ColorScheme::NoPreference);
 }
 

@@ -1,4 +1,5 @@
 #include "ui_kit/AppIconCache.h"
+#include "support/GalleryPicture.h"
 #include "ui_kit/AppIconView.h"
 #include "ui_kit/CapsuleButton.h"
 #include "ui_kit/CardIconCache.h"
@@ -216,11 +217,7 @@ TEST(GalleryTest, RendersEveryPieceOnOneSheet)
         }
     }
 
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    const QString file = dir + QStringLiteral("/ui_kit.png");
-    ASSERT_TRUE(sheet.save(file)) << file.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(file));
+    ASSERT_TRUE(test::saveGalleryPicture(sheet, QStringLiteral("ui_kit.png")));
 }
 
 // One card close up at pixel ratio 2 (shadow, border, marks, picture): <build>/gallery/card@2x.png.
@@ -237,9 +234,7 @@ TEST(GalleryTest, RendersOneCardCloseUp)
         V3Card::paintCard(p, card, style);
         V3BarRow::paintBar(p, QRectF(card.left() + 18, card.bottom() - 30, 200, 9), 0.6, V3BarRow::BarTint::Purple);
     });
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    ASSERT_TRUE(sheet.save(dir + QStringLiteral("/card@2x.png")));
+    ASSERT_TRUE(test::saveGalleryPicture(sheet, QStringLiteral("card@2x.png")));
 }
 
 // Every symbol large, with its name, on a second sheet: <build>/gallery/symbols.png.
@@ -258,9 +253,7 @@ TEST(GalleryTest, RendersEverySymbolLarge)
             p.drawText(QRectF(origin + QPointF(0, 70), QSizeF(150, 30)), Qt::AlignHCenter | Qt::TextWrapAnywhere, names[i]);
         }
     });
-    const QString dir = QStringLiteral(VELMORA_GALLERY_DIR);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    ASSERT_TRUE(sheet.save(dir + QStringLiteral("/symbols.png")));
+    ASSERT_TRUE(test::saveGalleryPicture(sheet, QStringLiteral("symbols.png")));
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "RenderHelpers.h"
 
 #include <QApplication>
-#include <QDBusVariant>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -108,12 +107,11 @@ TEST(SanPaletteTest, SchemeChangeIsAnnouncedOnce)
     EXPECT_EQ(changes, 2);
 }
 
-// Portal values decode however deeply they are wrapped; unknown numbers mean no preference and
-// values of another type are ignored.
+// Setting values decode as schemes; unknown numbers mean no preference and values of another
+// type are ignored.
 TEST(DesktopColorSchemeTest, ParsesPortalValues)
 {
-    const QVariant wrapped = QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(2u)))));
-    EXPECT_EQ(DesktopColorScheme::parse(wrapped), ColorScheme::PreferLight);
+    EXPECT_EQ(DesktopColorScheme::parse(QVariant(2u)), ColorScheme::PreferLight);
     EXPECT_EQ(DesktopColorScheme::parse(QVariant(1u)), ColorScheme::PreferDark);
     EXPECT_EQ(DesktopColorScheme::parse(QVariant(1)), ColorScheme::PreferDark);
     EXPECT_EQ(DesktopColorScheme::parse(QVariant(0u)), ColorScheme::NoPreference);

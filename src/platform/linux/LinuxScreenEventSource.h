@@ -39,6 +39,8 @@ public:
     QString sessionPath() const { return m_sessionPath; }
     // The session was found and its first LockedHint answer has come back.
     bool isFollowingSession() const { return m_lockHintKnown; }
+    // The X server's DPMS level is polled: a display was given and it has the extension.
+    bool isPollingDpms() const { return m_dpmsTimer.isActive(); }
 
 private Q_SLOTS:
     void onSessionPropertiesChanged(const QString& interface, const QVariantMap& changed,

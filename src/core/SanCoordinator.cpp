@@ -140,6 +140,12 @@ void SanCoordinator::publishSettings(const SanSettings& settings)
     Q_EMIT settingsChanged();
 }
 
+void SanCoordinator::setDebugModeEnabled(bool enabled)
+{
+    m_debugModeEnabled = enabled;
+    Q_EMIT debugModeEnabledChanged(enabled);
+}
+
 void SanCoordinator::updateSettings(const SanSettings& settings)
 {
     publishSettings(settings);
@@ -226,6 +232,8 @@ void SanCoordinator::applyImmersion()
 
     const double now = m_clock.now();
     refreshPotionsIfNewDay(now);
+    if (m_debugModeEnabled)
+        return;
 
     const double san = sanFor(timer->todayWeightedSeconds(), timer->todayRecoverySeconds());
     if (std::isnan(san) || std::isnan(m_currentSan) || std::fabs(san - m_currentSan) < kPublishStep)
@@ -359,6 +367,7 @@ void SanCoordinator::connectPublishedChanges(QObject* context, const std::functi
     connect(this, &SanCoordinator::todayReadingsChanged, context, call);
     connect(this, &SanCoordinator::todayAlertsChanged, context, call);
     connect(this, &SanCoordinator::settingsChanged, context, call);
+    connect(this, &SanCoordinator::debugModeEnabledChanged, context, call);
     connect(this, &SanCoordinator::pendingAlertReasonChanged, context, call);
     connect(this, &SanCoordinator::todayPollutionBucketsChanged, context, call);
     connect(this, &SanCoordinator::todayAppListChanged, context, call);

@@ -55,6 +55,7 @@ class SanCoordinator final : public QObject
     Q_PROPERTY(QList<velmora::SanReading> todayReadings READ todayReadings NOTIFY todayReadingsChanged)
     Q_PROPERTY(QList<velmora::AlertEvent> todayAlerts READ todayAlerts NOTIFY todayAlertsChanged)
     Q_PROPERTY(velmora::SanSettings settings READ settings NOTIFY settingsChanged)
+    Q_PROPERTY(bool debugModeEnabled READ debugModeEnabled NOTIFY debugModeEnabledChanged)
     Q_PROPERTY(velmora::PendingAlertReason pendingAlertReason READ pendingAlertReason NOTIFY pendingAlertReasonChanged)
     Q_PROPERTY(QList<velmora::PollutionBucket> todayPollutionBuckets READ todayPollutionBuckets
                    NOTIFY todayPollutionBucketsChanged)
@@ -111,6 +112,9 @@ public:
     QList<SanReading> todayReadings() const;
     QList<AlertEvent> todayAlerts() const { return m_todayAlerts; }
     SanSettings settings() const { return m_settings; }
+    // While on, SAN is not recomputed from the day's counters; nothing in the running program
+    // switches it on (tests do, through the test door).
+    bool debugModeEnabled() const { return m_debugModeEnabled; }
     PendingAlertReason pendingAlertReason() const { return m_pendingAlertReason; }
     QList<PollutionBucket> todayPollutionBuckets() const { return m_todayPollutionBuckets; }
     QList<AppUsageEntry> todayAppList() const { return m_todayAppList; }
@@ -180,6 +184,7 @@ Q_SIGNALS:
     void todayReadingsChanged();
     void todayAlertsChanged();
     void settingsChanged();
+    void debugModeEnabledChanged(bool enabled);
     void pendingAlertReasonChanged();
     void todayPollutionBucketsChanged();
     void todayAppListChanged();
@@ -196,6 +201,7 @@ private:
     void debugRaiseWorkMinutes(qint64 count);
     void resetSan();
     void setTodayImmersionSeconds(qint64 seconds);
+    void setDebugModeEnabled(bool enabled);
 
     // Published assignments notify at every assignment, changed or not.
     // Assigns `settings` (notifying) without saving it.
@@ -237,6 +243,7 @@ private:
     mutable bool m_historyLoaded = false;
     QList<AlertEvent> m_todayAlerts;
     SanSettings m_settings;
+    bool m_debugModeEnabled = false;
     PendingAlertReason m_pendingAlertReason;
     mutable std::optional<SanEngine> m_engine; // given the history once it is loaded
     WorkSessionTracker m_workTracker;

@@ -29,6 +29,8 @@ public:
     void resetSan() { m_coordinator.resetSan(); }
     // Sets the immersion timer's active seconds for today and recomputes SAN.
     void setTodayImmersionSeconds(qint64 seconds) { m_coordinator.setTodayImmersionSeconds(seconds); }
+    // While on, the day's counters move but SAN is not recomputed from them.
+    void setDebugModeEnabled(bool enabled) { m_coordinator.setDebugModeEnabled(enabled); }
     // Publishes a settings record without saving it, as if another window had just changed it.
     void publishSettings(const SanSettings& settings) { m_coordinator.publishSettings(settings); }
 

@@ -207,6 +207,25 @@ TEST_F(SanCoordinatorTest, StartUpRecomputesFromTodaysCounters)
     EXPECT_EQ(c.todayReadings().size(), 1);
 }
 
+// While debug mode is on the day's counters move but SAN stays where it was; switched off, the next
+// change of the counters recomputes it.
+TEST_F(SanCoordinatorTest, DebugModeHoldsSan)
+{
+    SanCoordinator& c = make();
+    SanCoordinatorTestAccess access(c);
+    QList<bool> modes;
+    QObject::connect(&c, &SanCoordinator::debugModeEnabledChanged, &c, [&](bool on) { modes << on; });
+    EXPECT_FALSE(c.debugModeEnabled());
+    access.setDebugModeEnabled(true);
+    EXPECT_TRUE(c.debugModeEnabled());
+    setWeighted(2880);
+    EXPECT_DOUBLE_EQ(c.currentSan(), 100);
+    access.setDebugModeEnabled(false);
+    setWeighted(2880 + 8.64);
+    EXPECT_NEAR(c.currentSan(), 79.94, 1e-9);
+    EXPECT_EQ(modes, (QList<bool>{true, false}));
+}
+
 // A saved SAN that is not a number starts at 100 instead of blocking every later publish.
 TEST_F(SanCoordinatorTest, NonFiniteSavedSanDoesNotStickAround)
 {

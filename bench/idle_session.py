@@ -145,10 +145,23 @@ class WakeupCounter:
         self._pid = pid
         self._last = thread_switches(pid)
         self.total = 0
+        self.by_thread = {}  # "name/tid" -> wake-ups since the start
+
+    def _name(self, tid):
+        try:
+            with open(f"/proc/{self._pid}/task/{tid}/comm") as f:
+                return f.read().strip() + "/" + tid
+        except OSError:
+            return "?/" + tid
 
     def sample(self):
         now = thread_switches(self._pid)
-        self.total += sum(count - self._last.get(tid, 0) for tid, count in now.items())
+        for tid, count in now.items():
+            woke = count - self._last.get(tid, 0)
+            if woke:
+                name = self._name(tid)
+                self.by_thread[name] = self.by_thread.get(name, 0) + woke
+                self.total += woke
         self._last = now
         return self.total
 

@@ -20,6 +20,7 @@ figure with SAN at or above 90 (no effects) is the idle figure of run-idle-cpu.p
 
 Usage: run-effects-cpu.py [path to velmora] [--themes tendril,tentacle,pixel,glitch] [--san N]
        [--screenshots FOLDER] (one PNG of each theme 3.5 s into the measured appearance)
+       [--threads] (the wake-ups while shown, thread by thread, with the threads' names)
 Exits 1 when a figure is over target, 2 when something needed is missing."""
 
 import argparse
@@ -118,7 +119,7 @@ def cpu_of(pids):
     return {name: process_cpu_seconds(pid) if pid else 0.0 for name, pid in pids.items()}
 
 
-def measure_theme(binary, theme, san, screenshots=None):
+def measure_theme(binary, theme, san, screenshots=None, threads=False):
     with DesktopSession(1920, 1080) as session:
         session.start(tray=True, compositor=True)
         # A first run creates the program folder and its store; the preset goes in between.
@@ -188,6 +189,10 @@ def measure_theme(binary, theme, san, screenshots=None):
         visible_wall = time.monotonic() - wall_start
         visible_cpu = process_cpu_seconds(proc.pid) - cpu_start["velmora"]
         visible_wakeups = wakeups.sample() / visible_wall
+        if threads:
+            print(f"{theme}: wake-ups/s while shown, by thread: " + ", ".join(
+                f"{name} {count / visible_wall:.1f}" for name, count in
+                sorted(wakeups.by_thread.items(), key=lambda item: -item[1])), flush=True)
         if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
             return None, "no second cycle began"
         cycles = 1
@@ -212,6 +217,7 @@ def main():
     parser.add_argument("--themes", default="tendril,tentacle,pixel,glitch")
     parser.add_argument("--san", type=float, default=40.0)
     parser.add_argument("--screenshots", help="a folder for one screenshot of each theme while shown")
+    parser.add_argument("--threads", action="store_true", help="also the wake-ups while shown thread by thread")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
@@ -227,7 +233,7 @@ def main():
     target = cpu_target_percent(args.san)
     print(f"SAN {args.san:g}; machine load average {os.getloadavg()[0]:.1f} at the start", flush=True)
     for theme in args.themes.split(","):
-        figures, error = measure_theme(binary, theme, args.san, args.screenshots)
+        figures, error = measure_theme(binary, theme, args.san, args.screenshots, args.threads)
         if error:
             print(f"{theme}: {error}", file=sys.stderr)
             return 1

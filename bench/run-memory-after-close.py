@@ -109,6 +109,9 @@ def main():
             return 1
         closed_at = time.monotonic()
         print(f"{args.days} days of history; resident with the main window open: {open_mb:.1f} MB", flush=True)
+        # What is resident just after the close, to show what grows back afterwards.
+        wait_until(lambda: shm_kib(proc.pid) == 0, 10, 0.2)
+        kinds_at_close, files_at_close = resident_by_kind(proc.pid)
         last = None
         while True:
             elapsed = time.monotonic() - closed_at
@@ -122,6 +125,13 @@ def main():
                                                        sorted(kinds.items(), key=lambda kv: -kv[1])), flush=True)
                 print("largest files: " + ", ".join(f"{k} {v / 1024.0:.1f} MB" for k, v in
                                                     sorted(files.items(), key=lambda kv: -kv[1])[:8]), flush=True)
+                grown = {k: v - kinds_at_close.get(k, 0) for k, v in kinds.items()}
+                print("grown since the close, by kind: " + ", ".join(
+                    f"{k} {v / 1024.0:+.1f} MB" for k, v in sorted(grown.items(), key=lambda kv: -kv[1])), flush=True)
+                grown_files = {k: v - files_at_close.get(k, 0) for k, v in files.items()}
+                print("grown since the close, largest files: " + ", ".join(
+                    f"{k} {v / 1024.0:+.1f} MB" for k, v in sorted(grown_files.items(), key=lambda kv: -kv[1])[:6]),
+                    flush=True)
                 break
             time.sleep(min(args.step, max(args.minutes * 60 - elapsed, 0.1)))
         stop(proc)

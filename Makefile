@@ -1,6 +1,8 @@
-# Velmora: `make run` starts the program, `make test` builds and runs every test,
+# Velmora: `make run` starts the program, `make test` builds and runs every test, then runs them
+# again built with AddressSanitizer and UndefinedBehaviorSanitizer (`make test-sanitized` alone),
 # `make install` installs it (to ~/.local, or /usr/local as root; PREFIX= to choose).
 BUILD_DIR ?= build
+SANITIZE_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
@@ -12,7 +14,7 @@ run install uninstall package: DEPS_SET = run
 # The test suites and benchmarks are switched on where their libraries are installed.
 TEST_FLAGS = $(if $(filter test,$(DEPS_SET)),-DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON)
 
-.PHONY: deps configure build test bench program run install uninstall package clean
+.PHONY: deps configure build test test-sanitized bench program run install uninstall package clean
 
 deps:
 	@bash scripts/install-deps.sh $(DEPS_SET)
@@ -26,6 +28,13 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory test-sanitized
+
+# Benchmarks and fuzz targets stay out: the fuzz targets are sanitized in the plain build already.
+test-sanitized:
+	@$(MAKE) --no-print-directory build BUILD_DIR=$(SANITIZE_BUILD_DIR) \
+		CMAKE_FLAGS="$(CMAKE_FLAGS) -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF"
+	@cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@bash bench/run-benchmarks.sh $(BUILD_DIR)
@@ -48,4 +57,4 @@ package: program
 	@cd $(BUILD_DIR) && cpack -G DEB -B package
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)

@@ -165,7 +165,9 @@ bool CenterEyeView::eventFilter(QObject* watched, QEvent* event)
 {
     // The field lays its tentacles out for the whole square; it is drawn scaled into the
     // smaller square it occupies.
-    if (watched == m_field && event->type() == QEvent::Paint) {
+    // The type comes first: the field's own destructor sends events here, and comparing with the
+    // half-destroyed field through its QPointer would cast it to a type it no longer has.
+    if (event->type() == QEvent::Paint && watched == m_field) {
         if (m_viewSize > 0) {
             QPainter p(m_field);
             p.scale(m_field->width() / m_viewSize, m_field->height() / m_viewSize);

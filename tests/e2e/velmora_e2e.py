@@ -200,8 +200,30 @@ def settings_drawer_step(session, binary, shot_name="settings_drawer_e2e.png"):
     session.run(["xdotool", "windowactivate", "--sync", window])
     x, y, w, h = window_geometry(session, window)
 
+    # The drawer's strip of the window, read from the screen: the drawer eases in, and a busy
+    # program takes its time over the wheel's steps, so each move waits until the strip has
+    # changed and then stands still (the orb's waves lie left of it).
+    strip_path = os.path.join(session.root, "drawer-strip.png")
+
+    def strip():
+        if not save_screenshot(session, strip_path):
+            return None
+        _, _, rows = read_png_rgb(strip_path)
+        return b"".join(bytes(row[3 * (x + w - DRAWER_WIDTH):3 * (x + w)]) for row in rows[y:y + h])
+
+    def changed_then_still(before):
+        last = [None]
+
+        def still():
+            now = strip()
+            same, last[0] = now is not None and now == last[0] and now != before, now
+            return same
+        return wait_until(still, WAIT_SECONDS)
+
     gx, gy = gear_centre(x, y, w, h)
+    closed = strip()
     session.run(["xdotool", "mousemove", "--sync", str(gx), str(gy), "click", "1"])
+    check(changed_then_still(closed), "the gear opens the settings drawer")
 
     # The page scrolls to its end, where the start-up card is the last one: its switch row lies
     # 20 (page padding) + 20 (card padding) + half the row above the window's bottom edge. A press
@@ -209,7 +231,9 @@ def settings_drawer_step(session, binary, shot_name="settings_drawer_e2e.png"):
     middle = x + w - DRAWER_WIDTH // 2
     margin = x + w - DRAWER_WIDTH + 10  # the page's own margin: the wheel scrolls the page there
     session.run(["xdotool", "mousemove", "--sync", str(margin), str(y + h // 2)])
+    top = strip()
     session.run(["xdotool", "click", "--repeat", "20", "--delay", "40", "5"])
+    check(changed_then_still(top), "the wheel scrolls the settings page")
     row_y = y + h - 20 - 20 - 18
     session.run(["xdotool", "mousemove", "--sync", str(middle), str(row_y), "click", "1"])
 

@@ -15,22 +15,31 @@
 #include <cstdlib>
 #include <new>
 
-// Counts heap allocations while a test asks for it, to prove a hot loop allocates nothing.
+// Counts heap allocations while a test asks for it, to prove a hot loop allocates nothing. The
+// nothrow forms are replaced too (std::stable_partition takes its buffer with them): a sanitizer
+// runtime serves the forms left alone from its own heap, which the deletes here must not free.
 namespace {
 std::atomic<bool> g_countAllocations{false};
 std::atomic<long> g_allocations{0};
+
+void* countedAllocation(std::size_t size) noexcept
+{
+    if (g_countAllocations.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
 } // namespace
 
 void* operator new(std::size_t size)
 {
-    if (g_countAllocations.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+    if (void* p = countedAllocation(size))
         return p;
     throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace velmora {
 namespace {

@@ -1,5 +1,7 @@
 // The private X server and bus fixtures really start their services and leave nothing behind.
+#include "support/ChildProcess.h"
 #include "support/DbusFixture.h"
+#include "support/EventLoopWait.h"
 #include "support/ScopedEnv.h"
 #include "support/XServerFixture.h"
 
@@ -7,6 +9,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -105,6 +108,40 @@ TEST(DbusFixtureTest, LogindTemplateRunsOnPrivateSystemBus)
     if (!socketPath.isEmpty()) {
         EXPECT_FALSE(QFile::exists(socketPath));
     }
+}
+
+// The failures a helper program adds to the running test when it has written `errors` to its
+// standard error and is stopped; -1 when it did not run.
+int failuresFromProgramWriting(const char* errors)
+{
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        ChildProcess child(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\" >&2; echo done"),
+                            QString::fromUtf8(errors)},
+                           QProcessEnvironment::systemEnvironment(), /*captureOutput=*/true);
+        if (child.readLine(kGenerousWaitMs) != "done")
+            return -1;
+        child.stop();
+    }
+    return failures.size();
+}
+
+// A sanitizer report from a program a test started fails that test (once); other output does not.
+TEST(ChildProcessTest, SanitizerReportInTheProgramsOutputFailsTheTest)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"==12==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020\n", 1},
+        {"==12==ERROR: LeakSanitizer: detected memory leaks\n", 1},
+        {"src/x.cpp:3:5: runtime error: signed integer overflow\n"
+         "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior src/x.cpp:3:5\n", 1},
+        {"warning: ordinary chatter about an error\n", 0},
+        {"", 0},
+    };
+    for (const auto& [errors, expected] : cases)
+        EXPECT_EQ(failuresFromProgramWriting(errors), expected) << errors;
 }
 
 } // namespace

@@ -27,6 +27,9 @@ TEST(X11WindowCoverageTest, FollowsWindowsAboveIt)
     client.sync();
     coverage.watch(watched);
     EXPECT_FALSE(coverage.isFullyCovered());
+    // The watcher selects its events on a connection of its own: the server must have taken that
+    // selection before anything covers the window, or the change goes unreported.
+    ASSERT_TRUE(waitUntil([&] { return (client.allEventMasks(watched) & XCB_EVENT_MASK_VISIBILITY_CHANGE) != 0; }));
 
     QSignalSpy spy(&coverage, &WindowCoverageSource::coverageChanged);
     const xcb_window_t partial = client.createWindow(50, 50, 200, 100);

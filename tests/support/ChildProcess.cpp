@@ -5,7 +5,20 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
 namespace velmora::test {
+
+namespace {
+
+// An AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer report.
+bool hasSanitizerReport(const QByteArray& output)
+{
+    return output.contains("ERROR: AddressSanitizer") || output.contains("ERROR: LeakSanitizer")
+        || output.contains("SUMMARY: UndefinedBehaviorSanitizer") || output.contains(": runtime error: ");
+}
+
+} // namespace
 
 ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
                            const QProcessEnvironment& environment, bool captureOutput, bool writableInput)
@@ -74,13 +87,28 @@ QByteArray ChildProcess::log() const
 
 void ChildProcess::stop()
 {
-    if (m_process->state() == QProcess::NotRunning)
-        return;
-    m_process->terminate();
-    if (!m_process->waitForFinished(3000)) {
-        m_process->kill();
-        m_process->waitForFinished(3000);
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(3000)) {
+            m_process->kill();
+            m_process->waitForFinished(3000);
+        }
     }
+    failOnSanitizerReport();
+}
+
+void ChildProcess::failOnSanitizerReport()
+{
+    if (m_sanitizerReported)
+        return; // one failure, however often stop() is called
+    QFile file(m_log->fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray all = file.readAll();
+    if (!hasSanitizerReport(all))
+        return;
+    m_sanitizerReported = true;
+    ADD_FAILURE() << m_program.toStdString() << " reported a sanitizer finding:\n" << all.toStdString();
 }
 
 RunResult runProgram(const QString& program, const QStringList& arguments,

@@ -32,13 +32,18 @@ public:
     bool write(const QByteArray& data);
     // The tail of what the program logged, for failure messages.
     QByteArray log() const;
+    // Stops the program; a sanitizer report in its log fails the running test, so a program that
+    // a test starts in the sanitized build is checked as closely as the test itself.
     void stop();
     QString program() const { return m_program; }
 
 private:
+    void failOnSanitizerReport();
+
     QString m_program;
     std::unique_ptr<QTemporaryFile> m_log;
     std::unique_ptr<QProcess> m_process;
+    bool m_sanitizerReported = false;
 };
 
 // Runs a program to its end with a timeout; used for xdotool and other one-shot tools.

@@ -108,6 +108,13 @@ bool XTestClient::hasSelectionOwner(const char* selection)
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
+uint32_t XTestClient::allEventMasks(xcb_window_t w)
+{
+    const XcbReply<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, w), nullptr));
+    return reply ? reply->all_event_masks : 0;
+}
+
 QRect XTestClient::clientRect(xcb_window_t w)
 {
     const XcbReply<xcb_get_geometry_reply_t> g(

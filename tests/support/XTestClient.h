@@ -45,6 +45,8 @@ public:
     void sync();
     bool hasProperty(xcb_window_t w, const char* property);
     bool hasSelectionOwner(const char* selection);
+    // The events that any client selects on the window, together.
+    uint32_t allEventMasks(xcb_window_t w);
     // The window's area in root coordinates, without any frame.
     QRect clientRect(xcb_window_t w);
     // The outer rectangle of the frame the window manager put the window in (border included),

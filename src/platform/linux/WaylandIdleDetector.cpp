@@ -125,9 +125,10 @@ bool WaylandIdleDetector::roundtrip(int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     while (!done && !m_broken && !deadline.hasExpired())
         readEvents(int(std::max<qint64>(1, deadline.remainingTime())));
+    // The callback is ours to destroy once answered; an answer that comes later finds it gone and
+    // is dropped.
+    wl_callback_destroy(callback);
     if (!done) {
-        // An answer that comes later finds the callback gone and is dropped.
-        wl_callback_destroy(callback);
         if (!m_broken)
             qCWarning(lcPlatform) << "idle detector: the Wayland compositor did not answer in time";
         markBroken();

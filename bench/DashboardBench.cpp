@@ -90,9 +90,10 @@ void BM_OrbFrame(benchmark::State& state)
 }
 BENCHMARK(BM_OrbFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// One frame of the centre eye at SAN 20 (scale 0.87) in the square of a 150-point orb: what
-// runs 30 times a second behind the orb while the main window is on screen. Argument 0: the
-// live simulation of the first 1.2 s; 1: playback of the recorded loop that follows.
+// One frame of the centre eye in the square of a 150-point orb: what runs 30 times a second
+// behind the orb while the main window is on screen. First argument 0: the live simulation of
+// the first 1.2 s; 1: playback of the recorded loop that follows. Second: SAN (20: scale 0.87,
+// 40: scale 0.74).
 void BM_CenterEyeFrame(benchmark::State& state)
 {
     FakeMonotonicClock clock(100);
@@ -102,7 +103,7 @@ void BM_CenterEyeFrame(benchmark::State& state)
     CenterEyeView eye(services, nullptr);
     eye.resize(300, 300);
     eye.setViewSize(300);
-    eye.setSan(20);
+    eye.setSan(double(state.range(1)));
     eye.show();
     QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -120,7 +121,7 @@ void BM_CenterEyeFrame(benchmark::State& state)
     state.counters["chains"] = eye.field()->lastChains();
     state.counters["recording_kB"] = double(eye.field()->recordingBytes()) / 1024;
 }
-BENCHMARK(BM_CenterEyeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CenterEyeFrame)->Args({0, 20})->Args({1, 20})->Args({1, 40})->Unit(benchmark::kMicrosecond);
 
 // What one frame of the centre eye costs on the page: the square behind the orb repainted
 // with everything under and over it (backdrop, card, orb), at SAN 30.

@@ -166,6 +166,30 @@ class WakeupCounter:
         return self.total
 
 
+def child_pid(session, name):
+    """The process id of a part of the private desktop ("Xvfb", "openbox", ...), or None."""
+    for child_name, proc in session._children:
+        if child_name == name:
+            return proc.pid
+    return None
+
+
+def thread_context_switches(pid):
+    """{thread id: (thread name, voluntary context switches)} of every thread of a process."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches"):
+                        threads[tid] = (name, int(line.split()[1]))
+        except OSError:
+            pass  # the thread ended
+    return threads
+
+
 def io_counters(pid):
     """/proc/<pid>/io as a dict (wchar: bytes handed to write calls; write_bytes: bytes sent to
     the storage layer)."""

@@ -7,10 +7,14 @@ SAN stays at 100 and the screen effects stay off), lets it settle, then reports 
 runs all day); the main window is then measured open, with the orb animating (target below 5 % of
 one core), and minimised again, which must fall back to the tray-only figure. --san N books
 today's screen time so that SAN starts at N in the open-window run: below 90 the ring of
-tentacles grows behind the orb, and the open window's target is 8 %.
+tentacles grows behind the orb. With the window open the program must stay below 3 % of one core
+and 60 wake-ups a second, with or without the eye. Beside the CPU each phase reports the
+program's wake-ups a second (voluntary context switches of all its threads: each is a thread
+going to sleep, so one wake-up follows it), the same per thread with --threads, and the X
+server's CPU, which the program's repaints cost as well.
 
-Usage: run-idle-cpu.py [path to velmora] [--seconds N] [--san N]. Exits 1 when a figure is over
-target."""
+Usage: run-idle-cpu.py [path to velmora] [--seconds N] [--san N] [--threads] [--open-only]. Exits 1 when a
+figure is over target."""
 
 import argparse
 import datetime
@@ -23,29 +27,49 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, HERE)
-from idle_session import (DesktopSession, close_main_window, default_binary, launch_to_tray,  # noqa: E402
-                          main_window_ids, missing_tools, prepare_home, process_cpu_seconds,
-                          process_status_kib, stop, wait_until)
+from idle_session import (DesktopSession, child_pid, close_main_window, default_binary,  # noqa: E402
+                          launch_to_tray, main_window_ids, missing_tools, prepare_home, process_cpu_seconds,
+                          process_status_kib, stop, thread_context_switches, wait_until)
 
 CPU_TARGET_PERCENT = 0.3
-OPEN_WINDOW_CPU_TARGET_PERCENT = 5.0
-OPEN_WINDOW_WITH_EYE_CPU_TARGET_PERCENT = 8.0
+OPEN_WINDOW_CPU_TARGET_PERCENT = 3.0
+OPEN_WINDOW_WAKEUPS_TARGET = 60.0
 SECONDS_PER_SAN_POINT = 144
 MEMORY_TARGET_MB = 70.0
 SETTLE_SECONDS = 5
 WINDOW_WAIT_SECONDS = 20
 
 
-def cpu_over(proc, seconds):
-    """CPU seconds and wall seconds the process spends over the next `seconds`."""
+class Phase:
+    """What one process and the X server spent over a stretch of time."""
+
+    def __init__(self, label, cpu, wall, wakeups, threads, x_cpu, cpu_target, wakeups_target=None):
+        self.label, self.cpu, self.wall, self.wakeups, self.threads = label, cpu, wall, wakeups, threads
+        self.x_cpu, self.cpu_target, self.wakeups_target = x_cpu, cpu_target, wakeups_target
+
+
+def measure_phase(session, proc, seconds, label, cpu_target, wakeups_target=None):
+    """CPU seconds, wall seconds, context switches (in all and per thread name) of the process and
+    CPU seconds of the X server over the next `seconds`."""
+    x_pid = child_pid(session, "Xvfb")
     before = process_cpu_seconds(proc.pid)
+    x_before = process_cpu_seconds(x_pid) if x_pid else 0.0
+    threads_before = thread_context_switches(proc.pid)
     start = time.monotonic()
     time.sleep(seconds)
-    return process_cpu_seconds(proc.pid) - before, time.monotonic() - start
+    cpu = process_cpu_seconds(proc.pid) - before
+    wall = time.monotonic() - start
+    # Counted per thread: a worker that ends takes its count with it, one that starts begins at 0.
+    threads = {}
+    for tid, (name, count) in thread_context_switches(proc.pid).items():
+        threads[name] = threads.get(name, 0) + count - threads_before.get(tid, (name, 0))[1]
+    wakeups = sum(threads.values())
+    x_cpu = (process_cpu_seconds(x_pid) - x_before) if x_pid else 0.0
+    return Phase(label, cpu, wall, wakeups, threads, x_cpu, cpu_target, wakeups_target)
 
 
 def measure(session, binary, seconds, window_open, san=None):
-    """[(label, cpu s, wall s, target %)], start-up CPU s, peak MB and resident MB of one run."""
+    """[Phase], start-up CPU s, peak MB and resident MB of one run."""
     session.start(tray=True)
     prepare_home(session)
     if san is not None:
@@ -62,19 +86,17 @@ def measure(session, binary, seconds, window_open, san=None):
     startup_cpu = process_cpu_seconds(proc.pid)
     phases = []
     if window_open:
-        cpu, elapsed = cpu_over(proc, seconds)
         if san is not None and san < 90:
-            phases.append((f"main window open at SAN {san:g}, orb and eye animating", cpu, elapsed,
-                           OPEN_WINDOW_WITH_EYE_CPU_TARGET_PERCENT))
+            label = f"main window open at SAN {san:g}, orb and eye animating"
         else:
-            phases.append(("main window open, orb animating", cpu, elapsed, OPEN_WINDOW_CPU_TARGET_PERCENT))
+            label = "main window open, orb animating"
+        phases.append(measure_phase(session, proc, seconds, label, OPEN_WINDOW_CPU_TARGET_PERCENT,
+                                    OPEN_WINDOW_WAKEUPS_TARGET))
         session.run(["xdotool", "windowminimize", "--sync", windows[0]])
         time.sleep(SETTLE_SECONDS)
-        cpu, elapsed = cpu_over(proc, seconds)
-        phases.append(("main window minimised again", cpu, elapsed, CPU_TARGET_PERCENT))
+        phases.append(measure_phase(session, proc, seconds, "main window minimised again", CPU_TARGET_PERCENT))
     else:
-        cpu, elapsed = cpu_over(proc, seconds)
-        phases.append(("tray only", cpu, elapsed, CPU_TARGET_PERCENT))
+        phases.append(measure_phase(session, proc, seconds, "tray only", CPU_TARGET_PERCENT))
     peak_mb = (process_status_kib(proc.pid, "VmHWM") or 0) / 1024.0
     rss_mb = (process_status_kib(proc.pid, "VmRSS") or 0) / 1024.0
     stop(proc)
@@ -101,6 +123,8 @@ def main():
     parser.add_argument("binary", nargs="?", default=default_binary())
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--san", type=float, default=None)
+    parser.add_argument("--threads", action="store_true", help="wake-ups a second of each thread")
+    parser.add_argument("--open-only", action="store_true", help="only the run with the main window open")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
@@ -112,7 +136,7 @@ def main():
         return 2
 
     over = False
-    for window_open in (False, True):
+    for window_open in ((True,) if args.open_only else (False, True)):
         with DesktopSession() as session:
             phases, startup_cpu, peak_mb, rss_mb = measure(session, binary, args.seconds, window_open,
                                                              args.san if window_open else None)
@@ -121,11 +145,20 @@ def main():
               flush=True)
         if not window_open:
             over = over or peak_mb >= MEMORY_TARGET_MB
-        for label, cpu, elapsed, target in phases:
-            percent = 100.0 * cpu / elapsed
-            print(f"  CPU over {elapsed:.0f} s, {label}: {cpu:.2f} s = {percent:.3f} % of one core (target < {target} %)",
+        for phase in phases:
+            percent = 100.0 * phase.cpu / phase.wall
+            rate = phase.wakeups / phase.wall
+            print(f"  CPU over {phase.wall:.0f} s, {phase.label}: {phase.cpu:.2f} s = {percent:.3f} % of one core "
+                  f"(target < {phase.cpu_target} %)", flush=True)
+            wake_target = f" (target < {phase.wakeups_target:.0f})" if phase.wakeups_target else ""
+            print(f"    wake-ups {rate:.1f} a second{wake_target}; X server CPU {100.0 * phase.x_cpu / phase.wall:.3f} %",
                   flush=True)
-            over = over or percent >= target
+            if args.threads:
+                for name, count in sorted(phase.threads.items(), key=lambda item: -item[1]):
+                    if count:
+                        print(f"      {name}: {count / phase.wall:.1f} a second", flush=True)
+            over = over or percent >= phase.cpu_target
+            over = over or (phase.wakeups_target is not None and rate >= phase.wakeups_target)
     print("OVER TARGET" if over else "within target")
     return 1 if over else 0
 

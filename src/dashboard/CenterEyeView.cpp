@@ -1,15 +1,19 @@
 #include "dashboard/CenterEyeView.h"
 
 #include "dashboard/CenterEyeModel.h"
+#include "dashboard/detail/FrameDiff.h"
+#include "dashboard/detail/PaintRatio.h"
 #include "effects/SystemRandomSource.h"
 #include "effects/TentacleGenerator.h"
 #include "platform/linux/SteadyClock.h"
+#include "ui_kit/RegionPaint.h"
 
-#include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace velmora {
 
@@ -73,12 +77,18 @@ double CenterEyeView::targetScale() const
     return CenterEyeModel::scale(m_san);
 }
 
+QRect CenterEyeView::fieldRect() const
+{
+    return m_field ? m_field->geometry() : QRect();
+}
+
 void CenterEyeView::setViewSize(double size)
 {
     if (!std::isfinite(size) || size == m_viewSize)
         return;
     m_viewSize = size;
     sync();
+    syncTicking();
 }
 
 void CenterEyeView::setSan(double san)
@@ -89,9 +99,15 @@ void CenterEyeView::setSan(double san)
     m_san = san;
     if (CenterEyeModel::isShown(before) && CenterEyeModel::isShown(san) && m_field) {
         m_scaleAnimation->stop();
-        m_scaleAnimation->setStartValue(m_drawnScale);
-        m_scaleAnimation->setEndValue(targetScale());
-        m_scaleAnimation->start();
+        // The square is drawn in whole pixels: a change of a pixel or less has nothing to ease.
+        const double side = m_viewSize * (targetScale() - m_drawnScale);
+        if (std::abs(side) > 1) {
+            m_scaleAnimation->setStartValue(m_drawnScale);
+            m_scaleAnimation->setEndValue(targetScale());
+            m_scaleAnimation->start();
+        } else {
+            m_drawnScale = targetScale();
+        }
     }
     sync();
 }
@@ -101,6 +117,7 @@ void CenterEyeView::setPaused(bool paused)
     m_paused = paused;
     if (m_field)
         m_field->setPaused(paused);
+    syncTicking();
 }
 
 void CenterEyeView::regenerateIfNeeded()
@@ -117,6 +134,23 @@ void CenterEyeView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     sync(); // the appearance of the ring makes its first branches
+    if (m_field)
+        m_field->setShownByHost(true);
+    syncTicking();
+}
+
+void CenterEyeView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeField(); // the square stays centred
+}
+
+void CenterEyeView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_field)
+        m_field->setShownByHost(false);
+    syncTicking();
 }
 
 void CenterEyeView::sync()
@@ -124,7 +158,14 @@ void CenterEyeView::sync()
     if (!CenterEyeModel::isShown(m_san)) {
         // From 90 up the ring is gone with its field's state; the branches are kept.
         m_scaleAnimation->stop();
-        delete m_field;
+        if (m_field) {
+            update(fieldRect());
+            delete m_field;
+            m_frame = QImage();
+            m_next = QImage();
+            dropFrame();
+            syncTicking();
+        }
         return;
     }
     if (!isVisible())
@@ -135,19 +176,24 @@ void CenterEyeView::sync()
     if (!m_field) {
         m_scaleAnimation->stop();
         m_drawnScale = targetScale();
+        // The view draws the field's frames itself; the field is never shown on its own.
         m_field = new TentacleField(*m_services.clock, m_services.field, this);
+        m_field->setVisible(false);
         m_field->setParams(eyeParams(m_branches));
         m_field->setResetToken(m_resetToken);
         m_field->setPaused(m_paused);
-        m_field->setRepaintsWhole(true); // it is drawn scaled, below
-        m_field->installEventFilter(this);
+        dropFrame();
         placeField();
-        m_field->show();
+        m_field->setShownByHost(true);
+        update(fieldRect());
+        syncTicking();
         return;
     }
     if (m_field->resetToken() != m_resetToken) {
         m_field->setParams(eyeParams(m_branches));
         m_field->setResetToken(m_resetToken);
+        dropFrame();
+        update(fieldRect());
     }
     placeField();
 }
@@ -158,24 +204,85 @@ void CenterEyeView::placeField()
         return;
     const double side = m_viewSize * m_drawnScale;
     const QPointF centre = QRectF(rect()).center();
-    m_field->setGeometry(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).toAlignedRect());
+    const QRect square = QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).toAlignedRect();
+    const QRect before = m_field->geometry();
+    if (square == before)
+        return;
+    m_field->setGeometry(square);
+    dropFrame();
+    update(before.united(square));
 }
 
-bool CenterEyeView::eventFilter(QObject* watched, QEvent* event)
+void CenterEyeView::syncTicking()
 {
-    // The field lays its tentacles out for the whole square; it is drawn scaled into the
-    // smaller square it occupies.
-    // The type comes first: the field's own destructor sends events here, and comparing with the
-    // half-destroyed field through its QPointer would cast it to a type it no longer has.
-    if (event->type() == QEvent::Paint && watched == m_field) {
-        if (m_viewSize > 0) {
-            QPainter p(m_field);
-            p.scale(m_field->width() / m_viewSize, m_field->height() / m_viewSize);
-            m_field->paintCurrentFrame(p);
-        }
-        return true;
+    const bool run = m_field && isVisible() && !m_paused && m_viewSize > 0;
+    if (run && !m_ticker.isActive())
+        m_ticker.start(m_field->frameIntervalMs(), this, [this] { step(); });
+    else if (!run)
+        m_ticker.stop();
+}
+
+void CenterEyeView::dropFrame()
+{
+    m_frameCurrent = false;
+}
+
+bool CenterEyeView::frameDue() const
+{
+    return !m_field || m_services.clock->seconds() - m_frameAt >= m_field->frameIntervalMs() / 1000.0;
+}
+
+QRegion CenterEyeView::drawFrame(qreal dpr)
+{
+    const QRect square = fieldRect();
+    const QSize pixels(int(std::ceil(square.width() * dpr)), int(std::ceil(square.height() * dpr)));
+    if (!m_field || pixels.isEmpty() || !(m_viewSize > 0))
+        return {};
+    if (m_next.size() != pixels)
+        m_next = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_next.fill(Qt::transparent);
+    {
+        // The field lays its tentacles out for the whole square; they are drawn scaled into the
+        // smaller square the field occupies, in device pixels.
+        QPainter p(&m_next);
+        p.scale(square.width() * dpr / m_viewSize, square.height() * dpr / m_viewSize);
+        m_field->renderFrame(p);
     }
-    return QWidget::eventFilter(watched, event);
+    const QRegion changed = m_frameCurrent ? FrameDiff::changedTiles(m_frame, m_next, kChangeTile)
+                                           : QRegion(QRect(QPoint(0, 0), pixels));
+    std::swap(m_frame, m_next);
+    m_frameAt = m_services.clock->seconds();
+    m_frameCurrent = true;
+    ++m_framesDrawn;
+    return FrameDiff::toLogical(changed, dpr).translated(square.topLeft());
+}
+
+void CenterEyeView::step()
+{
+    if (!m_field)
+        return;
+    m_lastChange = drawFrame(devicePixelRatioF());
+    if (!m_lastChange.isEmpty())
+        update(m_lastChange.boundingRect());
+}
+
+void CenterEyeView::paintEvent(QPaintEvent* event)
+{
+    const QRect square = fieldRect();
+    if (!m_field || square.isEmpty())
+        return;
+    QPainter p(this);
+    const qreal dpr = paintRatio(p);
+    const QSize pixels(int(std::ceil(square.width() * dpr)), int(std::ceil(square.height() * dpr)));
+    // A paint of the whole square may move the frame on (a render of the view); a paint of part
+    // of it copies the frame on screen, so that no frame shows beside another.
+    const bool wholeSquare = (QRegion(square) - event->region()).isEmpty();
+    if (!m_frameCurrent || m_frame.size() != pixels || (wholeSquare && frameDue())) {
+        drawFrame(dpr);
+        if (!wholeSquare)
+            update(square);
+    }
+    paintByRects(p, event->region(), [&] { p.drawImage(QRectF(square), m_frame); });
 }
 
 } // namespace velmora

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "effects/Branch.h"
+#include "effects/FrameTicker.h"
 #include "effects/TentacleField.h"
 
+#include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QUuid>
 #include <QWidget>
 
@@ -20,6 +23,11 @@ class RandomSource;
 // Below SAN 90 it holds a tentacle field drawn scaled about the square's centre (growing as SAN
 // falls, eased over half a second); from 90 up it holds nothing. The branches are made once
 // per square size; the field is paused with the orb. Never takes the pointer.
+//
+// The view draws the field itself: at each frame (30 a second, on the shared frame ticker, in
+// the wake-up the orb's waves use) the field's frame is drawn into a picture of the scaled
+// square, and only the tiles of the square that differ from the frame on screen are repainted.
+// Any other repaint of the square (the orb's band, the clock) copies the picture.
 class CenterEyeView final : public QWidget
 {
     Q_OBJECT
@@ -35,6 +43,8 @@ public:
     };
 
     static constexpr double kScaleAnimationMs = 500;
+    // The side of the tiles a frame's change is counted in, in device pixels.
+    static constexpr int kChangeTile = 16;
 
     explicit CenterEyeView(QWidget* parent = nullptr);
     CenterEyeView(Services services, QWidget* parent);
@@ -55,17 +65,36 @@ public:
     double drawnScale() const { return m_drawnScale; }
     // The field while one is shown.
     TentacleField* field() const { return m_field; }
+    // The square the field is drawn in, in the view's coordinates; empty without a field.
+    QRect fieldRect() const;
+
+    // True while the frames step: a field is shown, the view is visible and not paused.
+    bool isAnimating() const { return m_ticker.isActive(); }
+    // One frame: the field drawn for now and the part of the square that changed repainted.
+    void step();
+    // What the last frame step changed (and repainted), in the view's coordinates.
+    const QRegion& lastChange() const { return m_lastChange; }
+    // Frames drawn since the view was made.
+    int framesDrawn() const { return m_framesDrawn; }
 
     // New branches when the square's size has changed by more than half a point.
     void regenerateIfNeeded();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void sync();
     void placeField();
+    void syncTicking();
+    void dropFrame();
+    // Draws the field's frame for now into the picture at that pixel ratio; returns what
+    // changed, in the view's coordinates.
+    QRegion drawFrame(qreal dpr);
+    bool frameDue() const;
 
     Services m_services;
     double m_viewSize = 0;
@@ -77,6 +106,14 @@ private:
     double m_drawnScale;
     QPointer<TentacleField> m_field;
     QVariantAnimation* m_scaleAnimation;
+    FrameTickerMembership m_ticker;
+    // The frame on screen and the picture the next one is drawn into, in device pixels.
+    QImage m_frame;
+    QImage m_next;
+    double m_frameAt = 0;
+    bool m_frameCurrent = false;
+    QRegion m_lastChange;
+    int m_framesDrawn = 0;
 };
 
 } // namespace velmora

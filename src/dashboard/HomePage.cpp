@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DateHelpers.h"
 #include "ui_kit/DossierStyle.h"
+#include "ui_kit/RegionPaint.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3Card.h"
 #include "ui_kit/V3Palette.h"
@@ -78,7 +79,8 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
                               [this] { m_coordinator.usePotion(); },
                           })
     , m_scroll(new QScrollArea(this))
-    , m_sheet(new HomeSheet([this](QPainter& p, const QRegion&) { paintSheet(p); }, [this] { applyLayout(); }))
+    , m_sheet(new HomeSheet([this](QPainter& p, const QRegion& exposed) { paintSheet(p, exposed); },
+                            [this] { applyLayout(); }))
     , m_plaque(new V3PlaqueHeader(RomanDate::romanDateText(localTime(clock.now())), [this] { postOpenSettings(); },
                                   m_sheet))
 {
@@ -120,24 +122,20 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
                                        });
     setCardContent(HomeCard::quests, m_questsCard);
     // Where today's screen time went: both cards read the coordinator's list of the day.
-    auto* pollution = new PollutionRadarCard;
-    auto* vessels = new VesselsCard;
-    setCardContent(HomeCard::pollution, pollution);
-    setCardContent(HomeCard::vessels, vessels);
-    const auto showTodayList = [this, pollution = QPointer(pollution), vessels = QPointer(vessels)] {
-        const QList<AppUsageEntry> entries = m_coordinator.todayAppList();
-        if (pollution)
-            pollution->setEntries(entries);
-        if (vessels)
-            vessels->setEntries(entries);
-    };
-    connect(&m_coordinator, &SanCoordinator::todayAppListChanged, this, showTodayList);
-    showTodayList();
+    m_pollutionCard = new PollutionRadarCard;
+    m_vesselsCard = new VesselsCard;
+    setCardContent(HomeCard::pollution, m_pollutionCard);
+    setCardContent(HomeCard::vessels, m_vesselsCard);
+    connect(&m_coordinator, &SanCoordinator::todayAppListChanged, this, [this] { refreshTodayList(); });
+    refreshTodayList();
 
     // Widgets persist across changes (hover state survives); only their values are replaced.
     m_coordinator.connectPublishedChanges(this, [this] { refresh(); });
     connect(&m_visibility, &MainWindowVisibility::isAnimatingChanged, this,
             [this](bool animating) {
+                // Back on screen: first what changed meanwhile, then the animations.
+                if (animating)
+                    catchUp();
                 if (m_sanCard)
                     m_sanCard->setPaused(!animating);
             });
@@ -166,6 +164,8 @@ void HomePage::setCardContent(HomeCard which, QWidget* content)
         m_curveCard = nullptr;
     if (which == HomeCard::quests && content != m_questsCard)
         m_questsCard = nullptr;
+    if (which == HomeCard::pollution || which == HomeCard::vessels)
+        m_shownTodayList.reset();
     if (content)
         frame->addContent(content);
 }
@@ -201,8 +201,43 @@ QSize HomePage::sizeHint() const
     return {1280, 880};
 }
 
+bool HomePage::deferWhileOffScreen(bool& pending)
+{
+    // Off screen the cards are not brought up to date; they catch up when the page shows again.
+    pending = !m_catchingUp && !m_visibility.isAnimating();
+    return pending;
+}
+
+void HomePage::catchUp()
+{
+    // As the page shows, before its first paint, and when the window is on screen again.
+    m_catchingUp = true;
+    if (m_refreshPending)
+        refresh();
+    if (m_todayListPending)
+        refreshTodayList();
+    m_catchingUp = false;
+}
+
+void HomePage::refreshTodayList()
+{
+    if (deferWhileOffScreen(m_todayListPending))
+        return;
+    // The list is announced at every refresh of the day's usage; the cards redraw only for a new one.
+    const QList<AppUsageEntry> entries = m_coordinator.todayAppList();
+    if (m_shownTodayList == entries)
+        return;
+    m_shownTodayList = entries;
+    if (m_pollutionCard)
+        m_pollutionCard->setEntries(entries);
+    if (m_vesselsCard)
+        m_vesselsCard->setEntries(entries);
+}
+
 void HomePage::refresh()
 {
+    if (deferWhileOffScreen(m_refreshPending))
+        return;
     refreshCurve();
     if (m_questsCard)
         m_questsCard->refresh();
@@ -252,6 +287,8 @@ void HomePage::applyLayout()
 void HomePage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // What changed while the page was hidden shows in its first paint, not a turn later.
+    catchUp();
     // Each appearance: the plaque's date again; the away baselines only the first time.
     appear();
     m_nowTimer.start();
@@ -263,7 +300,7 @@ void HomePage::hideEvent(QHideEvent* event)
     m_nowTimer.stop();
 }
 
-void HomePage::paintSheet(QPainter& p)
+void HomePage::paintSheet(QPainter& p, const QRegion& exposed)
 {
     // The backdrop with everything the cards and the plaque cast outside their own rectangles.
     const QPixmap& layer = m_background.layer(m_sheet->size(), m_sheet->devicePixelRatioF(), QString(), [this](QPainter& lp) {
@@ -271,7 +308,7 @@ void HomePage::paintSheet(QPainter& p)
         V3PlaqueHeader::paintOutside(lp, m_layout.plaque);
         V3Card::paintOutsideOfChildCards(lp, m_sheet);
     });
-    p.drawPixmap(0, 0, layer);
+    paintByRects(p, exposed, [&] { p.drawPixmap(0, 0, layer); });
 }
 
 } // namespace velmora

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/AppUsageEntry.h"
 #include "dashboard/HomeLayout.h"
 #include "dashboard/RitualBook.h"
 #include "ui_kit/LayerCache.h"
 
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QScrollArea;
 
@@ -17,11 +20,13 @@ class Clock;
 class DailyQuestsCard;
 class HomeSheet;
 class MainWindowVisibility;
+class PollutionRadarCard;
 class SanCardView;
 class SanCoordinator;
 class SanCurveCard;
 class V3Card;
 class V3PlaqueHeader;
+class VesselsCard;
 
 // The five cards of the home page, in the order the page lays them out.
 enum class HomeCard { sanity, curve, pollution, vessels, quests };
@@ -30,8 +35,9 @@ enum class HomeCard { sanity, curve, pollution, vessels, quests };
 // cards in two rows, laid out by HomeLayout for the page's size. Below a page height of 700 the
 // rows keep their least height and the page scrolls, so every card stays whole and reachable.
 // It owns the frame; each card's content is given to it (the SAN card's is its own). The page
-// keeps the view state the cards share (rituals, away baselines) and persists nothing. Main
-// thread only.
+// keeps the view state the cards share (rituals, away baselines) and persists nothing. While its
+// window is off screen (closed, minimised or covered) it leaves the cards as they are and brings
+// them up to date when the window shows again. Main thread only.
 class HomePage final : public QWidget
 {
     Q_OBJECT
@@ -77,9 +83,13 @@ protected:
 
 private:
     void applyLayout();
-    void paintSheet(QPainter& p);
+    void paintSheet(QPainter& p, const QRegion& exposed);
     void refresh();
     void refreshCurve();
+    void refreshTodayList();
+    // True (and `pending` set) while the window is off screen: the refresh waits for catchUp().
+    bool deferWhileOffScreen(bool& pending);
+    void catchUp();
     void appear();
 
     SanCoordinator& m_coordinator;
@@ -94,6 +104,13 @@ private:
     SanCardView* m_sanCard;
     SanCurveCard* m_curveCard = nullptr;
     DailyQuestsCard* m_questsCard = nullptr;
+    QPointer<PollutionRadarCard> m_pollutionCard;
+    QPointer<VesselsCard> m_vesselsCard;
+    bool m_refreshPending = false;
+    bool m_todayListPending = false;
+    bool m_catchingUp = false;
+    // The list of the day the pollution and vessels cards show, once they show one.
+    std::optional<QList<AppUsageEntry>> m_shownTodayList;
     LayerCache m_background;
     // Moves the curve's NOW on while the page is shown, also when no published value changes.
     QTimer m_nowTimer;

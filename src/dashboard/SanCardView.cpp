@@ -6,6 +6,7 @@
 #include "dashboard/detail/OnScreenTimer.h"
 #include "dashboard/detail/PaintLayer.h"
 #include "ui_kit/PlainLabel.h"
+#include "ui_kit/RegionPaint.h"
 #include "ui_kit/Shadow.h"
 #include "ui_kit/SystemSymbol.h"
 #include "ui_kit/TextInk.h"
@@ -180,7 +181,7 @@ void SanCardView::refreshClock()
     if (text == m_clockText)
         return;
     m_clockText = text;
-    m_textLayer->update(m_clockRect.toAlignedRect().adjusted(-20, -20, 20, 20));
+    m_textLayer->update(clockLayerRect());
 }
 
 QSize SanCardView::sizeHint() const
@@ -312,6 +313,12 @@ void SanCardView::paintClock(QPainter& p) const
     drawGlowText(p, runs[1], V3Palette::purpleLight(), V3Palette::withOpacity(V3Palette::purple(), 0.6), 6);
 }
 
+QRect SanCardView::clockLayerRect() const
+{
+    // The clock's line with room for its glow, within the card.
+    return m_clockRect.toAlignedRect().adjusted(-20, -20, 20, 20).intersected(rect());
+}
+
 void SanCardView::paintText(QPainter& p, const QRegion& exposed)
 {
     const qreal dpr = devicePixelRatioF();
@@ -319,11 +326,16 @@ void SanCardView::paintText(QPainter& p, const QRegion& exposed)
     const QString widthKey = QString::number(width());
     const QPixmap& headline =
         m_headlineLayer.layer(size(), dpr, widthKey + line.zh, [this](QPainter& lp) { paintHeadline(lp); });
-    p.drawPixmap(0, 0, headline);
-    if (exposed.intersects(m_clockRect.toAlignedRect().adjusted(-20, -20, 20, 20))) {
-        const QString key = widthKey + u'|' + QString::number(m_clockRect.top(), 'f', 2) + u'|' + m_clockText;
-        const QPixmap& clock = m_clockLayer.layer(size(), dpr, key, [this](QPainter& lp) { paintClock(lp); });
-        p.drawPixmap(0, 0, clock);
+    paintByRects(p, exposed, [&] { p.drawPixmap(0, 0, headline); });
+    const QRect clockArea = clockLayerRect();
+    if (exposed.intersects(clockArea)) {
+        const QString key = QString::number(clockArea.width()) + u'|' + QString::number(m_clockRect.top() - clockArea.top(), 'f', 2) +
+                            u'|' + m_clockText;
+        const QPixmap& clock = m_clockLayer.layer(clockArea.size(), dpr, key, [&](QPainter& lp) {
+            lp.translate(-clockArea.topLeft());
+            paintClock(lp);
+        });
+        paintByRects(p, exposed.intersected(clockArea), [&] { p.drawPixmap(clockArea.topLeft(), clock); });
     }
 }
 

@@ -75,6 +75,8 @@ protected:
 private:
     void relayout();
     void paintText(QPainter& p, const QRegion& exposed);
+    // What a new reading of the clock repaints: its line and its glow.
+    QRect clockLayerRect() const;
     std::array<TextRun, 2> headlineRuns() const;
     std::array<TextRun, 2> clockRuns() const;
     void paintHeadline(QPainter& p) const;

@@ -1,6 +1,7 @@
 #include "dashboard/V3CurveView.h"
 
 #include "ui_kit/SanType.h"
+#include "ui_kit/RegionPaint.h"
 #include "ui_kit/Shadow.h"
 #include "ui_kit/TextInk.h"
 #include "ui_kit/V3Font.h"
@@ -9,6 +10,7 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -210,14 +212,15 @@ void V3CurveView::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-void V3CurveView::paintEvent(QPaintEvent*)
+void V3CurveView::paintEvent(QPaintEvent* event)
 {
     const Mapping m = mapping();
     if (m.isEmpty())
         return;
     QPainter p(this);
-    p.drawPixmap(0, 0, m_base.layer(size(), devicePixelRatioF(), QString::number(m_revision),
-                                     [this](QPainter& lp) { paintBase(lp); }));
+    const QPixmap& base = m_base.layer(size(), devicePixelRatioF(), QString::number(m_revision),
+                                       [this](QPainter& lp) { paintBase(lp); });
+    paintByRects(p, event->region(), [&] { p.drawPixmap(0, 0, base); });
     p.setRenderHint(QPainter::Antialiasing);
     if (m_hoverHour)
         paintTooltip(p, *m_hoverHour);

@@ -1,8 +1,9 @@
 #include "dashboard/V3SanOrbView.h"
 
 #include "core/SanMath.h"
-#include "dashboard/detail/OnScreenTimer.h"
 #include "dashboard/detail/OrbPainter.h"
+#include "dashboard/detail/PaintRatio.h"
+#include "ui_kit/RegionPaint.h"
 #include "ui_kit/TextInk.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 namespace velmora {
 
@@ -23,9 +25,11 @@ double monotonicSeconds()
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// The colour as the 8-bit layer shows it: finer steps of SAN that round to the same colour
+// leave the cached readout as it is.
 QString colorKey(const QColor& c)
 {
-    return QString::number(c.rgba64(), 16);
+    return QString::number(c.rgba(), 16);
 }
 
 } // namespace
@@ -34,14 +38,9 @@ V3SanOrbView::V3SanOrbView(QWidget* parent)
     : QWidget(parent)
     , m_scheme(SanColorScheme::forSan(m_san))
     , m_layerColors(m_scheme.withLayerOpacities())
-    , m_frameTimer(new OnScreenTimer(this, kFrameIntervalMs, [this] { frame(); }))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-bool V3SanOrbView::isTicking() const
-{
-    return m_frameTimer->isActive();
+    applyMotion();
 }
 
 void V3SanOrbView::setSan(double san)
@@ -52,6 +51,7 @@ void V3SanOrbView::setSan(double san)
     m_scheme = SanColorScheme::forSan(san);
     m_layerColors = m_scheme.withLayerOpacities();
     applyMotion();
+    syncTicking();
     update();
 }
 
@@ -61,7 +61,7 @@ void V3SanOrbView::setPaused(bool paused)
         return;
     m_paused = paused;
     applyMotion();
-    m_frameTimer->setPaused(paused);
+    syncTicking();
     update();
 }
 
@@ -71,6 +71,7 @@ void V3SanOrbView::setOrbSize(double size)
         return;
     m_orbSize = size;
     applyMotion();
+    syncTicking();
     update();
 }
 
@@ -83,6 +84,26 @@ QRectF V3SanOrbView::orbRect() const
 {
     const QPointF c = QRectF(rect()).center();
     return {c.x() - m_orbSize / 2, c.y() - m_orbSize / 2, m_orbSize, m_orbSize};
+}
+
+QRect V3SanOrbView::waveBand() const
+{
+    const QRectF orb = orbRect();
+    if (orb.width() <= 1 || orb.height() <= 1)
+        return {};
+    const OrbGeometry g = OrbGeometry::forSize(orb.size());
+    const QRectF band = g.motionBand(g.level(m_motion.san()));
+    if (band.isEmpty())
+        return {};
+    return band.translated(orb.topLeft()).toAlignedRect().intersected(rect());
+}
+
+QRect V3SanOrbView::flaskArea() const
+{
+    const QRectF orb = orbRect();
+    const QRectF flask = OrbGeometry::forSize(orb.size()).flaskRect().translated(orb.topLeft());
+    // The disc's antialiased edge reaches a fraction of a point past the circle.
+    return flask.adjusted(-2, -2, 2, 2).toAlignedRect().intersected(rect());
 }
 
 QList<TextBox> V3SanOrbView::textBoxes() const
@@ -102,6 +123,7 @@ void V3SanOrbView::setTimeSource(std::function<double()> source)
     m_timeSource = std::move(source);
     m_motion = OrbMotion();
     applyMotion();
+    update();
 }
 
 double V3SanOrbView::now() const
@@ -114,20 +136,101 @@ void V3SanOrbView::applyMotion()
     m_motion.update(m_san, m_paused, QSizeF(m_orbSize, m_orbSize), now());
 }
 
+void V3SanOrbView::syncTicking()
+{
+    // Nothing to step while nobody can see it, while paused, or while the waves roll above the
+    // flask (the liquid then fills it and stands still).
+    const bool run = isVisible() && !m_paused && !waveBand().isEmpty();
+    if (run && !m_ticker.isActive())
+        m_ticker.start(kFrameIntervalMs, this, [this] { frame(); });
+    else if (!run)
+        m_ticker.stop();
+}
+
 void V3SanOrbView::frame()
 {
     // Only the band where the two surfaces roll changes from one frame to the next.
+    const QRect band = waveBand();
+    if (band.isEmpty()) {
+        syncTicking();
+        return;
+    }
+    if (phasesAt(now()) != m_flaskPhases)
+        update(band);
+}
+
+std::pair<double, double> V3SanOrbView::phasesAt(double t) const
+{
+    const OrbGeometry g = OrbGeometry::forSize(orbRect().size());
+    const double level = g.level(m_motion.san());
+    return {m_motion.phase(g.backWave(level).period, t), m_motion.phase(g.frontWave(level).period, t)};
+}
+
+V3SanOrbView::FlaskKey V3SanOrbView::flaskKey(qreal dpr) const
+{
+    const QRect area = flaskArea();
     const QRectF orb = orbRect();
-    const OrbGeometry g = OrbGeometry::forSize(orb.size());
-    const QRectF band = g.motionBand(g.level(m_motion.san()));
-    if (!band.isEmpty())
-        update(band.translated(orb.topLeft()).toAlignedRect());
+    FlaskKey key;
+    key.pixels = QSize(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+    key.orb = orb.translated(-QPointF(area.topLeft()));
+    key.level = OrbGeometry::forSize(orb.size()).level(m_motion.san());
+    const SanColorScheme& c = m_layerColors;
+    key.colors = {c.liquidTop.rgba(), c.liquidMid.rgba(), c.liquidBottom.rgba(), c.backTop.rgba(), c.backBottom.rgba()};
+    return key;
+}
+
+bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
+{
+    const FlaskKey key = flaskKey(dpr);
+    if (key.pixels.isEmpty())
+        return false;
+    const bool whole = m_flask.isNull() || !(key == m_flaskKey) || !qFuzzyCompare(m_flask.devicePixelRatio(), dpr);
+    if (!whole && phases == m_flaskPhases)
+        return false;
+    QRect pixels;
+    if (whole) {
+        m_flask = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
+        m_flask.setDevicePixelRatio(dpr);
+        pixels = m_flask.rect();
+        ++m_flaskRenders;
+    } else {
+        // The waves moved on at the same level: only the rows they sweep change.
+        const QRectF band = QRectF(waveBand().translated(-flaskArea().topLeft()));
+        pixels = QRectF(band.topLeft() * dpr, band.size() * dpr).toAlignedRect().intersected(m_flask.rect());
+        ++m_bandRenders;
+    }
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        std::memset(m_flask.scanLine(y) + pixels.left() * 4, 0, static_cast<std::size_t>(pixels.width()) * 4);
+    if (!pixels.isEmpty()) {
+        QPainter p(&m_flask);
+        p.setClipRect(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr));
+        p.translate(key.orb.topLeft());
+        const OrbGeometry g = OrbGeometry::forSize(key.orb.size());
+        OrbPainter::paintBack(p, g);
+        OrbPainter::paintLiquid(p, g, m_layerColors, m_motion.san(), phases.first, phases.second);
+    }
+    m_flaskKey = key;
+    m_flaskPhases = phases;
+    return true;
 }
 
 void V3SanOrbView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyMotion();
+    syncTicking();
+}
+
+void V3SanOrbView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    syncTicking();
+}
+
+void V3SanOrbView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    syncTicking();
 }
 
 void V3SanOrbView::paintEvent(QPaintEvent* event)
@@ -135,34 +238,29 @@ void V3SanOrbView::paintEvent(QPaintEvent* event)
     const QRectF orb = orbRect();
     if (orb.width() <= 1 || orb.height() <= 1)
         return;
-    const OrbGeometry g = OrbGeometry::forSize(orb.size());
-    const qreal dpr = devicePixelRatioF();
-    const QString sizeKey = QString::number(m_orbSize, 'f', 2);
-
     QPainter p(this);
-    p.setClipRegion(event->region());
-    const QPixmap& back = m_back.layer(size(), dpr, sizeKey, [&](QPainter& lp) {
-        lp.translate(orb.topLeft());
-        OrbPainter::paintBack(lp, g);
-    });
-    p.drawPixmap(0, 0, back);
+    const qreal dpr = paintRatio(p);
 
-    const double t = now();
-    p.save();
-    p.translate(orb.topLeft());
-    const double level = g.level(m_motion.san());
-    OrbPainter::paintLiquid(p, g, m_layerColors, m_motion.san(), m_motion.phase(g.backWave(level).period, t),
-                            m_motion.phase(g.frontWave(level).period, t));
-    p.restore();
+    // The waves move on only in a repaint of their whole band, so that a repaint of part of the
+    // orb (the eye moving behind it) never shows two phases side by side.
+    const QRect band = waveBand();
+    const bool bandExposed = !band.isEmpty() && (QRegion(band) - event->region()).isEmpty();
+    const bool fresh = m_flask.isNull() || m_flaskPhases.first < 0;
+    renderFlask(dpr, bandExposed || fresh ? phasesAt(now()) : m_flaskPhases);
 
+    const OrbGeometry g = OrbGeometry::forSize(orb.size());
     const int shown = SanMath::roundedSan(m_san);
-    const QString frontKey =
-        sizeKey + u'|' + QString::number(shown) + u'|' + colorKey(m_scheme.textColor) + u'|' + colorKey(m_scheme.textShadow);
-    const QPixmap& front = m_front.layer(size(), dpr, frontKey, [&](QPainter& lp) {
+    const QString frontKey = QString::number(m_orbSize, 'f', 2) + u'|' + QString::number(shown) + u'|' +
+                             colorKey(m_scheme.textColor) + u'|' + colorKey(m_scheme.textShadow);
+    const QPixmap& front = m_front.layer(size(), devicePixelRatioF(), frontKey, [&](QPainter& lp) {
         lp.translate(orb.topLeft());
         OrbPainter::paintFront(lp, g, m_scheme, shown);
     });
-    p.drawPixmap(0, 0, front);
+    const QPointF flaskAt(flaskArea().topLeft());
+    paintByRects(p, event->region(), [&] {
+        p.drawImage(flaskAt, m_flask);
+        p.drawPixmap(0, 0, front);
+    });
 }
 
 } // namespace velmora

@@ -1,10 +1,12 @@
 #include "ui_kit/V3Card.h"
 
 #include "ui_kit/CornerMark.h"
+#include "ui_kit/RegionPaint.h"
 #include "ui_kit/Shadow.h"
 #include "ui_kit/V3Palette.h"
 #include "ui_kit/V3ResourceIcon.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -125,7 +127,7 @@ void V3Card::paintOutsideOfChildCards(QPainter& painter, const QWidget* containe
     }
 }
 
-void V3Card::paintEvent(QPaintEvent*)
+void V3Card::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const V3CardStyle& s = m_style;
@@ -134,7 +136,7 @@ void V3Card::paintEvent(QPaintEvent*)
                         QString::number(s.backgroundIconExtraTop, 'f', 2) + (s.withCorners ? u'c' : u'n');
     const QPixmap& layer = m_cache.layer(size(), devicePixelRatioF(), key,
                                          [this](QPainter& lp) { paintCard(lp, QRectF(rect()), m_style); });
-    p.drawPixmap(0, 0, layer);
+    paintByRects(p, event->region(), [&] { p.drawPixmap(0, 0, layer); });
 }
 
 } // namespace velmora

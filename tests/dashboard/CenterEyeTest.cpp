@@ -145,6 +145,19 @@ TEST_F(CenterEyeViewTest, NewBranchesOnlyForARealChangeOfSize)
     EXPECT_EQ(eye->field()->resetToken(), eye->resetToken()) << "the field starts over";
 }
 
+// The tentacles' square stays centred on the orb when the card gives the eye another size: the
+// card sets the new square size first and resizes the view after.
+TEST_F(CenterEyeViewTest, TheSquareStaysCentredWhenTheViewResizes)
+{
+    eye->setSan(40);
+    eye->show();
+    ASSERT_NE(eye->field(), nullptr);
+    eye->setViewSize(240);
+    eye->resize(240, 240);
+    EXPECT_EQ(eye->fieldRect().center(), eye->rect().center());
+    EXPECT_NEAR(eye->fieldRect().width(), 240 * CenterEyeModel::scale(40), 1);
+}
+
 // A change of SAN eases the scale in; pausing stops the field's frames.
 TEST_F(CenterEyeViewTest, ScaleEasesAndPauseStopsTheField)
 {
@@ -152,14 +165,109 @@ TEST_F(CenterEyeViewTest, ScaleEasesAndPauseStopsTheField)
     eye->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(eye.get()));
     ASSERT_NE(eye->field(), nullptr);
-    EXPECT_TRUE(eye->field()->isAnimating());
+    EXPECT_TRUE(eye->isAnimating());
     eye->setSan(10);
     EXPECT_LT(eye->drawnScale(), CenterEyeModel::scale(10));
     ASSERT_TRUE(test::waitUntil([&] { return std::abs(eye->drawnScale() - CenterEyeModel::scale(10)) < 1e-9; }));
     eye->setPaused(true);
-    EXPECT_FALSE(eye->field()->isAnimating());
+    EXPECT_FALSE(eye->isAnimating());
     eye->setPaused(false);
-    EXPECT_TRUE(eye->field()->isAnimating());
+    EXPECT_TRUE(eye->isAnimating());
+    eye->hide();
+    EXPECT_FALSE(eye->isAnimating());
+}
+
+// Grown past the live start and playing its recorded loop, as it does after its first seconds.
+void growAndLoop(CenterEyeView& eye, FakeMonotonicClock& clock)
+{
+    for (int frame = 0; frame < 40; ++frame) {
+        clock.advance(1.0 / 30);
+        eye.step();
+    }
+    eye.field()->captureLoop(eye.field()->resetToken());
+}
+
+// A frame repaints only the tiles of the square that changed: never outside the square, never
+// the middle behind the orb, which no tentacle reaches; a frame like the one on screen repaints
+// nothing.
+TEST_F(CenterEyeViewTest, AFrameRepaintsOnlyWhatMoved)
+{
+    eye->setSan(40);
+    eye->show();
+    ASSERT_NE(eye->field(), nullptr);
+    growAndLoop(*eye, clock);
+    const QRect square = eye->fieldRect();
+    QRegion everChanged;
+    int moving = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        clock.advance(1.0 / 30);
+        eye->step();
+        moving += eye->lastChange().isEmpty() ? 0 : 1;
+        int area = 0;
+        for (const QRect& r : eye->lastChange())
+            area += r.width() * r.height();
+        EXPECT_LT(area, square.width() * square.height() * 3 / 4) << frame;
+        EXPECT_TRUE((eye->lastChange() - QRegion(square)).isEmpty()) << frame;
+        everChanged += eye->lastChange();
+    }
+    EXPECT_GT(moving, 20) << "the tentacles move at almost every frame";
+    EXPECT_FALSE(everChanged.contains(square.center()));
+
+    eye->step();
+    EXPECT_TRUE(eye->lastChange().isEmpty()) << "the same moment draws the same frame";
+}
+
+// The picture the view shows is the field's own drawing of the moment, scaled into the square.
+TEST_F(CenterEyeViewTest, ShowsTheFieldsDrawing)
+{
+    eye->setSan(30);
+    eye->show();
+    ASSERT_NE(eye->field(), nullptr);
+    growAndLoop(*eye, clock);
+    clock.advance(1.0 / 30);
+    const QImage shown = test::renderWidget(*eye);
+
+    const QRect square = eye->fieldRect();
+    QImage drawn(square.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter p(&drawn);
+        p.scale(square.width() / eye->viewSize(), square.height() / eye->viewSize());
+        eye->field()->renderFrame(p);
+    }
+    EXPECT_EQ(shown.copy(square), drawn);
+}
+
+// A repaint of part of the square (the orb's band, the clock) copies the frame on screen; only a
+// repaint of the whole square draws a new one when it is due.
+TEST_F(CenterEyeViewTest, PartialRepaintsCopyTheFrameOnScreen)
+{
+    eye->setSan(40);
+    eye->show();
+    ASSERT_NE(eye->field(), nullptr);
+    growAndLoop(*eye, clock);
+    const int drawn = eye->framesDrawn();
+    clock.advance(0.5);
+    const QRect square = eye->fieldRect();
+    const QRect part(square.center().x() - 40, square.center().y() - 10, 80, 20);
+    QImage image = test::blankImage(eye->size(), 1);
+    eye->render(&image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+    EXPECT_EQ(eye->framesDrawn(), drawn);
+    test::renderWidget(*eye);
+    EXPECT_EQ(eye->framesDrawn(), drawn + 1);
+}
+
+// A change of SAN that moves the square by a pixel or less takes effect at once; a larger one
+// eases in.
+TEST_F(CenterEyeViewTest, OnlyVisibleScaleChangesEase)
+{
+    eye->setSan(50);
+    eye->show();
+    ASSERT_NE(eye->field(), nullptr);
+    eye->setSan(49.9);
+    EXPECT_DOUBLE_EQ(eye->drawnScale(), eye->targetScale());
+    eye->setSan(20);
+    EXPECT_LT(eye->drawnScale(), eye->targetScale());
 }
 
 } // namespace

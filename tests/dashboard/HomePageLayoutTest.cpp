@@ -12,6 +12,8 @@
 #include "dashboard/V3CurveView.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/V3SanOrbView.h"
+#include "effects/TentacleField.h"
+#include "platform/linux/SteadyClock.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "support/PlacedText.h"
@@ -236,7 +238,11 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
         setSan(san);
         // The tentacles have grown and eased to their scale before the picture is taken.
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
-            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }));
+            ASSERT_TRUE(test::waitUntil(
+                [&] {
+                    return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0 &&
+                           eye->drawnScale() == eye->targetScale();
+                }));
         }
         const QString name =
             QStringLiteral("home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);

@@ -13,6 +13,7 @@
 #include "dashboard/V3CurveView.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/V3SanOrbView.h"
+#include "dashboard/V3VesselsListView.h"
 #include "dashboard/VesselsCard.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
@@ -24,6 +25,7 @@
 
 #include "../ui_kit/RenderHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -183,6 +185,41 @@ TEST_F(HomePageTest, TodayCardsFollowTheCoordinatorsList)
     EXPECT_FALSE(vessels->scrollArea()->isHidden());
 }
 
+// The list of the day is announced at every refresh of the day's usage; the cards redraw only
+// when it holds something new.
+TEST_F(HomePageTest, TodayCardsRedrawOnlyForANewList)
+{
+    auto* list = page->card(HomeCard::vessels)->findChild<V3VesselsListView*>();
+    ASSERT_NE(list, nullptr);
+    appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 600, clock.now());
+    coordinator->refreshAppUsage(clock.now());
+    visibility.attach(page.get());
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
+    settle();
+    QCoreApplication::processEvents();
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    list->installEventFilter(&counter);
+    // Posted repaints are delivered by the next turn of the event loop.
+    Q_EMIT coordinator->todayAppListChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << "the same list again";
+
+    appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 60, clock.now());
+    coordinator->refreshAppUsage(clock.now());
+    ASSERT_TRUE(test::waitUntil([&] { return counter.paints > 0; })) << "a new list redraws";
+}
+
 // The SAN card follows the coordinator's published SAN (label, headline, orb) and reads the
 // immersion clock; its widgets stay the same objects.
 TEST_F(HomePageTest, SanCardFollowsTheCoordinator)
@@ -259,6 +296,8 @@ TEST_F(HomePageTest, OrbFramesMoveOnlyWhileAnimating)
 // frames and the clock's seconds, restoring starts them again.
 TEST_F(HomePageTest, AnimationsFollowTheWindow)
 {
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(60);
+    settle();
     visibility.attach(page.get());
     page->show();
     SanCardView* card = page->sanCard();
@@ -360,16 +399,51 @@ TEST_F(HomePageTest, CurveAndEyeFollowTheCoordinator)
     settle();
     EXPECT_DOUBLE_EQ(curve->nowValue(), 40);
     ASSERT_NE(eye->field(), nullptr);
-    EXPECT_TRUE(eye->field()->isAnimating());
+    EXPECT_TRUE(eye->isAnimating());
     page->showMinimized();
     ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
-    EXPECT_FALSE(eye->field()->isAnimating());
+    EXPECT_FALSE(eye->isAnimating());
     page->showNormal();
     ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
-    EXPECT_TRUE(eye->field()->isAnimating());
+    EXPECT_TRUE(eye->isAnimating());
     SanCoordinatorTestAccess(*coordinator).debugSetSan(95);
     settle();
     EXPECT_EQ(eye->field(), nullptr);
+}
+
+// While its window is off screen the page leaves its cards as they are; they catch up with the
+// coordinator when the window shows again.
+TEST_F(HomePageTest, OffScreenCardsCatchUpWhenShown)
+{
+    SanCardView* card = page->sanCard();
+    V3CurveView* curve = page->curveCard()->curve();
+    auto* vessels = page->card(HomeCard::vessels)->findChild<VesselsCard*>();
+    ASSERT_NE(vessels, nullptr);
+    visibility.attach(page.get());
+    page->show();
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(70);
+    settle();
+    EXPECT_DOUBLE_EQ(card->orb()->san(), 70);
+
+    page->hide();
+    ASSERT_TRUE(test::waitUntil([&] { return !visibility.isAnimating(); }));
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(30);
+    appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 600, clock.now());
+    coordinator->refreshAppUsage(clock.now());
+    settle();
+    EXPECT_DOUBLE_EQ(card->orb()->san(), 70) << "not while the window is closed";
+    EXPECT_DOUBLE_EQ(curve->nowValue(), 70);
+    EXPECT_FALSE(vessels->emptyState()->isHidden());
+
+    page->show();
+    EXPECT_DOUBLE_EQ(card->orb()->san(), 30) << "up to date before the first paint";
+    EXPECT_TRUE(vessels->emptyState()->isHidden());
+    ASSERT_TRUE(test::waitUntil([&] { return visibility.isAnimating(); }));
+    EXPECT_DOUBLE_EQ(card->orb()->san(), 30);
+    EXPECT_EQ(card->stateLabel()->text(), QStringLiteral("Troubled"));
+    EXPECT_DOUBLE_EQ(curve->nowValue(), 30);
+    EXPECT_TRUE(vessels->emptyState()->isHidden());
 }
 
 // The whole page at SAN 72 and 18, for a person to look at: <build>/gallery/dashboard-*.png.
@@ -389,8 +463,7 @@ TEST_F(HomePageTest, WritesGalleryPictures)
                 [&] {
                     return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0 &&
                            eye->drawnScale() == eye->targetScale();
-                },
-                10000));
+                }));
         }
         EXPECT_TRUE(test::saveGalleryPicture(render(), QStringLiteral("dashboard-%1.png").arg(int(san))));
     }

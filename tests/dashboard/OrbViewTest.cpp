@@ -18,7 +18,8 @@ namespace velmora {
 namespace {
 
 // The widget leaves room around the orb square for the ring and its glow, and the square stays
-// centred; the frame timer runs only while shown and not paused.
+// centred; the frames step only while shown, not paused and with the waves in sight: near SAN
+// 100 they roll above the flask, which the liquid fills, and nothing moves.
 TEST(OrbViewTest, SquareAndTimer)
 {
     V3SanOrbView orb;
@@ -29,6 +30,7 @@ TEST(OrbViewTest, SquareAndTimer)
     EXPECT_EQ(orb.orbRect().center(), QRectF(orb.rect()).center());
     EXPECT_DOUBLE_EQ(orb.orbRect().width(), 120);
 
+    orb.setSan(60);
     EXPECT_FALSE(orb.isTicking()) << "not shown";
     orb.show();
     EXPECT_TRUE(orb.isTicking());
@@ -36,8 +38,80 @@ TEST(OrbViewTest, SquareAndTimer)
     EXPECT_FALSE(orb.isTicking());
     orb.setPaused(false);
     EXPECT_TRUE(orb.isTicking());
+
+    struct Case
+    {
+        double san;
+        bool moves;
+    };
+    for (const Case& c : {Case{100, false}, Case{99, false}, Case{97, true}, Case{50, true}, Case{0, true}}) {
+        orb.setSan(c.san);
+        EXPECT_EQ(orb.isTicking(), c.moves) << c.san;
+        EXPECT_EQ(orb.waveBand().isEmpty(), !c.moves) << c.san;
+    }
     orb.hide();
     EXPECT_FALSE(orb.isTicking());
+}
+
+// A frame of the waves draws only the band they sweep into the flask's picture, and the result
+// is the picture drawn whole at that moment: the same pixels, at pixel ratio 1 and 2.
+TEST(OrbViewTest, AFrameRedrawsOnlyTheWaveBand)
+{
+    for (const qreal dpr : {1.0, 2.0}) {
+        double now = 100;
+        auto orbAt = [&](V3SanOrbView& orb) {
+            orb.setTimeSource([&] { return now; });
+            orb.setOrbSize(150);
+            const int view = int(V3SanOrbView::viewSizeFor(150));
+            orb.resize(view, view);
+            orb.setSan(60);
+        };
+        V3SanOrbView rolling;
+        V3SanOrbView fresh; // drawn once, at the end
+        orbAt(rolling);
+        orbAt(fresh);
+        test::renderWidget(rolling, dpr);
+        EXPECT_EQ(rolling.flaskRenders(), 1);
+        const QRect band = rolling.waveBand();
+        ASSERT_FALSE(band.isEmpty());
+        EXPECT_LT(band.height(), rolling.orbRect().height() / 4) << "a band, not the flask";
+        for (int frame = 1; frame <= 3; ++frame) {
+            now += 1.0 / 30;
+            QImage image = test::blankImage(rolling.size(), dpr);
+            rolling.render(&image, QPoint(), QRegion(band), QWidget::DrawChildren);
+            EXPECT_EQ(rolling.bandRenders(), frame);
+        }
+        EXPECT_EQ(rolling.flaskRenders(), 1) << "the flask is not drawn whole again";
+        EXPECT_EQ(test::renderWidget(rolling, dpr), test::renderWidget(fresh, dpr)) << "ratio " << dpr;
+    }
+}
+
+// A repaint of part of the orb that leaves out the band (the eye moving behind it) keeps the
+// waves where they are; the next repaint of the whole band moves them on.
+TEST(OrbViewTest, APartialRepaintKeepsTheWavesStill)
+{
+    double now = 100;
+    V3SanOrbView orb;
+    orb.setTimeSource([&] { return now; });
+    orb.setOrbSize(150);
+    const int view = int(V3SanOrbView::viewSizeFor(150));
+    orb.resize(view, view);
+    orb.setSan(45);
+    const QImage before = test::renderWidget(orb);
+    const int renders = orb.flaskRenders() + orb.bandRenders();
+
+    now += 0.5;
+    const QRect band = orb.waveBand();
+    const QRect corner(band.left(), band.bottom() + 4, band.width(), 20);
+    QImage part = test::blankImage(orb.size(), 1);
+    orb.render(&part, corner.topLeft(), QRegion(corner), QWidget::DrawChildren);
+    EXPECT_EQ(orb.flaskRenders() + orb.bandRenders(), renders);
+    for (int y = corner.top(); y < corner.bottom(); y += 3)
+        for (int x = corner.left(); x < corner.right(); x += 3)
+            ASSERT_EQ(part.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+
+    EXPECT_NE(test::renderWidget(orb), before) << "the waves move on in a repaint of their band";
+    EXPECT_EQ(orb.bandRenders(), 1);
 }
 
 // The SAN number is drawn in the engraved face the program ships (Cinzel), whose digits are
@@ -91,6 +165,7 @@ TEST(OrbViewTest, GalleryCloseUp)
     int x = 0;
     for (double san : {100.0, 50.0, 10.0}) {
         V3SanOrbView orb;
+        orb.setTimeSource([] { return 0.0; }); // the waves at their starting phase, every run alike
         orb.setOrbSize(200);
         orb.resize(view, view);
         orb.setSan(san);

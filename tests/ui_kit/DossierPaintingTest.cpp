@@ -2,6 +2,7 @@
 #include "ui_kit/DiamondSep.h"
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/PlaqueOrnament.h"
+#include "ui_kit/RegionPaint.h"
 #include "ui_kit/V3Backdrop.h"
 #include "ui_kit/V3BarRow.h"
 #include "ui_kit/V3Card.h"
@@ -247,6 +248,36 @@ TEST(LayerCacheTest, RepaintsOnlyWhenInputsChange)
     cache.layer({10, 11}, 2, QStringLiteral("b"), paint);
     EXPECT_EQ(paints, 4);
     EXPECT_EQ(cache.layer({10, 11}, 2, QStringLiteral("b"), paint).size(), QSize(20, 22));
+}
+
+// A cached layer copied rectangle by rectangle of the exposed region lands exactly where a copy
+// clipped to the whole region does, and the painter's clip is left as it was.
+TEST_P(AtRatio, PaintByRectsCopiesOnlyTheExposedRegion)
+{
+    const QSize size(120, 80);
+    QImage layer(size * GetParam(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(GetParam());
+    for (int y = 0; y < layer.height(); ++y) {
+        for (int x = 0; x < layer.width(); ++x)
+            layer.setPixelColor(x, y, QColor(x % 256, y % 256, 200, 128 + (x + y) % 128));
+    }
+    const QRegion regions[] = {
+        QRegion(10, 10, 30, 20),
+        QRegion(10, 10, 30, 20) + QRegion(60, 40, 50, 30),
+        QRegion(0, 0, 120, 10) + QRegion(0, 70, 120, 10) + QRegion(50, 20, 5, 40),
+        QRegion(),
+    };
+    for (const QRegion& exposed : regions) {
+        const QImage expected = paintImage(size, GetParam(), [&](QPainter& p) {
+            p.setClipRegion(exposed);
+            p.drawImage(0, 0, layer);
+        });
+        const QImage actual = paintImage(size, GetParam(), [&](QPainter& p) {
+            paintByRects(p, exposed, [&] { p.drawImage(0, 0, layer); });
+            EXPECT_FALSE(p.hasClipping());
+        });
+        EXPECT_EQ(actual, expected) << exposed.rectCount() << " rectangles";
+    }
 }
 
 // A card with padding 16 insets its content by 18 points left and right and 16 top and bottom,

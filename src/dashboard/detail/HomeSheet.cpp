@@ -15,7 +15,6 @@ HomeSheet::HomeSheet(Painter painter, std::function<void()> resized, QWidget* pa
 void HomeSheet::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.setClipRegion(event->region());
     if (m_painter)
         m_painter(p, event->region());
 }

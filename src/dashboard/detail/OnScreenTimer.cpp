@@ -9,6 +9,8 @@ OnScreenTimer::OnScreenTimer(QWidget* owner, int intervalMs, std::function<void(
     : QObject(owner), m_owner(owner)
 {
     m_timer.setInterval(intervalMs);
+    if (intervalMs >= 1000 && intervalMs % 1000 == 0)
+        m_timer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, [step = std::move(step)] { step(); });
     m_owner->installEventFilter(this);
     apply();

@@ -10,7 +10,8 @@ class QWidget;
 namespace velmora {
 
 // A repeating timer of an animated widget that runs only while the widget is visible and not
-// paused, so that nothing ticks for a surface nobody can see.
+// paused, so that nothing ticks for a surface nobody can see. A timer of whole seconds fires on
+// whole seconds, in the wake-up of the program's other once-a-second timers.
 class OnScreenTimer final : public QObject
 {
     Q_OBJECT

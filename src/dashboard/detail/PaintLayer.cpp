@@ -14,7 +14,6 @@ PaintLayer::PaintLayer(Painter painter, QWidget* parent) : QWidget(parent), m_pa
 void PaintLayer::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.setClipRegion(event->region());
     if (m_painter)
         m_painter(p, event->region());
 }

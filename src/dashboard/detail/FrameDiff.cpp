@@ -1,0 +1,62 @@
+#include "dashboard/detail/FrameDiff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace velmora::FrameDiff {
+
+QRegion changedTiles(const QImage& before, const QImage& after, int tile)
+{
+    if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)
+        return QRegion(after.rect());
+    tile = std::max(tile, 1);
+    const int width = after.width();
+    const int height = after.height();
+    const int columns = (width + tile - 1) / tile;
+    std::vector<char> changed(static_cast<std::size_t>(columns));
+    QRegion region;
+    for (int top = 0; top < height; top += tile) {
+        const int bottom = std::min(top + tile, height);
+        std::fill(changed.begin(), changed.end(), 0);
+        int left = columns; // tiles of this row still to compare
+        for (int y = top; y < bottom && left > 0; ++y) {
+            const uchar* a = before.constScanLine(y);
+            const uchar* b = after.constScanLine(y);
+            for (int tx = 0; tx < columns; ++tx) {
+                if (changed[static_cast<std::size_t>(tx)])
+                    continue;
+                const int x = tx * tile;
+                const std::size_t bytes = static_cast<std::size_t>(std::min(tile, width - x)) * 4;
+                if (std::memcmp(a + x * 4, b + x * 4, bytes) != 0) {
+                    changed[static_cast<std::size_t>(tx)] = 1;
+                    --left;
+                }
+            }
+        }
+        for (int tx = 0; tx < columns;) {
+            if (!changed[static_cast<std::size_t>(tx)]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < columns && changed[static_cast<std::size_t>(end)])
+                ++end;
+            region += QRect(tx * tile, top, std::min(end * tile, width) - tx * tile, bottom - top);
+            tx = end;
+        }
+    }
+    return region;
+}
+
+QRegion toLogical(const QRegion& pixels, qreal dpr)
+{
+    if (dpr == 1 || !(dpr > 0))
+        return pixels;
+    QRegion logical;
+    for (const QRect& r : pixels)
+        logical += QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect();
+    return logical;
+}
+
+} // namespace velmora::FrameDiff

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "effects/FrameTicker.h"
 #include "effects/Rift.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -93,7 +93,7 @@ private:
     bool m_eyeUnavailable = false;
     QImage m_staticEye; // the eye outside the blink windows, drawn once
     QImage m_frameEye;
-    QTimer m_frameTimer;
+    FrameTickerMembership m_frames;
 };
 
 } // namespace velmora

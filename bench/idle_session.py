@@ -121,6 +121,51 @@ def context_switches(pid):
     return total
 
 
+def thread_switches(pid):
+    """Voluntary context switches of each thread of a process, by thread id."""
+    counts = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches"):
+                        counts[tid] = int(line.split()[1])
+        except OSError:
+            pass  # the thread ended
+    return counts
+
+
+class WakeupCounter:
+    """Wake-ups of a process over a stretch, counted thread by thread between samples: a thread
+    that ends (Qt's idle pool threads end after 30 s) takes its count with it, so a sum over the
+    live threads at two moments can even fall. Sample often; an ending thread loses at most what
+    it did since the last sample."""
+
+    def __init__(self, pid):
+        self._pid = pid
+        self._last = thread_switches(pid)
+        self.total = 0
+        self.by_thread = {}  # "name/tid" -> wake-ups since the start
+
+    def _name(self, tid):
+        try:
+            with open(f"/proc/{self._pid}/task/{tid}/comm") as f:
+                return f.read().strip() + "/" + tid
+        except OSError:
+            return "?/" + tid
+
+    def sample(self):
+        now = thread_switches(self._pid)
+        for tid, count in now.items():
+            woke = count - self._last.get(tid, 0)
+            if woke:
+                name = self._name(tid)
+                self.by_thread[name] = self.by_thread.get(name, 0) + woke
+                self.total += woke
+        self._last = now
+        return self.total
+
+
 def child_pid(session, name):
     """The process id of a part of the private desktop ("Xvfb", "openbox", ...), or None."""
     for child_name, proc in session._children:

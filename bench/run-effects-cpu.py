@@ -1,20 +1,26 @@
 #!/usr/bin/python3
 """Cost of the screen effects in the running program: starts velmora on a private 1920 x 1080
 desktop (Xvfb, openbox, a tray host, xcompmgr, private D-Bus buses) with today's screen time set so
-that SAN starts at 40 and the main window minimised, then, for each of the four themes, waits for
-the edge overlays to appear and reports the CPU used over one full cycle (from one appearance to
-the next: visible, retreat and pause; percent of one core, from utime+stime in /proc/<pid>/stat)
-and the peak resident memory (VmHWM). The program is started afresh for each theme.
+that SAN starts at 40 (or --san N) and the main window minimised, then, for each of the four
+themes, waits for the edge overlays to appear and reports the CPU used over one full cycle (from
+one appearance to the next: visible, retreat and pause; percent of one core, from utime+stime in
+/proc/<pid>/stat) by the program, by the X server (which uploads and composites what the
+program repaints) and by the compositing manager, the program's wake-ups a second while the
+overlays are shown (voluntary context switches of all its threads) and its peak resident memory
+(VmHWM). The program is started afresh for each theme.
 
 Below SAN 90 the desktop rifts run as well (every theme but glitch): their window is up from the
 first second, and at SAN 40 a spawn attempt comes at most 17.9 s after the previous one, each rift
 living 4 to 6.5 s. The measured stretch is therefore extended by whole edge cycles until it lasts
 at least 18 s, so that it always holds a visible rift; the figures then cover both effects.
 
-Targets: under 15 % of one core averaged over the cycle, under 120 MB peak. The figure with SAN at
-or above 90 (no effects) is the idle figure of run-idle-cpu.py.
+Targets: the program and the X server together under 3 % of one core averaged over the cycle at
+SAN 40 and under 6 % at SAN 5, under 40 wake-ups a second while shown, under 120 MB peak. The
+figure with SAN at or above 90 (no effects) is the idle figure of run-idle-cpu.py.
 
-Usage: run-effects-cpu.py [path to velmora] [--themes tendril,tentacle,pixel,glitch].
+Usage: run-effects-cpu.py [path to velmora] [--themes tendril,tentacle,pixel,glitch] [--san N]
+       [--screenshots FOLDER] (one PNG of each theme 3.5 s into the measured appearance)
+       [--threads] (the wake-ups while shown, thread by thread, with the threads' names)
 Exits 1 when a figure is over target, 2 when something needed is missing."""
 
 import argparse
@@ -28,26 +34,22 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from desktop_session import (DesktopSession, missing_tools, process_cpu_seconds, process_status_kib,  # noqa: E402
                              wait_until)
+from idle_session import WakeupCounter  # noqa: E402
+from overlay_watch import OverlayWatch  # noqa: E402
+from screen_capture import capture_png  # noqa: E402
 from velmora_e2e import main_window_ids, terminate  # noqa: E402
 
-CPU_TARGET_PERCENT = 15.0
 MEMORY_TARGET_MB = 120.0
-SAN = 40.0
+WAKEUP_TARGET = 40.0
 FULL_DRAIN_SECONDS = 14400.0
 WINDOW_WAIT_SECONDS = 20
 CYCLE_WAIT_SECONDS = 60
-# The longest pause between two rift spawn attempts at SAN 40: (25 - 22 x 50 / 90) x 1.4 s.
-RIFT_MAX_GAP_SECONDS = (25 - 22 * (90 - SAN) / 90) * 1.4
 NUMBER_TYPE = 2  # how the user-defaults store marks a floating-point value
 BYTES_TYPE = 4
-
-
-def visible_windows(session, pid):
-    result = session.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ""])
-    return set(result.stdout.split())
 
 
 def first_window_ids(session):
@@ -61,11 +63,46 @@ def first_window_ids(session):
     return found
 
 
-def preset(session, theme):
-    """Today's weighted screen time for SAN 40, and the theme, written while velmora is not running."""
+def dashboard_windows(session):
+    """The main window: a visible "Velmora" window smaller than the screen (the overlays cover it)."""
+    found = []
+    for window in main_window_ids(session):
+        out = session.run(["xdotool", "getwindowgeometry", window]).stdout
+        match = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if match and (int(match.group(1)), int(match.group(2))) != (1920, 1080):
+            found.append(window)
+    return found
+
+
+def minimise(session):
+    """Minimises the main window; true once none is visible."""
+    for window in dashboard_windows(session):
+        session.run(["xdotool", "windowminimize", "--sync", window])
+    return not dashboard_windows(session)
+
+
+def cpu_target_percent(san):
+    """Program and X server together, over a cycle."""
+    return 3.0 if san >= 40 else 6.0
+
+
+def rift_max_gap_seconds(san):
+    """The longest pause between two rift spawn attempts: (25 - 22 x (90 - SAN) / 90) x 1.4 s."""
+    return (25 - 22 * min(max((90 - san) / 90, 0), 1)) * 1.4
+
+
+def child_pid(session, name):
+    for child_name, proc in session._children:
+        if child_name == name:
+            return proc.pid
+    return None
+
+
+def preset(session, theme, san):
+    """Today's weighted screen time for that SAN, and the theme, written while velmora is not running."""
     path = os.path.join(session.data_folder, "user-defaults.sqlite3")
     today = datetime.date.today().strftime("%Y-%m-%d")
-    weighted = (1 - SAN / 100) * FULL_DRAIN_SECONDS
+    weighted = (1 - san / 100) * FULL_DRAIN_SECONDS
     settings = {"theme": theme, "hasCompletedOnboarding": True}
     db = sqlite3.connect(path, timeout=5)
     try:
@@ -78,7 +115,11 @@ def preset(session, theme):
         db.close()
 
 
-def measure_theme(binary, theme):
+def cpu_of(pids):
+    return {name: process_cpu_seconds(pid) if pid else 0.0 for name, pid in pids.items()}
+
+
+def measure_theme(binary, theme, san, screenshots=None, threads=False):
     with DesktopSession(1920, 1080) as session:
         session.start(tray=True, compositor=True)
         # A first run creates the program folder and its store; the preset goes in between.
@@ -87,13 +128,24 @@ def measure_theme(binary, theme):
         if not wait_until(lambda: first_window_ids(session), WINDOW_WAIT_SECONDS):
             return None, "no window appeared:\n" + session.log_text("velmora-first")
         terminate(first)
-        preset(session, theme)
+        preset(session, theme, san)
         proc = session.launch(binary, name="velmora-" + theme)
-        windows = wait_until(lambda: main_window_ids(session), WINDOW_WAIT_SECONDS)
-        if not windows:
+        if not wait_until(lambda: dashboard_windows(session), WINDOW_WAIT_SECONDS):
             return None, "the main window did not appear:\n" + session.log_text("velmora-" + theme)
-        session.run(["xdotool", "windowminimize", "--sync", windows[0]])
-        baseline = visible_windows(session, proc.pid)
+        # The overlays share the main window's name; only the main window is minimised, and the
+        # measurement starts only once it is really gone (its dashboard would animate).
+        if not wait_until(lambda: minimise(session), WINDOW_WAIT_SECONDS, 0.5):
+            return None, "the main window could not be minimised"
+        # Map and unmap events on one connection: polling the window tree with xdotool would
+        # cost the X server more than the overlays do.
+        watch = OverlayWatch(session.display, proc.pid)
+        # With the main window minimised every mapped window of the program is an overlay, also
+        # one already up by now (an overlay window is shown again and again under one id, so
+        # one taken for the desktop here would never count as appearing).
+        baseline = set()
+
+        def visible_windows(session, pid):
+            return watch.mapped()
 
         def overlays_up():
             return bool(visible_windows(session, proc.pid) - baseline)
@@ -105,43 +157,67 @@ def measure_theme(binary, theme):
         # when the first edge overlays go, and it joins the baseline.
         if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
             return None, "no overlay appeared:\n" + session.log_text("velmora-" + theme)
-        first_up = visible_windows(session, proc.pid) - baseline
-        if not wait_until(lambda: len(visible_windows(session, proc.pid) - baseline) < len(first_up),
-                          CYCLE_WAIT_SECONDS, 0.05):
+        # The rift window may come before or after the first edge overlays: wait until one of
+        # the windows seen so far goes away.
+        seen = set()
+
+        def one_went_away():
+            up = visible_windows(session, proc.pid) - baseline
+            seen.update(up)
+            return bool(seen - up)
+
+        if not wait_until(one_went_away, CYCLE_WAIT_SECONDS, 0.05):
             return None, "the first overlays never went away"
         rift_windows = visible_windows(session, proc.pid) - baseline
         baseline |= rift_windows
-        if (theme != "glitch") != bool(rift_windows):
+        if theme == "glitch" and rift_windows:
             return None, f"rift windows: {len(rift_windows)}"
         # Start counting at an appearance, so the measured stretch is one whole cycle.
         if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05) or \
                 not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
             return None, "no overlay appeared:\n" + session.log_text("velmora-" + theme)
-        cpu_start, wall_start = process_cpu_seconds(proc.pid), time.monotonic()
-        if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05):
+        pids = {"velmora": proc.pid, "Xvfb": child_pid(session, "Xvfb"), "xcompmgr": child_pid(session, "xcompmgr")}
+        cpu_start, wall_start = cpu_of(pids), time.monotonic()
+        wakeups = WakeupCounter(proc.pid)
+        if screenshots:
+            # Grown in, well before the retreat (the shortest visible phase is 4 s).
+            time.sleep(3.5)
+            os.makedirs(screenshots, exist_ok=True)
+            capture_png(session.display, os.path.join(screenshots, f"effects-{theme}-san{san:g}.png"))
+        if not wait_until(lambda: wakeups.sample() is None or overlays_gone(), CYCLE_WAIT_SECONDS, 0.05):
             return None, "the overlays never went away"
         visible_wall = time.monotonic() - wall_start
-        visible_cpu = process_cpu_seconds(proc.pid) - cpu_start
+        visible_cpu = process_cpu_seconds(proc.pid) - cpu_start["velmora"]
+        visible_wakeups = wakeups.sample() / visible_wall
+        if threads:
+            print(f"{theme}: wake-ups/s while shown, by thread: " + ", ".join(
+                f"{name} {count / visible_wall:.1f}" for name, count in
+                sorted(wakeups.by_thread.items(), key=lambda item: -item[1])), flush=True)
         if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
             return None, "no second cycle began"
         cycles = 1
         # Whole cycles until the stretch surely holds a visible rift.
-        while theme != "glitch" and time.monotonic() - wall_start < RIFT_MAX_GAP_SECONDS:
+        while theme != "glitch" and time.monotonic() - wall_start < rift_max_gap_seconds(san):
             if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05) or \
                     not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
                 return None, "a further cycle did not complete"
             cycles += 1
-        cpu = process_cpu_seconds(proc.pid) - cpu_start
+        cpu_end = cpu_of(pids)
+        cpu = {name: cpu_end[name] - cpu_start[name] for name in pids}
         wall = time.monotonic() - wall_start
         peak_kib = process_status_kib(proc.pid, "VmHWM") or 0
+        watch.close()
         terminate(proc)
-        return (cpu, wall, visible_cpu, visible_wall, peak_kib / 1024.0, cycles), None
+        return (cpu, wall, visible_cpu, visible_wall, visible_wakeups, peak_kib / 1024.0, cycles), None
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binary", nargs="?", default=os.path.join(HERE, "..", "build", "src", "shell", "velmora"))
     parser.add_argument("--themes", default="tendril,tentacle,pixel,glitch")
+    parser.add_argument("--san", type=float, default=40.0)
+    parser.add_argument("--screenshots", help="a folder for one screenshot of each theme while shown")
+    parser.add_argument("--threads", action="store_true", help="also the wake-ups while shown thread by thread")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
@@ -154,19 +230,24 @@ def main():
         return 2
 
     over = False
+    target = cpu_target_percent(args.san)
+    print(f"SAN {args.san:g}; machine load average {os.getloadavg()[0]:.1f} at the start", flush=True)
     for theme in args.themes.split(","):
-        figures, error = measure_theme(binary, theme)
+        figures, error = measure_theme(binary, theme, args.san, args.screenshots, args.threads)
         if error:
             print(f"{theme}: {error}", file=sys.stderr)
             return 1
-        cpu, wall, visible_cpu, visible_wall, peak_mb, cycles = figures
-        percent = 100.0 * cpu / wall
+        cpu, wall, visible_cpu, visible_wall, visible_wakeups, peak_mb, cycles = figures
+        percent = {name: 100.0 * seconds / wall for name, seconds in cpu.items()}
+        together = percent["velmora"] + percent["Xvfb"]
         visible_percent = 100.0 * visible_cpu / visible_wall if visible_wall > 0 else 0.0
         rifts = "with rifts" if theme != "glitch" else "no rifts"
-        print(f"{theme}: {cycles} cycle(s) of {wall:.1f} s in all ({rifts}) used {cpu:.2f} s = {percent:.1f} % of one core "
-              f"(target < {CPU_TARGET_PERCENT:.0f} %); while shown ({visible_wall:.1f} s) {visible_percent:.1f} %; "
+        print(f"{theme}: {cycles} cycle(s) of {wall:.1f} s in all ({rifts}): program {percent['velmora']:.2f} %, "
+              f"X server {percent['Xvfb']:.2f} %, together {together:.2f} % of one core (target < {target:g} %), "
+              f"compositing manager {percent['xcompmgr']:.2f} %; while shown ({visible_wall:.1f} s) program "
+              f"{visible_percent:.1f} %, {visible_wakeups:.1f} wake-ups/s (target < {WAKEUP_TARGET:g}); "
               f"peak resident memory {peak_mb:.1f} MB (target < {MEMORY_TARGET_MB:.0f} MB)", flush=True)
-        over = over or percent >= CPU_TARGET_PERCENT or peak_mb >= MEMORY_TARGET_MB
+        over = over or together >= target or visible_wakeups >= WAKEUP_TARGET or peak_mb >= MEMORY_TARGET_MB
     print("OVER TARGET" if over else "within target")
     return 1 if over else 0
 

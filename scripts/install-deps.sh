@@ -11,7 +11,7 @@ RUN_PACKAGES=(
   # libraries
   qt6-base-dev qt6-svg-dev libgl-dev
   libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev libxcb-xinput-dev libxcb-res0-dev libxcb-shape0-dev
-  libxcb-xfixes0-dev
+  libxcb-shm0-dev libxcb-xfixes0-dev
   libwayland-dev libwayland-bin wayland-protocols
   libsqlite3-dev liblz4-dev
   # runtime: Qt's X11 platform plugin, SVG icons, fonts

@@ -22,6 +22,9 @@ public:
     virtual DailyAppUsage usage(double date) const = 0;
     // `count` days (at least one) ending with the day of `endingAt`, newest first.
     QList<DailyAppUsage> recentDays(int count, double endingAt) const;
+    // Grows with every add this store booked: a reader that saw a revision need not read the
+    // same day again until it grows.
+    quint64 revision() const { return m_revision; }
 
 protected:
     // The shared rules of the implementations.
@@ -33,6 +36,10 @@ protected:
     static std::optional<double> shiftedByDays(double date, int days);
     // An empty record for the day of `date`.
     static DailyAppUsage emptyDay(double date);
+    void noteAdded() { ++m_revision; }
+
+private:
+    quint64 m_revision = 0;
 };
 
 } // namespace velmora

@@ -125,7 +125,7 @@ void ImmersionTimer::tick(double now)
     // The marker, the tick time and the counters of one second land in one transaction. Once
     // the day's counters are on disk, the store may gather a minute of seconds into one write.
     KeyValueBatch batch(m_store, day == m_persistedDay ? KeyValueBatch::Kind::Deferrable : KeyValueBatch::Kind::Now);
-    if (rollOverOrBridgeGap(now, day))
+    if (rollOverOrBridgeGap(now, day, false))
         return;
 
     const double idle = m_idle.secondsSinceLastInput();
@@ -189,11 +189,13 @@ bool ImmersionTimer::rollOverOrBridgeGap(double now)
     return rollOverOrBridgeGap(now, DateHelpers::dayKey(now));
 }
 
-bool ImmersionTimer::rollOverOrBridgeGap(double now, const QString& day)
+bool ImmersionTimer::rollOverOrBridgeGap(double now, const QString& day, bool readStoredMarker)
 {
     // The tick time moves every second; a new day's counters land at once (persistDay).
     KeyValueBatch batch(m_store, KeyValueBatch::Kind::Deferrable);
-    const std::optional<QString> marker = m_store.text(dayMarkerKey);
+    if (readStoredMarker || !m_dayMarker)
+        m_dayMarker = m_store.text(dayMarkerKey);
+    const std::optional<QString> marker = m_dayMarker;
 
     if (!marker || *marker != day) {
         // A real new day has no stored counters, so this loads zeros. A clock set back across
@@ -274,6 +276,7 @@ void ImmersionTimer::loadDay(const QString& day)
     KeyValueBatch batch(m_store);
     // The marker is written even when the counters are not persisted.
     m_store.setText(dayMarkerKey, day);
+    m_dayMarker = day;
     // A counter stored with another type reads as 0 and would be written over by the next
     // second: it is kept aside first, and the counters in hand replace it at once.
     bool keptAside = false;
@@ -383,7 +386,8 @@ double ImmersionTimer::nightSeconds(double from, double to)
 void ImmersionTimer::storeLastTickTime(double now)
 {
     m_lastTickTime = now;
-    m_store.setNumber(lastTickTimeKey, now);
+    // Only the latest one counts, and only beside the counters it goes with.
+    m_store.setLatestValue(lastTickTimeKey, KeyValue{now});
 }
 
 void ImmersionTimer::writeDiagnostic(double now, Branch branch, double idle, bool locked, bool asleep,

@@ -95,8 +95,9 @@ Q_SIGNALS:
 private:
     enum class Branch { Locked, DisplaySleep, IdleAway, ActiveMediaHeld, Active };
 
-    // The same steps for the already formatted day key of `now`.
-    bool rollOverOrBridgeGap(double now, const QString& day);
+    // The same steps for the already formatted day key of `now`. The once-a-second tick trusts
+    // the day marker it last wrote; every other caller reads the stored one.
+    bool rollOverOrBridgeGap(double now, const QString& day, bool readStoredMarker = true);
     void persistDay(const QString& day);
     void loadDay(const QString& day);
     void storeLastTickTime(double now);
@@ -130,6 +131,7 @@ private:
         qint64 displaySleep = 0;
     };
     QString m_persistedDay;            // the day whose counters were last written
+    std::optional<QString> m_dayMarker; // what the day marker holds, as last read or written
     std::optional<Counters> m_written; // what was last written under that day's keys
     std::optional<double> m_lastDiagLogAt;
     const bool m_idleDiagEnabled;

@@ -20,6 +20,7 @@ void InMemoryAppUsageStore::add(const QString& bundleId, const QString& name, do
     if (!day.toJson())
         return;
     m_byDay.insert(DateHelpers::dayKey(at), day);
+    noteAdded();
 }
 
 } // namespace velmora

@@ -249,6 +249,8 @@ private:
     WorkSessionTracker m_workTracker;
     QList<PollutionBucket> m_todayPollutionBuckets;
     QList<AppUsageEntry> m_todayAppList;
+    // The day and the usage store's revision the lists were last built from.
+    std::optional<std::pair<QString, quint64>> m_appUsageSeen;
     int m_recoveryPotionsRemaining = kPotionsPerDay;
     bool m_currentForegroundOnMonitorList = false;
     double m_cachedMonitorMultiplier = 1.0;

@@ -141,25 +141,32 @@ void SanCoordinator::respondToAlert(AlertEvent::Response response)
 
 void SanCoordinator::refreshAppUsage(double date)
 {
-    if (!m_appUsageTrackingEnabled) {
-        m_todayPollutionBuckets.clear();
-        Q_EMIT todayPollutionBucketsChanged();
-        m_todayAppList.clear();
-        Q_EMIT todayAppListChanged();
-        return;
-    }
-    const DailyAppUsage day = m_appUsageStore->usage(date);
-    m_todayPollutionBuckets = PollutionAggregator::buckets(day, kBucketLimit);
-    Q_EMIT todayPollutionBucketsChanged();
-
+    QList<PollutionBucket> buckets;
     QList<AppUsageEntry> list;
-    for (const AppUsageEntry& entry : day.entries)
-        if (entry.seconds >= 1.0)
-            list.append(entry);
-    std::stable_sort(list.begin(), list.end(),
-                     [](const AppUsageEntry& a, const AppUsageEntry& b) { return a.seconds > b.seconds; });
-    m_todayAppList = list;
-    Q_EMIT todayAppListChanged();
+    if (m_appUsageTrackingEnabled) {
+        // The day's record is read again only when the day or the store moved on: at rest
+        // nothing is booked, and nothing needs decoding.
+        const std::pair<QString, quint64> seen{DateHelpers::dayKey(date), m_appUsageStore->revision()};
+        if (m_appUsageSeen == seen)
+            return;
+        m_appUsageSeen = seen;
+        const DailyAppUsage day = m_appUsageStore->usage(date);
+        buckets = PollutionAggregator::buckets(day, kBucketLimit);
+        for (const AppUsageEntry& entry : day.entries)
+            if (entry.seconds >= 1.0)
+                list.append(entry);
+        std::stable_sort(list.begin(), list.end(),
+                         [](const AppUsageEntry& a, const AppUsageEntry& b) { return a.seconds > b.seconds; });
+    }
+    // Readers hear of a list only when it changed.
+    if (buckets != m_todayPollutionBuckets) {
+        m_todayPollutionBuckets = buckets;
+        Q_EMIT todayPollutionBucketsChanged();
+    }
+    if (list != m_todayAppList) {
+        m_todayAppList = list;
+        Q_EMIT todayAppListChanged();
+    }
 }
 
 void SanCoordinator::debugTick(std::optional<qint64> minutes, bool advance, bool locked, double idle,

@@ -47,6 +47,7 @@ void UserDefaultsAppUsageStore::add(const QString& bundleId, const QString& name
     if (unreadable)
         m_defaults.keepAside(dayKey, *stored);
     m_defaults.setBytes(dayKey, *json);
+    noteAdded();
 }
 
 } // namespace velmora

@@ -141,6 +141,9 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
                     m_sanCard->setPaused(!animating);
             });
     m_sanCard->setPaused(!m_visibility.isAnimating());
+    m_nowTimer.setInterval(static_cast<int>(SanCoordinator::kRefreshIntervalSeconds * 1000));
+    m_nowTimer.setTimerType(Qt::VeryCoarseTimer); // on whole seconds, with the other timers
+    connect(&m_nowTimer, &QTimer::timeout, this, [this] { refreshCurve(); });
     refresh();
     applyLayout();
 }
@@ -289,6 +292,13 @@ void HomePage::showEvent(QShowEvent* event)
     catchUp();
     // Each appearance: the plaque's date again; the away baselines only the first time.
     appear();
+    m_nowTimer.start();
+}
+
+void HomePage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_nowTimer.stop();
 }
 
 void HomePage::paintSheet(QPainter& p, const QRegion& exposed)

@@ -6,6 +6,7 @@
 #include "dashboard/RitualBook.h"
 #include "ui_kit/LayerCache.h"
 
+#include <QTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -79,6 +80,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void applyLayout();
@@ -111,6 +113,8 @@ private:
     // The list of the day the pollution and vessels cards show, once they show one.
     std::optional<QList<AppUsageEntry>> m_shownTodayList;
     LayerCache m_background;
+    // Moves the curve's NOW on while the page is shown, also when no published value changes.
+    QTimer m_nowTimer;
 };
 
 } // namespace velmora

@@ -2,18 +2,22 @@
 
 #include "platform/MonotonicClock.h"
 
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <cstring>
+
+#include <algorithm>
 
 namespace velmora {
 
 EffectField::EffectField(MonotonicClock& clock, int frameIntervalMs, QWidget* parent)
-    : QWidget(parent), m_clock(clock), m_startedAt(clock.seconds())
+    : QWidget(parent), m_clock(clock), m_frameIntervalMs(std::max(frameIntervalMs, 1)), m_startedAt(clock.seconds())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
-    m_timer.setInterval(frameIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void EffectField::setResetToken(const QUuid& token)
@@ -28,7 +32,7 @@ void EffectField::setResetToken(const QUuid& token)
 void EffectField::resetStartDate()
 {
     m_startedAt = m_clock.seconds();
-    update();
+    invalidateFrame();
 }
 
 void EffectField::setRetreat(const RetreatTiming& retreat)
@@ -36,7 +40,6 @@ void EffectField::setRetreat(const RetreatTiming& retreat)
     if (retreat == m_retreat)
         return;
     m_retreat = retreat;
-    update();
 }
 
 void EffectField::setPaused(bool paused)
@@ -47,16 +50,136 @@ void EffectField::setPaused(bool paused)
     syncTimer();
 }
 
+void EffectField::setFrameIntervalMs(int ms)
+{
+    ms = std::max(ms, 1);
+    if (ms == m_frameIntervalMs)
+        return;
+    m_frameIntervalMs = ms;
+    if (m_ticker.isActive())
+        m_ticker.start(m_frameIntervalMs, this, [this] { step(); });
+}
+
+void EffectField::invalidateFrame()
+{
+    m_prepared = false;
+    m_layerCurrent = false;
+    m_layerDirty = QRegion(rect());
+    update();
+}
+
+bool EffectField::step()
+{
+    m_preparedAt = m_clock.seconds();
+    const FrameReach reach = prepareFrame(m_preparedAt);
+    m_prepared = true;
+    if (!reach.changed)
+        return false;
+    if (m_repaintsWhole) {
+        update();
+        return true;
+    }
+    const QRegion dirty = m_shownArea.united(reach.covered);
+    m_shownArea = reach.covered;
+    m_layerCurrent = false;
+    m_layerDirty += dirty;
+    if (dirty.isEmpty())
+        return false;
+    update(dirty);
+    return true;
+}
+
 void EffectField::renderFrame(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFrame(painter, m_clock.seconds());
+    m_preparedAt = m_clock.seconds();
+    m_shownArea += prepareFrame(m_preparedAt).covered;
+    m_prepared = true;
+    m_layerCurrent = false;
+    m_layerDirty = QRegion(rect());
+    paintPreparedFrame(painter);
 }
 
-void EffectField::paintEvent(QPaintEvent*)
+void EffectField::paintEvent(QPaintEvent* event)
 {
+    if (paintThroughLayer(event->region()))
+        return;
     QPainter painter(this);
-    renderFrame(painter);
+    paintCurrentFrame(painter);
+}
+
+void EffectField::paintCurrentFrame(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A host that paints the field more often than its frame rate shows the same frame again;
+    // one that paints it without the steps (its timer not running) gets a frame once one is due.
+    const double now = m_clock.seconds();
+    if (!m_prepared || now - m_preparedAt >= m_frameIntervalMs / 1000.0) {
+        // What the old frame covered outside this paint is cleared by the next step.
+        m_shownArea += prepareFrame(now).covered;
+        m_prepared = true;
+        m_preparedAt = now;
+        m_layerCurrent = false;
+        m_layerDirty = QRegion(rect());
+    }
+    paintPreparedFrame(painter);
+}
+
+bool EffectField::paintThroughLayer(const QRegion& region)
+{
+    // Only where the window's buffer is a premultiplied image that the repaint has cleared to
+    // transparent under this field (an overlay window); anywhere else the frame is painted.
+    QBackingStore* store = backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    auto* target = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (!target || target->format() != QImage::Format_ARGB32_Premultiplied
+        || !window()->testAttribute(Qt::WA_TranslucentBackground))
+        return false;
+    const qreal dpr = target->devicePixelRatio();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_layer.size() != pixels || m_layer.format() != QImage::Format_ARGB32_Premultiplied) {
+        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_layer.fill(Qt::transparent);
+        m_layerCurrent = false;
+        m_layerDirty = QRegion(rect());
+    }
+    m_layer.setDevicePixelRatio(dpr);
+    if (!m_prepared) {
+        m_preparedAt = m_clock.seconds();
+        m_shownArea += prepareFrame(m_preparedAt).covered;
+        m_prepared = true;
+        m_layerCurrent = false;
+        m_layerDirty = QRegion(rect());
+    }
+    const auto toPixels = [dpr](const QRect& r) {
+        return QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect();
+    };
+    const QRect layerBounds(QPoint(0, 0), pixels);
+    if (!m_layerCurrent) {
+        for (const QRect& r : m_layerDirty) {
+            const QRect px = toPixels(r).intersected(layerBounds);
+            for (int y = px.top(); y <= px.bottom(); ++y)
+                std::memset(m_layer.scanLine(y) + px.left() * 4, 0, static_cast<std::size_t>(px.width()) * 4);
+        }
+        QPainter painter(&m_layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintPreparedFrame(painter);
+        m_layerDirty = QRegion();
+        m_layerCurrent = true;
+    }
+    const QPoint offset = (QPointF(mapTo(window(), QPoint(0, 0))) * dpr).toPoint();
+    const QRect targetBounds(QPoint(0, 0), target->size());
+    for (const QRect& r : region) {
+        const QRect into = toPixels(r).intersected(layerBounds).translated(offset).intersected(targetBounds);
+        if (into.isEmpty())
+            continue;
+        const QRect from = into.translated(-offset);
+        for (int y = 0; y < into.height(); ++y)
+            std::memcpy(target->scanLine(into.top() + y) + into.left() * 4,
+                        m_layer.constScanLine(from.top() + y) + from.left() * 4,
+                        static_cast<std::size_t>(into.width()) * 4);
+    }
+    return true;
 }
 
 void EffectField::showEvent(QShowEvent* event)
@@ -73,10 +196,12 @@ void EffectField::hideEvent(QHideEvent* event)
 
 void EffectField::syncTimer()
 {
-    if (isVisible() && !m_paused)
-        m_timer.start();
-    else
-        m_timer.stop();
+    if (isVisible() && !m_paused) {
+        if (!m_ticker.isActive())
+            m_ticker.start(m_frameIntervalMs, this, [this] { step(); });
+    } else {
+        m_ticker.stop();
+    }
 }
 
 } // namespace velmora

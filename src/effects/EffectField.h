@@ -1,8 +1,10 @@
 #pragma once
 
+#include "effects/FrameTicker.h"
 #include "effects/GrowthClock.h"
 
-#include <QTimer>
+#include <QImage>
+#include <QRegion>
 #include <QUuid>
 #include <QWidget>
 
@@ -10,9 +12,11 @@ namespace velmora {
 
 class MonotonicClock;
 
-// The animated surface under every drawn effect: a transparent, click-through widget with its
-// own frame timer and a start time on a monotonic clock. The timer runs only while the widget is
-// shown and not paused; each tick repaints, and the subclass paints the frame for "now".
+// The animated surface under every drawn effect: a transparent, click-through widget stepped by
+// the frame ticker of its rate, with a start time on a monotonic clock. It steps only while the
+// widget is shown and not paused. Each step builds the frame for "now" and repaints only the
+// tiles the frame on screen and the new one cover; a frame that looks like the one on screen is
+// not painted at all.
 class EffectField : public QWidget
 {
     Q_OBJECT
@@ -32,18 +36,44 @@ public:
 
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
-    // True while the frame timer runs.
-    bool isAnimating() const { return m_timer.isActive(); }
-    int frameIntervalMs() const { return m_timer.interval(); }
+    // True while the field steps its frames.
+    bool isAnimating() const { return m_ticker.isActive(); }
+    int frameIntervalMs() const { return m_frameIntervalMs; }
+
+    // One frame step, as the frame ticker runs it; true when it asked for a repaint.
+    bool step();
+    // What the frame on screen covers, in the field's coordinates.
+    const QRegion& shownArea() const { return m_shownArea; }
 
     // Paints the frame for the current time of the clock.
     void renderFrame(QPainter& painter);
+    // Paints the frame the last step built (building a new one when none is, or when a frame
+    // is due): for a host that paints the field itself, at its own scale.
+    void paintCurrentFrame(QPainter& painter);
+    // A changed frame repaints the whole field instead of what it covers: for a field that its
+    // host paints at another scale than its own coordinates.
+    void setRepaintsWhole(bool whole) { m_repaintsWhole = whole; }
+
+    // The side of the tiles a frame's reach is counted in, in the field's coordinates.
+    static constexpr int kReachTile = 32;
 
 protected:
-    virtual void paintFrame(QPainter& painter, double now) = 0;
+    // What a built frame covers, and whether it looks different from the frame built before it.
+    struct FrameReach
+    {
+        QRegion covered;
+        bool changed = true;
+    };
+    // Builds the frame for `now` and keeps it for painting.
+    virtual FrameReach prepareFrame(double now) = 0;
+    // Paints the frame last built.
+    virtual void paintPreparedFrame(QPainter& painter) = 0;
     // Called after the reset token changed and the start time moved to now.
     virtual void resetTokenChanged() {}
-    void setFrameIntervalMs(int ms) { m_timer.setInterval(ms); }
+    // What the frame is built from changed: the next paint builds it afresh, and the whole
+    // field is repainted.
+    void invalidateFrame();
+    void setFrameIntervalMs(int ms);
     MonotonicClock& clock() const { return m_clock; }
 
     void paintEvent(QPaintEvent* event) override;
@@ -52,13 +82,26 @@ protected:
 
 private:
     void syncTimer();
+    // Paints the frame into the field's own layer (clearing what changed) and copies the
+    // repainted rectangles from it straight into the window's buffer: a paint clipped to many
+    // small rectangles would hand every fill to the raster engine's worker threads.
+    bool paintThroughLayer(const QRegion& region);
 
     MonotonicClock& m_clock;
-    QTimer m_timer;
+    FrameTickerMembership m_ticker;
+    int m_frameIntervalMs;
     QUuid m_resetToken;
     double m_startedAt;
     RetreatTiming m_retreat;
     bool m_paused = false;
+    bool m_prepared = false;
+    double m_preparedAt = 0; // the clock's time of the frame built last
+    bool m_repaintsWhole = false;
+    QRegion m_shownArea;
+    QImage m_layer;
+    // What the layer must clear and draw again before it is copied; all of it when it is new.
+    QRegion m_layerDirty;
+    bool m_layerCurrent = false;
 };
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "effects/GlitchField.h"
 
-#include "effects/GlitchRenderer.h"
+#include "effects/TileCoverage.h"
 
 #include <QPainter>
 
@@ -13,7 +13,7 @@ void GlitchField::setElements(std::vector<GlitchElement> elements)
     if (elements == m_elements)
         return;
     m_elements = std::move(elements);
-    update();
+    invalidateFrame();
 }
 
 void GlitchField::setTotalDuration(double seconds)
@@ -21,17 +21,30 @@ void GlitchField::setTotalDuration(double seconds)
     if (seconds == m_totalDuration)
         return;
     m_totalDuration = seconds;
-    update();
+    invalidateFrame();
 }
 
-void GlitchField::paintFrame(QPainter& painter, double now)
+EffectField::FrameReach GlitchField::prepareFrame(double now)
 {
     const double opacity = GrowthClock::retreatOpacity(now, retreat());
-    if (!(opacity > 0))
+    GlitchFrame frame = opacity > 0 ? GlitchRenderer::buildFrame(m_elements, GrowthClock::loopTime(now, startedAt(), m_totalDuration))
+                                    : GlitchFrame{};
+    // Most elements live a fraction of a second and most frames add or drop none.
+    const bool changed = frame != m_frame || (frame != GlitchFrame{} && opacity != m_opacity);
+    m_frame = std::move(frame);
+    m_opacity = opacity;
+    TileCoverage tiles(size(), kReachTile);
+    GlitchRenderer::addReach(m_frame, tiles);
+    return {tiles.region(), changed};
+}
+
+void GlitchField::paintPreparedFrame(QPainter& painter)
+{
+    if (!(m_opacity > 0))
         return;
     painter.save();
-    painter.setOpacity(opacity);
-    GlitchRenderer::drawElements(painter, m_elements, GrowthClock::loopTime(now, startedAt(), m_totalDuration));
+    painter.setOpacity(m_opacity);
+    GlitchRenderer::paint(painter, m_frame);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "effects/EffectField.h"
 #include "effects/GlitchElement.h"
+#include "effects/GlitchRenderer.h"
 
 #include <vector>
 
@@ -21,9 +22,12 @@ public:
     void setTotalDuration(double seconds);
 
 protected:
-    void paintFrame(QPainter& painter, double now) override;
+    FrameReach prepareFrame(double now) override;
+    void paintPreparedFrame(QPainter& painter) override;
 
 private:
+    GlitchFrame m_frame;
+    double m_opacity = 1;
     std::vector<GlitchElement> m_elements;
     double m_totalDuration = 30.0;
 };

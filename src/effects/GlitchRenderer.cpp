@@ -1,5 +1,7 @@
 #include "effects/GlitchRenderer.h"
 
+#include "effects/TileCoverage.h"
+
 #include "effects/AlignedRectFill.h"
 #include "effects/EffectColor.h"
 
@@ -123,6 +125,24 @@ void paint(QPainter& painter, const GlitchFrame& frame)
         }
     }
     painter.restore();
+}
+
+void addReach(const GlitchFrame& frame, TileCoverage& tiles)
+{
+    for (const GlitchFrame::Ghost& ghost : frame.ghosts) {
+        // Half the line and the antialiasing outside; inside, the rounded corners as well.
+        const double out = ghost.lineWidth / 2 + 1;
+        const double in = out + std::max(ghost.cornerRadius, 0.0);
+        const QRectF r = ghost.rect;
+        tiles.add(QRectF(r.left() - out, r.top() - out, r.width() + 2 * out, out + in));
+        tiles.add(QRectF(r.left() - out, r.bottom() - in, r.width() + 2 * out, out + in));
+        tiles.add(QRectF(r.left() - out, r.top() - out, out + in, r.height() + 2 * out));
+        tiles.add(QRectF(r.right() - in, r.top() - out, out + in, r.height() + 2 * out));
+    }
+    for (const auto* buckets : {&frame.blocks, &frame.bands})
+        for (const GlitchFrame::Bucket& bucket : *buckets)
+            for (const QRectF& rect : bucket.rects)
+                tiles.add(rect.adjusted(-1, -1, 1, 1));
 }
 
 void drawElements(QPainter& painter, const std::vector<GlitchElement>& elements, double t)

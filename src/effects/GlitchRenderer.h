@@ -22,6 +22,8 @@ struct GlitchFrame
         double cornerRadius = 0;
         double lineWidth = 0;
         QColor color;
+
+        bool operator==(const Ghost&) const = default;
     };
     struct Bucket
     {
@@ -31,11 +33,17 @@ struct GlitchFrame
         double b = 0;
         double opacity = 0;
         int count = 0;
+
+        bool operator==(const Bucket&) const = default;
     };
     std::vector<Ghost> ghosts;
     std::array<Bucket, 7> blocks;
     std::array<Bucket, 7> bands;
+
+    bool operator==(const GlitchFrame&) const = default;
 };
+
+class TileCoverage;
 
 namespace GlitchRenderer {
 
@@ -50,6 +58,9 @@ GlitchFrame buildFrame(const std::vector<GlitchElement>& elements, double t);
 // Ghost outlines, then the block buckets, then the band buckets, each rectangle filled once with
 // its bucket's colour. A square-cornered outline is filled as four strips.
 void paint(QPainter& painter, const GlitchFrame& frame);
+// Marks what the frame's drawing can reach: a band along each side of every outline (the
+// inside of an outline is never drawn), and every block and band.
+void addReach(const GlitchFrame& frame, TileCoverage& tiles);
 // Both steps.
 void drawElements(QPainter& painter, const std::vector<GlitchElement>& elements, double t);
 

@@ -15,8 +15,6 @@ NonTentacleRiftLayer::NonTentacleRiftLayer(Clock& clock, QWidget* parent) : QWid
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
-    m_timer.setInterval(frameIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &NonTentacleRiftLayer::tick);
 }
 
 QRect NonTentacleRiftLayer::reach(const Rift& rift)
@@ -73,10 +71,12 @@ void NonTentacleRiftLayer::hideEvent(QHideEvent* event)
 
 void NonTentacleRiftLayer::syncTimer()
 {
-    if (isVisible() && !m_rifts.isEmpty())
-        m_timer.start();
-    else
-        m_timer.stop();
+    if (isVisible() && !m_rifts.isEmpty()) {
+        if (!m_ticker.isActive())
+            m_ticker.start(frameIntervalMs, this, [this] { tick(); });
+    } else {
+        m_ticker.stop();
+    }
 }
 
 } // namespace velmora

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "effects/FrameTicker.h"
 #include "effects/Rift.h"
 
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 
 namespace velmora {
@@ -11,7 +11,7 @@ namespace velmora {
 class Clock;
 
 // Draws the tendril and pixel rifts 24 times a second, each as it looks at the time since its
-// birth. The timer runs only while the layer is shown and holds a rift; each tick repaints only
+// birth. It steps only while the layer is shown and holds a rift; each tick repaints only
 // the squares the rifts can reach.
 class NonTentacleRiftLayer final : public QWidget
 {
@@ -24,7 +24,7 @@ public:
 
     void setRifts(const QList<Rift>& rifts);
     const QList<Rift>& rifts() const { return m_rifts; }
-    bool isAnimating() const { return m_timer.isActive(); }
+    bool isAnimating() const { return m_ticker.isActive(); }
 
     // Paints every rift for the clock's current time.
     void render(QPainter& painter) const;
@@ -42,7 +42,7 @@ private:
 
     Clock& m_clock;
     QList<Rift> m_rifts;
-    QTimer m_timer;
+    FrameTickerMembership m_ticker;
 };
 
 } // namespace velmora

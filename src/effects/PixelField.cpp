@@ -1,6 +1,6 @@
 #include "effects/PixelField.h"
 
-#include "effects/PixelRenderer.h"
+#include "effects/TileCoverage.h"
 
 namespace velmora {
 
@@ -11,7 +11,7 @@ void PixelField::setPixels(std::vector<PixelParticle> pixels)
     if (pixels == m_pixels)
         return;
     m_pixels = std::move(pixels);
-    update();
+    invalidateFrame();
 }
 
 void PixelField::setGlow(bool glow)
@@ -19,7 +19,7 @@ void PixelField::setGlow(bool glow)
     if (glow == m_glow)
         return;
     m_glow = glow;
-    update();
+    invalidateFrame();
 }
 
 void PixelField::setDuration(double seconds)
@@ -27,7 +27,7 @@ void PixelField::setDuration(double seconds)
     if (seconds == m_duration)
         return;
     m_duration = seconds;
-    update();
+    invalidateFrame();
 }
 
 void PixelField::setThemeColor(SanSettings::ThemeColor color)
@@ -35,13 +35,24 @@ void PixelField::setThemeColor(SanSettings::ThemeColor color)
     if (color == m_themeColor)
         return;
     m_themeColor = color;
-    update();
+    invalidateFrame();
 }
 
-void PixelField::paintFrame(QPainter& painter, double now)
+EffectField::FrameReach PixelField::prepareFrame(double now)
 {
-    const GrowthFrame frame = GrowthClock::growthAt(now, startedAt(), m_duration, retreat());
-    PixelRenderer::drawPixels(painter, m_pixels, m_glow, m_themeColor, frame.progress, frame.time);
+    const GrowthFrame growth = GrowthClock::growthAt(now, startedAt(), m_duration, retreat());
+    PixelFrame frame = PixelRenderer::buildFrame(m_pixels, m_glow, growth.progress, growth.time);
+    // Between appearances and blinks the particles stand still.
+    const bool changed = !(frame == m_frame);
+    m_frame = std::move(frame);
+    TileCoverage tiles(size(), kReachTile);
+    PixelRenderer::addReach(m_frame, tiles);
+    return {tiles.region(), changed};
+}
+
+void PixelField::paintPreparedFrame(QPainter& painter)
+{
+    PixelRenderer::paint(painter, m_frame, m_themeColor);
 }
 
 } // namespace velmora

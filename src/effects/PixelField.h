@@ -3,6 +3,7 @@
 #include "core/SanSettings.h"
 #include "effects/EffectField.h"
 #include "effects/PixelParticle.h"
+#include "effects/PixelRenderer.h"
 
 #include <vector>
 
@@ -24,9 +25,11 @@ public:
     void setThemeColor(SanSettings::ThemeColor color);
 
 protected:
-    void paintFrame(QPainter& painter, double now) override;
+    FrameReach prepareFrame(double now) override;
+    void paintPreparedFrame(QPainter& painter) override;
 
 private:
+    PixelFrame m_frame;
     std::vector<PixelParticle> m_pixels;
     bool m_glow = true;
     double m_duration = 4.0;

@@ -1,6 +1,7 @@
 #include "effects/PixelRenderer.h"
 
 #include "effects/EffectColor.h"
+#include "effects/TileCoverage.h"
 #include "ui_kit/Shadow.h"
 
 #include <QHash>
@@ -103,6 +104,16 @@ void paint(QPainter& painter, const PixelFrame& frame, SanSettings::ThemeColor c
         painter.drawRects(bucket.squares.data(), static_cast<int>(bucket.squares.size()));
     }
     painter.restore();
+}
+
+void addReach(const PixelFrame& frame, TileCoverage& tiles)
+{
+    for (const PixelFrame::Bucket& bucket : frame.buckets)
+        for (const QRectF& square : bucket.squares)
+            tiles.add(square.adjusted(-1, -1, 1, 1));
+    if (frame.glowDrawn)
+        for (const QRectF& square : frame.glowSquares)
+            tiles.add(square.adjusted(-kGlowMargin - 1, -kGlowMargin - 1, kGlowMargin + 1, kGlowMargin + 1));
 }
 
 void drawPixels(QPainter& painter, const std::vector<PixelParticle>& pixels, bool glow, SanSettings::ThemeColor color,

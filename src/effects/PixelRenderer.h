@@ -21,13 +21,19 @@ struct PixelFrame
         double alphaSum = 0;
         double satSum = 0;
         int count = 0;
+
+        bool operator==(const Bucket&) const = default;
     };
     std::array<Bucket, 6> buckets;
     // Squares grown by 1 pt on every side.
     std::vector<QRectF> glowSquares;
     int drawn = 0;
     bool glowDrawn = false;
+
+    bool operator==(const PixelFrame&) const = default;
 };
+
+class TileCoverage;
 
 namespace PixelRenderer {
 
@@ -43,6 +49,8 @@ PixelFrame buildFrame(const std::vector<PixelParticle>& pixels, bool glow, doubl
 // The blurred glow beneath, then the six buckets, each square filled once with its bucket's
 // colour. The glow of a square is a blurred sprite made once per size and colour.
 void paint(QPainter& painter, const PixelFrame& frame, SanSettings::ThemeColor color);
+// Marks what the frame's drawing can reach: every square, with its glow when the frame has one.
+void addReach(const PixelFrame& frame, TileCoverage& tiles);
 // Both steps.
 void drawPixels(QPainter& painter, const std::vector<PixelParticle>& pixels, bool glow, SanSettings::ThemeColor color,
                 double progress, double time);

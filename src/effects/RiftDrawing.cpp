@@ -4,6 +4,7 @@
 #include "effects/RiftRandom.h"
 #include "effects/TendrilRiftCacheStore.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -73,6 +74,103 @@ int pixelCount(double width, double height, double share)
     return std::max(60, static_cast<int>(width * height / 16 * share));
 }
 
+// The core's radial gradient: opaque black at the centre, 0.9 black at 0.65 of the radius, the
+// theme colour at 0.7 opacity at 0.95, nothing at the rim.
+std::array<QGradientStop, 4> coreStops(SanSettings::ThemeColor color)
+{
+    return {{{0, QColor(0, 0, 0)}, {0.65, QColor::fromRgbF(0, 0, 0, 0.9f)}, {0.95, primary(color, 0.7)}, {1, QColor(0, 0, 0, 0)}}};
+}
+
+void fillCore(QPainter& painter, const QPointF& c, double r, SanSettings::ThemeColor color)
+{
+    QRadialGradient core(c, r);
+    for (const QGradientStop& stop : coreStops(color))
+        core.setColorAt(stop.first, stop.second);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(core);
+    painter.drawEllipse(c, r, r);
+}
+
+// The core drawn into an image of its own, pixel by pixel at the pixels' centres, with the
+// centre at `offset`. The raster engine would split a gradient fill this large across its worker
+// threads and wake them all, at every frame of the rift's growth.
+void fillCoreImage(QImage& image, const QPointF& offset, double r, SanSettings::ThemeColor color)
+{
+    struct Stop
+    {
+        double at = 0;
+        std::array<double, 4> premultiplied{}; // red, green, blue, alpha: 0..255
+    };
+    std::array<Stop, 4> stops;
+    const std::array<QGradientStop, 4> gradient = coreStops(color);
+    for (std::size_t n = 0; n < stops.size(); ++n) {
+        const QRgb p = qPremultiply(gradient[n].second.rgba());
+        stops[n] = Stop{gradient[n].first, {double(qRed(p)), double(qGreen(p)), double(qBlue(p)), double(qAlpha(p))}};
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double dy = y + 0.5 - offset.y();
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = x + 0.5 - offset.x();
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const double t = d / r;
+            if (t >= 1) {
+                line[x] = 0;
+                continue;
+            }
+            std::size_t i = 1;
+            while (i + 1 < stops.size() && stops[i].at <= t)
+                ++i;
+            const Stop& from = stops[i - 1];
+            const Stop& to = stops[i];
+            const double k = (t - from.at) / (to.at - from.at);
+            const double rim = std::min(1.0, r + 0.5 - d); // the disc's edge covers part of the pixel
+            std::array<int, 4> v{};
+            for (std::size_t n = 0; n < 4; ++n)
+                v[n] = static_cast<int>(std::lround(rim * (from.premultiplied[n] + k * (to.premultiplied[n] - from.premultiplied[n]))));
+            line[x] = qRgba(v[0], v[1], v[2], v[3]);
+        }
+    }
+}
+
+// The dark core of a tendril rift, drawn once into an image, placed on the same sub-pixel offset,
+// and reused while the rift keeps its size and place (all of its life but the growth at each end).
+void drawCore(QPainter& painter, const QPointF& c, double r, SanSettings::ThemeColor color)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
+        || device.dy() != std::floor(device.dy())) {
+        fillCore(painter, c, r, color);
+        return;
+    }
+    struct Core
+    {
+        QPointF offset; // the centre inside the image
+        double radius = 0;
+        SanSettings::ThemeColor color{};
+        QImage image;
+    };
+    static std::array<Core, 4> cores; // main thread; a few rifts live at once at most
+    static std::size_t next = 0;
+    const QPoint origin(static_cast<int>(std::floor(c.x() - r)) - 1, static_cast<int>(std::floor(c.y() - r)) - 1);
+    const QPointF offset = c - QPointF(origin);
+    auto found = std::find_if(cores.begin(), cores.end(), [&](const Core& k) {
+        return !k.image.isNull() && k.offset == offset && k.radius == r && k.color == color;
+    });
+    if (found == cores.end()) {
+        found = cores.begin() + static_cast<std::ptrdiff_t>(next);
+        next = (next + 1) % cores.size();
+        const QSize size(static_cast<int>(std::ceil(offset.x() + r)) + 2, static_cast<int>(std::ceil(offset.y() + r)) + 2);
+        if (found->image.size() != size)
+            found->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        fillCoreImage(found->image, offset, r, color);
+        found->offset = offset;
+        found->radius = r;
+        found->color = color;
+    }
+    painter.drawImage(origin, found->image);
+}
+
 constexpr std::array<ColorRGB, 3> kFixedPixelColors{{{0.1, 0.12, 0.22}, {0.92, 0.92, 0.94}, {0.45, 0.18, 0.55}}};
 
 } // namespace
@@ -102,14 +200,8 @@ void drawTendrilRift(QPainter& painter, const Rift& rift, double r, double t)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    QRadialGradient core(c, r);
-    core.setColorAt(0, QColor(0, 0, 0));
-    core.setColorAt(0.65, QColor::fromRgbF(0, 0, 0, 0.9f));
-    core.setColorAt(0.95, primary(rift.color, 0.7));
-    core.setColorAt(1, QColor(0, 0, 0, 0));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(core);
-    painter.drawEllipse(c, r, r);
+    drawCore(painter, c, r, rift.color);
 
     const CachedTendrilRift& geometry = TendrilRiftCacheStore::shared().rift(rift.seed);
     const double rho = 0.5 * t;

@@ -8,6 +8,7 @@
 
 #include <QEasingCurve>
 #include <QPainter>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -71,8 +72,6 @@ RiftTentacleEyeView::RiftTentacleEyeView(const Rift& rift, Clock& clock, Monoton
     m_tentacles->hide();
     m_tentacles->setResetToken(QUuid::createUuid());
 
-    m_frameTimer.setInterval(frameIntervalMs);
-    connect(&m_frameTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     scheduleBlinks();
 }
 
@@ -191,14 +190,14 @@ void RiftTentacleEyeView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_tentacles->setShownByHost(true);
-    m_frameTimer.start();
+    m_frames.start(frameIntervalMs, this, [this] { update(); });
 }
 
 void RiftTentacleEyeView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_tentacles->setShownByHost(false);
-    m_frameTimer.stop();
+    m_frames.stop();
 }
 
 } // namespace velmora

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "effects/FrameTicker.h"
 #include "effects/Rift.h"
 #include "effects/TentacleField.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -92,7 +92,7 @@ private:
     bool m_eyeUnavailable = false;
     QImage m_staticEye; // the eye outside the blink windows, drawn once
     QImage m_frameEye;
-    QTimer m_frameTimer;
+    FrameTickerMembership m_frames;
 };
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "effects/TendrilField.h"
 
-#include "effects/TendrilRenderer.h"
+#include "effects/TileCoverage.h"
 
 namespace velmora {
 
@@ -9,7 +9,7 @@ TendrilField::TendrilField(MonotonicClock& clock, QWidget* parent) : EffectField
 void TendrilField::setBranches(std::vector<Branch> branches)
 {
     m_branches = std::move(branches);
-    update();
+    invalidateFrame();
 }
 
 void TendrilField::setStyle(TendrilStyle style)
@@ -17,7 +17,7 @@ void TendrilField::setStyle(TendrilStyle style)
     if (style == m_style)
         return;
     m_style = style;
-    update();
+    invalidateFrame();
 }
 
 void TendrilField::setDuration(double seconds)
@@ -25,7 +25,7 @@ void TendrilField::setDuration(double seconds)
     if (seconds == m_duration)
         return;
     m_duration = seconds;
-    update();
+    invalidateFrame();
 }
 
 void TendrilField::setThemeColor(SanSettings::ThemeColor color)
@@ -33,13 +33,24 @@ void TendrilField::setThemeColor(SanSettings::ThemeColor color)
     if (color == m_themeColor)
         return;
     m_themeColor = color;
-    update();
+    invalidateFrame();
 }
 
-void TendrilField::paintFrame(QPainter& painter, double now)
+EffectField::FrameReach TendrilField::prepareFrame(double now)
 {
-    const GrowthFrame frame = GrowthClock::growthAt(now, startedAt(), m_duration, retreat());
-    TendrilRenderer::drawBranches(painter, m_branches, m_style, m_themeColor, frame.progress, frame.time);
+    const GrowthFrame growth = GrowthClock::growthAt(now, startedAt(), m_duration, retreat());
+    const bool wasEmpty = m_frame.visible == 0;
+    m_frame = TendrilRenderer::buildFrame(m_branches, m_style, growth.progress, growth.time);
+    TileCoverage tiles(size(), kReachTile);
+    for (const QRectF& r : m_frame.reach)
+        tiles.add(r);
+    // Visible strokes sway at every frame; only an empty field stays as it is.
+    return {tiles.region(), !(wasEmpty && m_frame.visible == 0)};
+}
+
+void TendrilField::paintPreparedFrame(QPainter& painter)
+{
+    TendrilRenderer::paint(painter, m_frame, m_themeColor);
 }
 
 } // namespace velmora

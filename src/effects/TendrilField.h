@@ -3,6 +3,7 @@
 #include "core/SanSettings.h"
 #include "effects/Branch.h"
 #include "effects/EffectField.h"
+#include "effects/TendrilRenderer.h"
 #include "effects/TendrilStyle.h"
 
 #include <vector>
@@ -28,9 +29,11 @@ public:
     void setThemeColor(SanSettings::ThemeColor color);
 
 protected:
-    void paintFrame(QPainter& painter, double now) override;
+    FrameReach prepareFrame(double now) override;
+    void paintPreparedFrame(QPainter& painter) override;
 
 private:
+    TendrilFrame m_frame;
     std::vector<Branch> m_branches;
     TendrilStyle m_style = TendrilStyle::curved;
     bool m_glow = false;

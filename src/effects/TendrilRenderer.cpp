@@ -161,6 +161,22 @@ TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style,
             (k % 2 == 0 ? frame.lightDots : frame.darkDots).push_back(centre);
         }
 
+        // The flattened curve stays within its points' bounds; the thick root (as wide as the
+        // widest strokes, 1.5 pt at most), the spores (1.5 pt off the stroke, 0.8 pt across) and
+        // the antialiasing stay within 4.5 pt of them.
+        double left = swayed[0].x();
+        double right = left;
+        double top = swayed[0].y();
+        double bottom = top;
+        for (const QPointF& p : swayed) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        constexpr double margin = 4.5;
+        frame.reach.push_back(QRectF(left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin));
+
         minW = std::min(minW, branch.width);
         maxW = std::max(maxW, branch.width);
         visible.push_back(std::move(v));

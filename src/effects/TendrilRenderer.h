@@ -32,6 +32,8 @@ struct TendrilFrame
     // Spore centres; every spore is an opaque dot 1.6 pt across.
     std::vector<QPointF> lightDots;
     std::vector<QPointF> darkDots;
+    // What each visible stroke, its width and its spores can reach.
+    std::vector<QRectF> reach;
     int visible = 0;
 };
 

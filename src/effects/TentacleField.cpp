@@ -6,6 +6,7 @@
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/TentacleEnhance.h"
 #include "effects/TentacleFrameBuilder.h"
+#include "effects/TileCoverage.h"
 #include "platform/MonotonicClock.h"
 
 #include <QPainter>
@@ -58,7 +59,7 @@ void TentacleField::setParams(TentacleFieldParams params)
 {
     m_params = std::move(params);
     setFrameIntervalMs(static_cast<int>(std::lround(1000 / fps())));
-    update();
+    invalidateFrame();
 }
 
 double TentacleField::fps() const { return std::isfinite(m_params.fps) ? std::max(m_params.fps, 1.0) : 1.0; }
@@ -168,7 +169,6 @@ void TentacleField::captureLoop(const QUuid& token)
     m_loopStartDate = now;
     m_loopActive = !m_loopFrames.empty();
     m_services.perfLog->setTentacleState(m_params.debugTag, m_loopActive ? QStringLiteral("loop") : QStringLiteral("realtime"));
-    update();
 }
 
 void TentacleField::buildLoopFrames(double now)
@@ -208,7 +208,7 @@ void TentacleField::buildLoopFrames(double now)
                                                 firstSegments);
 }
 
-void TentacleField::paintFrame(QPainter& painter, double now)
+EffectField::FrameReach TentacleField::prepareFrame(double now)
 {
     if (m_installedToken != resetToken()) {
         m_sim->swaySpeed = m_params.swaySpeed;
@@ -221,41 +221,48 @@ void TentacleField::paintFrame(QPainter& painter, double now)
         m_installedToken = resetToken();
         m_installedAt = now;
     }
+    const bool wasEmpty = m_frame.chainFrames.empty();
+    m_liveTimes.reset();
     const RetreatTiming& r = retreat();
-    if (r.retreating && r.startedAt && r.duration > 0) {
-        drawRetreat(painter, now);
-        return;
-    }
-    if (m_loopActive) {
-        drawLoopPlayback(painter, now);
-        return;
-    }
-    drawLive(painter, now);
+    if (r.retreating && r.startedAt && r.duration > 0)
+        buildRetreat(now);
+    else if (m_loopActive)
+        buildLoopPlayback(now);
+    else
+        buildLive(now);
+    TileCoverage tiles(size(), kReachTile);
+    TentacleFrameBuilder::addReach(m_frame, tiles);
+    // Tentacles move at every frame; only a field with none drawn stays as it is.
+    return {tiles.region(), !(wasEmpty && m_frame.chainFrames.empty())};
 }
 
-void TentacleField::draw(QPainter& painter, const TentacleRenderFrame& frame)
+void TentacleField::paintPreparedFrame(QPainter& painter)
 {
-    TentacleFrameBuilder::drawFrame(painter, frame, m_params.themeColor, m_layer);
+    const double started = clock().seconds();
+    TentacleFrameBuilder::drawFrame(painter, m_frame, m_params.themeColor, m_layer);
     // The sheen's clock is the field's own: seconds since it was made.
     if (m_params.useShaderEnhancement)
-        TentacleEnhance::apply(painter, frame, clock().seconds() - m_sim->startDate(), 0.9,
+        TentacleEnhance::apply(painter, m_frame, clock().seconds() - m_sim->startDate(), 0.9,
                                SanSettings::themeColorHSB(m_params.themeColor));
-    m_lastChains = frame.chains;
-    m_lastSegments = frame.segments;
+    m_lastChains = m_frame.chains;
+    m_lastSegments = m_frame.segments;
+    if (m_liveTimes) {
+        m_sim->recordPerf(m_liveTimes->first, m_liveTimes->second + clock().seconds() - started);
+        m_liveTimes.reset();
+    }
 }
 
-void TentacleField::drawLive(QPainter& painter, double now)
+void TentacleField::buildLive(double now)
 {
     const double t0 = clock().seconds();
     m_sim->step(now);
     const double t1 = clock().seconds();
     const double growth = std::max((now - m_installedAt) / duration(), 0.0);
-    draw(painter, TentacleFrameBuilder::makeRenderFrame(*m_sim, style(), std::nullopt, growth));
-    const double t2 = clock().seconds();
-    m_sim->recordPerf(t1 - t0, t2 - t1);
+    m_frame = TentacleFrameBuilder::makeRenderFrame(*m_sim, style(), std::nullopt, growth);
+    m_liveTimes = std::pair(t1 - t0, clock().seconds() - t1);
 }
 
-void TentacleField::drawLoopPlayback(QPainter& painter, double now)
+void TentacleField::buildLoopPlayback(double now)
 {
     const double started = clock().seconds();
     TentacleRenderFrame composition;
@@ -274,8 +281,8 @@ void TentacleField::drawLoopPlayback(QPainter& painter, double now)
             composition.add(frame.parts[c]);
         }
     }
-    draw(painter, composition);
-    m_services.renderDiagnostics->noteLoopCompose(m_params.debugTag, composition.chains, composition.segments,
+    m_frame = std::move(composition);
+    m_services.renderDiagnostics->noteLoopCompose(m_params.debugTag, m_frame.chains, m_frame.segments,
                                                   (clock().seconds() - started) * 1000);
 }
 
@@ -290,7 +297,7 @@ QPointF TentacleField::expectedHead(qint64 tick) const
     return frame.positions.front().back();
 }
 
-void TentacleField::drawRetreat(QPainter& painter, double now)
+void TentacleField::buildRetreat(double now)
 {
     const RetreatTiming& r = retreat();
     if (m_lastLoggedRetreatStartedAt != r.startedAt) {
@@ -309,7 +316,7 @@ void TentacleField::drawRetreat(QPainter& painter, double now)
     }
     const double p = (now - *r.startedAt) / r.duration;
     const double factor = !(p >= 0) ? 1.0 : p < 1 ? 1 - p : 0.0;
-    draw(painter, TentacleFrameBuilder::makeRenderFrame(*m_sim, style(), factor, 1));
+    m_frame = TentacleFrameBuilder::makeRenderFrame(*m_sim, style(), factor, 1);
 }
 
 } // namespace velmora

@@ -90,7 +90,8 @@ public:
     void setShownByHost(bool shown);
 
 protected:
-    void paintFrame(QPainter& painter, double now) override;
+    FrameReach prepareFrame(double now) override;
+    void paintPreparedFrame(QPainter& painter) override;
     void resetTokenChanged() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -111,14 +112,14 @@ private:
     void scheduleLoopCapture(const QUuid& token);
     void buildLoopFrames(double now);
     void resetLoopState();
-    void drawLive(QPainter& painter, double now);
-    void drawLoopPlayback(QPainter& painter, double now);
-    void drawRetreat(QPainter& painter, double now);
+    // Each builds the frame to paint into m_frame.
+    void buildLive(double now);
+    void buildLoopPlayback(double now);
+    void buildRetreat(double now);
     QPointF expectedHead(qint64 tick) const;
     TentacleFrameStyle style() const;
     double fps() const;
     double duration() const;
-    void draw(QPainter& painter, const TentacleRenderFrame& frame);
 
     Services m_services;
     TentacleFieldParams m_params;
@@ -136,6 +137,10 @@ private:
     // The token a capture is already waiting for: appearing right after a reset asks twice.
     std::optional<QUuid> m_pendingCapture;
     QImage m_layer;
+    // The frame built last, and for a live frame its physics and geometry times (seconds),
+    // which the performance log gets with the drawing time once it is painted.
+    TentacleRenderFrame m_frame;
+    std::optional<std::pair<double, double>> m_liveTimes;
     int m_lastChains = 0;
     int m_lastSegments = 0;
 };

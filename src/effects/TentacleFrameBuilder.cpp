@@ -2,12 +2,14 @@
 
 #include "effects/EffectColor.h"
 #include "effects/TentacleSim.h"
+#include "effects/TileCoverage.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace velmora {
 
@@ -171,6 +173,38 @@ TentacleRenderFrame makeRenderFrame(TentacleSim& sim, const TentacleFrameStyle& 
     return frame;
 }
 
+QRectF partReach(const TentacleRenderChain& part)
+{
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    const auto take = [&](QPointF p, double r) {
+        left = std::min(left, p.x() - r);
+        right = std::max(right, p.x() + r);
+        top = std::min(top, p.y() - r);
+        bottom = std::max(bottom, p.y() + r);
+    };
+    for (const QPointF& p : part.outline)
+        take(p, 0);
+    for (const Disc& d : part.joints)
+        take(d.centre, d.radius);
+    for (const auto* lists : {&part.shSuckers, &part.hiSuckers})
+        for (const std::vector<Disc>& discs : *lists)
+            for (const Disc& d : discs)
+                take(d.centre, d.radius);
+    if (!(left <= right) || !(top <= bottom))
+        return {};
+    // The sheen's hairline and the antialiasing.
+    return QRectF(left - 2, top - 2, right - left + 4, bottom - top + 4);
+}
+
+void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles)
+{
+    for (const TentacleRenderChain& part : frame.chainFrames)
+        tiles.add(partReach(part));
+}
+
 void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer)
 {
     if (frame.chainFrames.empty())
@@ -184,44 +218,18 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
     // tiles the bodies cover are cleared and composited: edge tentacles leave most of a screen
     // empty.
     const QTransform toPixels = painter.transform() * QTransform::fromScale(dpr, dpr);
-    const QRect bounds(QPoint(0, 0), pixels);
-    const int columns = (pixels.width() + kTile - 1) / kTile;
-    const int rows = (pixels.height() + kTile - 1) / kTile;
-    if (columns <= 0 || rows <= 0)
-        return;
-    std::vector<char> covered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    bool any = false;
+    TileCoverage covered(pixels, kTile);
     for (const TentacleRenderChain& part : frame.chainFrames) {
         QRectF box;
         for (const QPointF& p : part.outline)
             box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
-        const QRect r = toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(bounds);
-        if (r.isEmpty())
-            continue;
-        any = true;
-        for (int ty = r.top() / kTile; ty <= r.bottom() / kTile; ++ty)
-            for (int tx = r.left() / kTile; tx <= r.right() / kTile; ++tx)
-                covered[static_cast<std::size_t>(ty * columns + tx)] = 1;
+        covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
     }
-    if (any) {
+    if (!covered.isEmpty()) {
         if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
             layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         layer.setDevicePixelRatio(1);
-        // Runs of covered tiles along each tile row.
-        std::vector<QRect> runs;
-        for (int ty = 0; ty < rows; ++ty) {
-            for (int tx = 0; tx < columns;) {
-                if (!covered[static_cast<std::size_t>(ty * columns + tx)]) {
-                    ++tx;
-                    continue;
-                }
-                int end = tx;
-                while (end < columns && covered[static_cast<std::size_t>(ty * columns + end)])
-                    ++end;
-                runs.push_back(QRect(tx * kTile, ty * kTile, (end - tx) * kTile, kTile).intersected(bounds));
-                tx = end;
-            }
-        }
+        const std::vector<QRect> runs = covered.runs();
         for (const QRect& run : runs)
             for (int y = run.top(); y <= run.bottom(); ++y)
                 std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);

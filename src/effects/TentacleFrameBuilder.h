@@ -12,6 +12,7 @@ class QPainter;
 namespace velmora {
 
 class TentacleSim;
+class TileCoverage;
 
 // How a tentacle field draws its chains.
 struct TentacleFrameStyle
@@ -30,6 +31,10 @@ TentacleRenderFrame makeRenderFrame(TentacleSim& sim, const TentacleFrameStyle& 
                                     double growth);
 // The sucker hue bucket (0 to 3) of a hue offset.
 int suckerBucket(double hueShift);
+// The rectangle a part's body, joints, suckers and sheen stay within.
+QRectF partReach(const TentacleRenderChain& part);
+// Marks what the frame's drawing can reach.
+void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles);
 // The bodies, drawn opaque into `layer` (a scratch image kept by the caller) and shown at
 // opacity 0.85 so that overlapping tentacles do not add up; then the suckers over them, each
 // bucket in its own colour at its mean opacity.

@@ -36,6 +36,10 @@ public:
     virtual void beginDeferrableBatch() { beginBatch(); }
     // Writes what is held back now (the program is about to end).
     virtual void flush() {}
+    // A value rewritten at every tick that matters only beside the held-back writes of the same
+    // ticks (the time of the last tick): a store that holds writes back may keep only the latest
+    // and write it when it writes them. Reads see it at once.
+    virtual void setLatestValue(const QString& key, const KeyValue& value) { setValue(key, value); }
 
     std::optional<qint64> integer(const QString& key) const;
     std::optional<double> number(const QString& key) const;

@@ -3,6 +3,8 @@
 #include "effects/EffectsLog.h"
 #include "platform/CompositorSource.h"
 #include "platform/linux/X11OverlayHints.h"
+#include "platform/linux/X11OverlaySurface.h"
+#include "shell/PresentedOverlayWidget.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -30,14 +32,28 @@ void flushQtConnection()
             std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // a round trip
 }
 
+constexpr Qt::WindowFlags kOverlayFlags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                         | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::Tool
+                                         | Qt::X11BypassWindowManagerHint;
+
+// On X11 the window's pixels go to an overlay surface of our own (see PresentedOverlayWidget);
+// elsewhere, or where no such surface can be made, Qt shows the widget itself.
+std::unique_ptr<QWidget> makeOverlayWidget(const QRect& frame)
+{
+    if (onX11()) {
+        const qreal dpr = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+        const QRect pixels = QRectF(QPointF(frame.topLeft()) * dpr, QSizeF(frame.size()) * dpr).toAlignedRect();
+        if (auto surface = X11OverlaySurface::create(QByteArray(), pixels))
+            return std::make_unique<PresentedOverlayWidget>(std::move(surface), kOverlayFlags);
+    }
+    return std::make_unique<QWidget>(nullptr, kOverlayFlags);
+}
+
 class DesktopOverlayWindow final : public OverlayWindow
 {
 public:
     explicit DesktopOverlayWindow(const QRect& frame)
-        : m_widget(std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                                          | Qt::WindowTransparentForInput
-                                                          | Qt::WindowDoesNotAcceptFocus | Qt::Tool
-                                                          | Qt::X11BypassWindowManagerHint))
+        : m_widget(makeOverlayWidget(frame)), m_presented(qobject_cast<PresentedOverlayWidget*>(m_widget.get()))
     {
         m_widget->setAttribute(Qt::WA_TranslucentBackground);
         m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -67,15 +83,25 @@ public:
             m_content->show();
         m_widget->show();
         m_widget->raise();
+        if (m_presented)
+            m_presented->surface().show(); // back on top
     }
     void orderOut() override { m_widget->hide(); }
     quint32 windowNumber() const override
     {
+        if (m_presented)
+            return m_presented->surface().windowNumber();
         return m_widget->testAttribute(Qt::WA_WState_Created) ? static_cast<quint32>(m_widget->winId()) : 0;
+    }
+    // The window whose input shape must be empty; making it on X11 needs Qt's native window.
+    quint32 nativeWindow()
+    {
+        return m_presented ? m_presented->surface().windowNumber() : static_cast<quint32>(m_widget->winId());
     }
 
 private:
     std::unique_ptr<QWidget> m_widget;
+    PresentedOverlayWidget* m_presented; // m_widget, when a surface shows it
     QWidget* m_content = nullptr; // a child of m_widget
 };
 
@@ -98,7 +124,7 @@ std::unique_ptr<OverlayWindow> DesktopOverlayWindows::create(const QRect& frame)
         return nullptr;
     auto window = std::make_unique<DesktopOverlayWindow>(frame);
     if (onX11()) {
-        const auto id = static_cast<quint32>(window->widget().winId());
+        const quint32 id = window->nativeWindow();
         flushQtConnection();
         // Clicks must reach the windows beneath; an overlay that would swallow them is not shown.
         if (!m_hints || !m_hints->hasEmptyInputShape(id)) {

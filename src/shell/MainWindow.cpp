@@ -1,10 +1,15 @@
 #include "shell/MainWindow.h"
 
+#include "ui_kit/LayerCache.h"
 #include "ui_kit/V3Backdrop.h"
 
 #include <QCloseEvent>
+#include <QPixmapCache>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <malloc.h>
 
 namespace velmora {
 
@@ -48,6 +53,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
         hide();
     else
         showMinimized();
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Our own hide (a close to the tray), not a minimise; released once the hide has settled.
+    if (!event->spontaneous() && !m_quitting)
+        QTimer::singleShot(0, this, [this] { releaseWhileHidden(); });
+}
+
+void MainWindow::releaseWhileHidden()
+{
+    if (isVisible())
+        return;
+    LayerCache::releaseAll();
+    QPixmapCache::clear();
+    // The native window goes, and with it the window buffer (shared memory with the X
+    // server) that only destroying the widget's window lets go of; the next show makes both.
+    destroy();
+    // Freed pictures leave holes in the heap that the C library keeps unless asked.
+    malloc_trim(0);
 }
 
 } // namespace velmora

@@ -30,8 +30,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Hands back what only a shown window needs: the native window with its buffer, the
+    // painted layers of its pages, and the heap they leave free. All of it comes back at the
+    // next show.
+    void releaseWhileHidden();
+
     TrayProbe m_trayAvailable;
     QWidget* m_content = nullptr;
     bool m_quitting = false;

@@ -80,17 +80,37 @@ MenuBarPopoverView::MenuBarPopoverView(SanCoordinator& coordinator, QWidget* par
     connect(m_quitButton, &QAbstractButton::clicked, this, [this] { Q_EMIT quitRequested(); });
 
     coordinator.connectPublishedChanges(this, [this] { refresh(); });
+    m_bookedTime.setInterval(1000);
+    connect(&m_bookedTime, &QTimer::timeout, this, [this] {
+        if (m_coordinator.todayImmersionSeconds() != m_shownImmersionSeconds)
+            refresh();
+    });
     refresh();
 }
 
 void MenuBarPopoverView::refresh()
 {
-    const MenuBarPopoverModel next = MenuBarPopoverModel::make(MenuBarPopoverModel::inputsFrom(m_coordinator));
+    const MenuBarPopoverModel::Inputs inputs = MenuBarPopoverModel::inputsFrom(m_coordinator);
+    m_shownImmersionSeconds = inputs.immersionSeconds;
+    const MenuBarPopoverModel next = MenuBarPopoverModel::make(inputs);
     const bool rowsChanged = !m_listBuilt || next.rows != m_model.rows;
     m_model = next;
     m_header->setModel(m_model);
     if (rowsChanged)
         rebuildList();
+}
+
+void MenuBarPopoverView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+    m_bookedTime.start();
+}
+
+void MenuBarPopoverView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_bookedTime.stop();
 }
 
 void MenuBarPopoverView::rebuildList()

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -56,6 +57,8 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void rebuildList();
@@ -69,6 +72,10 @@ private:
     MenuBarHoverButton* m_openButton;
     MenuBarHoverButton* m_quitButton;
     bool m_listBuilt = false;
+    // While open, the booked screen time is read every second: it moves without any published
+    // change (SAN moves only every few seconds of screen time).
+    QTimer m_bookedTime;
+    qint64 m_shownImmersionSeconds = -1;
 };
 
 } // namespace velmora

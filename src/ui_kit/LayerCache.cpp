@@ -2,9 +2,31 @@
 
 #include <QPainter>
 
+#include <QSet>
+
 #include <cmath>
 
 namespace velmora {
+
+namespace {
+
+QSet<LayerCache*>& liveCaches()
+{
+    static QSet<LayerCache*> caches;
+    return caches;
+}
+
+} // namespace
+
+LayerCache::LayerCache() { liveCaches().insert(this); }
+
+LayerCache::~LayerCache() { liveCaches().remove(this); }
+
+void LayerCache::releaseAll()
+{
+    for (LayerCache* cache : std::as_const(liveCaches()))
+        cache->invalidate();
+}
 
 const QPixmap& LayerCache::layer(QSize logicalSize, qreal dpr, const QString& key, const std::function<void(QPainter&)>& paint)
 {

@@ -15,6 +15,16 @@ namespace velmora {
 class LayerCache final
 {
 public:
+    LayerCache();
+    ~LayerCache();
+    LayerCache(const LayerCache&) = delete;
+    LayerCache& operator=(const LayerCache&) = delete;
+
+    // Drops the pixmap of every layer cache of the process; each is painted again when next
+    // asked for. For when the windows that show them have gone off screen for a while (the
+    // main window closed to the tray). Main thread.
+    static void releaseAll();
+
     const QPixmap& layer(QSize logicalSize, qreal dpr, const QString& key, const std::function<void(QPainter&)>& paint);
     void invalidate() { m_pixmap = QPixmap(); }
     // A fresh transparent pixmap of that logical size at that ratio, painted by `paint` with

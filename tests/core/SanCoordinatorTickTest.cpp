@@ -1,5 +1,6 @@
 #include "CoordinatorFixture.h"
 
+#include <QSignalSpy>
 #include "core/SanCoordinatorTestAccess.h"
 
 namespace velmora {
@@ -293,6 +294,31 @@ TEST_F(SanCoordinatorTick, RefreshOfTodaysApplications)
     EXPECT_EQ(c.todayAppList()[1].bundleId, QStringLiteral("org.gnome.Terminal"));
     ASSERT_FALSE(c.todayPollutionBuckets().isEmpty());
     EXPECT_EQ(c.todayPollutionBuckets().first().category, PollutionCategory::shortVideo);
+}
+
+// The lists are announced only when they change: a refresh with nothing booked since announces
+// nothing; a booking, or a new day, is read again.
+TEST_F(SanCoordinatorTick, RefreshAnnouncesOnlyChanges)
+{
+    SanCoordinator& c = make();
+    const double now = clock.now();
+    appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 100, now);
+    c.refreshAppUsage(now);
+    QSignalSpy lists(&c, &SanCoordinator::todayAppListChanged);
+    QSignalSpy buckets(&c, &SanCoordinator::todayPollutionBucketsChanged);
+    c.refreshAppUsage(now + 5);
+    EXPECT_EQ(lists.count(), 0);
+    EXPECT_EQ(buckets.count(), 0);
+
+    appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 5, now + 5);
+    c.refreshAppUsage(now + 10);
+    EXPECT_EQ(lists.count(), 1);
+    EXPECT_DOUBLE_EQ(c.todayAppList().first().seconds, 105);
+
+    // The next day starts empty.
+    c.refreshAppUsage(now + 86400);
+    EXPECT_EQ(lists.count(), 2);
+    EXPECT_TRUE(c.todayAppList().isEmpty());
 }
 
 // Switched off by the environment: no tracker, multiplier 1, empty lists.

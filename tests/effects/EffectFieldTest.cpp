@@ -1,5 +1,7 @@
 #include "GalleryImage.h"
 
+#include "effects/FrameSchedule.h"
+#include "effects/FrameTicker.h"
 #include "effects/GlitchField.h"
 #include "effects/GlitchGenerator.h"
 #include "effects/GlitchRenderer.h"
@@ -8,6 +10,7 @@
 #include "effects/SplitMix64Generator.h"
 #include "effects/TendrilField.h"
 #include "effects/TendrilGenerator.h"
+#include "effects/TileCoverage.h"
 
 #include "platform/fake/FakeMonotonicClock.h"
 
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace velmora {
@@ -222,6 +226,158 @@ TEST(EffectFieldTest, ResetTokenRestartsTheClock)
     clock.advance(1);
     field.setResetToken(token);
     EXPECT_EQ(field.startedAt(), 57);
+}
+
+// A frame step repaints only what the frame on screen and the new one cover, never the middle
+// of the screen the edge effects leave empty, and a frame that looks like the one on screen is
+// not repainted at all.
+TEST(EffectFieldTest, StepsRepaintOnlyWhatChanges)
+{
+    FakeMonotonicClock clock;
+    const QPoint middle(kSize.width() / 2, kSize.height() / 2);
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<EffectField>()> make;
+        bool middleStaysClear; // glitch bands cross the whole screen now and then
+    };
+    const auto area = [](const QRegion& region) {
+        qint64 sum = 0;
+        for (const QRect& r : region)
+            sum += qint64(r.width()) * r.height();
+        return sum;
+    };
+    SplitMix64Generator random(4);
+    const auto tendrils = TendrilGenerator::makeTendrilBranches(random, kParams, {GrowthMode::inward}, kArea);
+    const auto pixels = PixelGenerator::generatePixels(random, kParams, {GrowthMode::inward}, kArea);
+    const auto glitches = GlitchGenerator::generateElements(random, kParams, SanSettings::ThemeColor::purple, kArea,
+                                                            kArea.adjusted(4, 4, -4, -4), 0, 30);
+    const Case cases[] = {
+        {"tendril", [&] { auto f = std::make_unique<TendrilField>(clock); f->setBranches(tendrils); return std::unique_ptr<EffectField>(std::move(f)); }, true},
+        {"pixel", [&] { auto f = std::make_unique<PixelField>(clock); f->setPixels(pixels); return std::unique_ptr<EffectField>(std::move(f)); }, true},
+        {"glitch", [&] { auto f = std::make_unique<GlitchField>(clock); f->setElements(glitches); return std::unique_ptr<EffectField>(std::move(f)); }, false},
+    };
+    for (const Case& c : cases) {
+        const auto field = c.make();
+        field->resize(kSize);
+        for (int i = 0; i < 50; ++i) {
+            clock.advance(0.083);
+            field->step();
+            if (c.middleStaysClear) {
+                EXPECT_FALSE(field->shownArea().contains(middle)) << c.name << " frame " << i;
+            }
+            EXPECT_LT(area(field->shownArea()), qint64(kSize.width()) * kSize.height() / 2) << c.name << " frame " << i;
+        }
+        // Once retreated the field is empty, and empty frames are not repainted.
+        field->setRetreat({true, clock.seconds(), 0.5});
+        clock.advance(0.6);
+        field->step();
+        EXPECT_TRUE(field->shownArea().isEmpty()) << c.name;
+        clock.advance(0.083);
+        EXPECT_FALSE(field->step()) << c.name;
+    }
+
+    // Fully grown dead pixels stand still until they start to blink.
+    PixelField still(clock);
+    still.resize(kSize);
+    still.setPixels(pixels);
+    still.setDuration(3.5); // the last appear at 4.375 s, the blinking starts at 5 s
+    clock.advance(4.5);
+    still.step();
+    clock.advance(0.05);
+    EXPECT_FALSE(still.step()) << "nothing changed between two frames";
+    EXPECT_FALSE(still.shownArea().isEmpty());
+}
+
+// Every surface steps on the one frame timer, which runs only while one of them is shown.
+TEST(EffectFieldTest, FieldsShareOneTimerThatRunsOnlyWhileShown)
+{
+    FakeMonotonicClock clock;
+    FrameTicker& ticker = FrameTicker::shared();
+    const int before = ticker.joined();
+    TendrilField a(clock);
+    PixelField b(clock);
+    a.show();
+    b.show();
+    EXPECT_EQ(ticker.joined(), before + 2);
+    EXPECT_TRUE(ticker.isRunning());
+    a.hide();
+    b.hide();
+    EXPECT_EQ(ticker.joined(), before);
+    EXPECT_EQ(ticker.isRunning(), before > 0);
+}
+
+// Surfaces of different rates, or of one rate joined at different moments, wake the program
+// together at the fastest one's frames; each keeps its own rate on average and steps within
+// half a fast frame of its own frame time.
+TEST(EffectFieldTest, ScheduleSharesWakeUpsAcrossRates)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<double, double>> members; // interval, joined at
+        double wakesPerSecond;
+    };
+    const Case cases[] = {
+        {"rift layer and tendrils", {{42, 0}, {1000.0 / 15, 5}}, 1000.0 / 42},
+        {"rift layer, eye and pixels", {{42, 0}, {42, 17}, {1000.0 / 12, 30}}, 1000.0 / 42},
+        {"tendrils alone", {{1000.0 / 15, 3}}, 15},
+    };
+    for (const Case& c : cases) {
+        FrameSchedule schedule;
+        for (std::size_t i = 0; i < c.members.size(); ++i)
+            schedule.add(i + 1, c.members[i].first, c.members[i].second);
+        std::vector<int> steps(c.members.size(), 0);
+        std::vector<double> worstShift(c.members.size(), 0);
+        int wakes = 0;
+        const double seconds = 20;
+        double now = 0;
+        while ((now = schedule.nextWake()) < seconds * 1000) {
+            ++wakes;
+            for (const FrameSchedule::Id id : schedule.take(now)) {
+                const std::size_t i = id - 1;
+                const auto [interval, joined] = c.members[i];
+                const double ideal = joined + interval * (steps[i] + 1);
+                worstShift[i] = std::max(worstShift[i], std::abs(now - ideal));
+                ++steps[i];
+            }
+        }
+        EXPECT_NEAR(wakes / seconds, c.wakesPerSecond, 0.2) << c.name;
+        for (std::size_t i = 0; i < c.members.size(); ++i) {
+            EXPECT_NEAR(steps[i] / seconds, 1000 / c.members[i].first, 0.2) << c.name << " member " << i;
+            EXPECT_LE(worstShift[i], 21.0 + 1e-9) << c.name << " member " << i;
+        }
+    }
+}
+
+// The tiles a set of rectangles touches, as rows of runs clipped to the area.
+TEST(EffectFieldTest, TileCoverageKeepsRunsPerRow)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<QRectF> rects;
+        std::vector<QRect> runs;
+    };
+    const qreal nan = std::numeric_limits<qreal>::quiet_NaN();
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one tile", {QRectF(3, 3, 2, 2)}, {QRect(0, 0, 32, 32)}},
+        {"a tile's edge is the next tile", {QRectF(0, 0, 32, 32)}, {QRect(0, 0, 32, 32)}},
+        {"two rows stay two runs", {QRectF(10, 10, 60, 40)}, {QRect(0, 0, 96, 32), QRect(0, 32, 96, 18)}},
+        {"clipped to the area", {QRectF(90, 40, 500, 500)}, {QRect(64, 32, 36, 18)}},
+        {"outside", {QRectF(-50, -50, 10, 10), QRectF(200, 0, 5, 5)}, {}},
+        {"no area", {QRectF(5, 5, 0, 10), QRectF(nan, 0, 10, 10)}, {}},
+        {"gaps split a row", {QRectF(1, 1, 1, 1), QRectF(70, 1, 1, 1)}, {QRect(0, 0, 32, 32), QRect(64, 0, 32, 32)}},
+    };
+    for (const Case& c : cases) {
+        TileCoverage tiles(QSize(100, 50), 32);
+        for (const QRectF& r : c.rects)
+            tiles.add(r);
+        EXPECT_EQ(tiles.runs(), c.runs) << c.name;
+        EXPECT_EQ(tiles.isEmpty(), c.runs.empty()) << c.name;
+        EXPECT_EQ(tiles.region().rectCount(), static_cast<int>(c.runs.size())) << c.name;
+    }
 }
 
 } // namespace

@@ -102,6 +102,39 @@ TEST(RiftDrawingTest, TendrilGeometryFollowsTheSeed)
     }
 }
 
+// The tendril rift's core is drawn from an image filled pixel by pixel and kept while the rift
+// keeps its size; it must look as the gradient filled straight by the raster engine, at any
+// sub-pixel centre and again when reused (a painter moved by a hair's breadth fills it straight).
+// The two differ by at most 3 of 255 in the one-pixel rim, where the raster engine's own edge
+// coverage and its 1024-step gradient table round differently.
+TEST(RiftDrawingTest, ReusedCoreLooksAsTheCoreFilledStraight)
+{
+    for (const QPointF centre : {QPointF(200, 150), QPointF(120.3, 80.7), QPointF(250.5, 199.25)}) {
+        const Rift rift = riftOf(Theme::tendril, 22, 3, centre);
+        QImage straight = transparentImage();
+        {
+            QPainter p(&straight);
+            p.translate(1e-9, 0);
+            RiftDrawing::drawTendrilRift(p, rift, rift.radius, 2.0);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage cached = transparentImage();
+            QPainter p(&cached);
+            RiftDrawing::drawTendrilRift(p, rift, rift.radius, 2.0);
+            p.end();
+            int worst = 0;
+            for (int y = 0; y < cached.height(); ++y)
+                for (int x = 0; x < cached.width(); ++x) {
+                    const QRgb a = cached.pixel(x, y);
+                    const QRgb b = straight.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            EXPECT_LE(worst, 3) << "centre " << centre.x() << "," << centre.y() << " pass " << pass;
+        }
+    }
+}
+
 TEST(RiftDrawingTest, CacheEvictsTheOldestInsertedSeed)
 {
     TendrilRiftCacheStore store;

@@ -277,17 +277,20 @@ std::optional<qint64> onDisk(const QString& path, const QString& key)
 } // namespace
 
 // Deferrable batches are gathered in memory (reads see them at once) and land together when the
-// hold time has passed, when any other write comes, on flush and at the end of the store.
+// hold time has passed, when any other write comes, on flush and at the end of the store. A
+// latest value set among them (the tick time) lands with them, as its last setting.
 TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kv.sqlite3"));
     const QString counter = QStringLiteral("vel.mora.immersion.v2.2026-12-16");
+    const QString latest = QStringLiteral("vel.mora.immersion.v2.lastTickAt");
     double clock = 1000.0;
     const auto writeSecond = [&](SqliteKeyValueStore& s, qint64 n) {
         KeyValueBatch batch(s, KeyValueBatch::Kind::Deferrable);
         s.setInteger(counter, n);
         s.setInteger(QStringLiteral("other"), n);
+        s.setLatestValue(latest, KeyValue{n});
     };
 
     struct Case
@@ -314,12 +317,28 @@ TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
         clock += 10;
         writeSecond(store, 3);
         EXPECT_EQ(store.integer(counter), 3);
+        EXPECT_EQ(store.integer(latest), 3);
         EXPECT_EQ(onDisk(path, counter), std::nullopt);
+        EXPECT_EQ(onDisk(path, latest), std::nullopt);
         c.landing(store);
         const auto landed = onDisk(path, counter);
         ASSERT_TRUE(landed.has_value());
         EXPECT_GE(*landed, 3);
         EXPECT_EQ(onDisk(path, QStringLiteral("other")), landed);
+        EXPECT_EQ(onDisk(path, latest), landed);
+    }
+
+    // A removal drops a held latest value; outside a held batch it is written at once.
+    QFile::remove(path);
+    {
+        SqliteKeyValueStore store(path, [&clock] { return clock; });
+        writeSecond(store, 5);
+        store.remove(latest);
+        EXPECT_EQ(store.integer(latest), std::nullopt);
+        store.flush();
+        EXPECT_EQ(onDisk(path, latest), std::nullopt);
+        store.setLatestValue(latest, KeyValue{qint64(6)});
+        EXPECT_EQ(onDisk(path, latest), 6);
     }
 
     // The end of the store writes what it holds.

@@ -74,6 +74,31 @@ TEST_P(X11IdleInput, PressResetsIdleTime)
     EXPECT_TRUE(inputResetsIdle(x, detector, GetParam().xdotool));
 }
 
+// A press wakes the detector once; later presses wait on the socket until the next answer, which
+// still counts from the last press itself, not from when it was read.
+TEST(X11IdleDetectorTest, PressesAfterTheFirstWaitForTheNextAnswer)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    X11IdleDetector detector(x.display());
+    ASSERT_TRUE(detector.usesXInput2());
+    detector.secondsSinceLastInput();
+    ASSERT_TRUE(detector.isListening());
+
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")}).succeeded());
+    ASSERT_TRUE(waitUntil([&] { return !detector.isListening(); })) << "the first press was never read";
+
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("b")}).succeeded());
+    processEventsFor(500);
+    EXPECT_FALSE(detector.isListening());
+    const double idle = detector.secondsSinceLastInput();
+    EXPECT_LE(idle, sinceSecond.elapsed() / 1000.0 + 0.05) << "the second press counts";
+    EXPECT_GE(idle, 0.3) << "at its own time, not when it was read";
+    EXPECT_TRUE(detector.isListening());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Presses, X11IdleInput,
     ::testing::Values(InputCase{"key", {QStringLiteral("key"), QStringLiteral("a")}},

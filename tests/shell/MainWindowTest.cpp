@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
+#include "support/EventLoopWait.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -64,6 +65,25 @@ TEST(MainWindowTest, CloseHidesMinimisesOrClosesByState)
     window.showNormal();
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
+}
+
+// Closed to the tray, the window lets go of its native window and window buffer once the hide has
+// settled; shown again, it has both again.
+TEST(MainWindowTest, CloseToTheTrayReleasesTheWindowBuffer)
+{
+    MainWindow window([] { return true; });
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(window.backingStore(), nullptr);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(test::waitUntil([&] { return !window.testAttribute(Qt::WA_WState_Created); }));
+    EXPECT_EQ(window.backingStore(), nullptr);
+
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.testAttribute(Qt::WA_WState_Created));
+    EXPECT_NE(window.backingStore(), nullptr);
 }
 
 } // namespace

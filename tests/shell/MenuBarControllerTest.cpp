@@ -1,6 +1,7 @@
 // The tray controller and its popover on a coordinator with in-memory stores, offscreen.
 #include "core/AppEvents.h"
 #include "core/CoordinatorFixture.h"
+#include "support/EventLoopWait.h"
 #include "core/SanCoordinatorTestAccess.h"
 #include "shell/MenuBarController.h"
 #include "shell/MenuBarHoverButton.h"
@@ -118,6 +119,24 @@ TEST_F(MenuBarControllerTest, EveryClickKindTogglesAndReopeningIsFresh)
     EXPECT_NE(c.popover(), nullptr);
     c.handleActivation(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(c.isPopoverShown());
+}
+
+// The open popover's screen time follows every booked second, though SAN (and with it every
+// published value) moves only every few seconds of screen time.
+TEST_F(MenuBarControllerTest, OpenPopoverFollowsTheBookedScreenTime)
+{
+    MenuBarController& c = controller();
+    c.handleActivation(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(c.isPopoverShown());
+    MenuBarPopoverView* popup = c.popover();
+    EXPECT_EQ(popup->model().immersionText, QStringLiteral("0s"));
+    const QString san = popup->model().sanText;
+    second();
+    second();
+    ASSERT_EQ(coordinator->todayImmersionSeconds(), 2);
+    EXPECT_TRUE(waitUntil([&] { return popup->model().immersionText == QStringLiteral("2s"); }))
+        << popup->model().immersionText.toStdString();
+    EXPECT_EQ(popup->model().sanText, san);
 }
 
 // Clicking the icon of an open popover: the press first closes the popup as an outside click,

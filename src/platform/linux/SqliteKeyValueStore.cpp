@@ -248,6 +248,8 @@ void SqliteKeyValueStore::reportWriteError(const char* what) const
 
 std::optional<KeyValue> SqliteKeyValueStore::value(const QString& key) const
 {
+    if (const auto held = m_latest.constFind(key); held != m_latest.constEnd())
+        return *held;
     if (!m_select)
         return std::nullopt;
     const QByteArray k = key.toUtf8();
@@ -298,6 +300,21 @@ void SqliteKeyValueStore::setValue(const QString& key, const KeyValue& value)
     std::optional<KeyValueBatch> lone;
     if (m_batchDepth == 0)
         lone.emplace(*this);
+    m_latest.remove(key);
+    writeRow(key, value);
+}
+
+void SqliteKeyValueStore::setLatestValue(const QString& key, const KeyValue& value)
+{
+    // Held only inside an open transaction, which writes it before it commits.
+    if (m_inTransaction)
+        m_latest.insert(key, value);
+    else
+        setValue(key, value);
+}
+
+void SqliteKeyValueStore::writeRow(const QString& key, const KeyValue& value)
+{
     const QByteArray k = key.toUtf8();
     QByteArray payload; // keeps text and blob alive until the step
     sqlite3_reset(m_upsert);
@@ -334,6 +351,7 @@ void SqliteKeyValueStore::remove(const QString& key)
     std::optional<KeyValueBatch> lone;
     if (m_batchDepth == 0)
         lone.emplace(*this);
+    m_latest.remove(key);
     const QByteArray k = key.toUtf8();
     sqlite3_reset(m_delete);
     sqlite3_bind_text(m_delete, 1, k.constData(), static_cast<int>(k.size()), SQLITE_STATIC);
@@ -385,6 +403,9 @@ void SqliteKeyValueStore::flush()
 
 void SqliteKeyValueStore::commitTransaction()
 {
+    for (auto it = m_latest.constBegin(); it != m_latest.constEnd(); ++it)
+        writeRow(it.key(), it.value());
+    m_latest.clear();
     m_inTransaction = false;
     m_urgent = false;
     if (!exec(m_db, "COMMIT")) {

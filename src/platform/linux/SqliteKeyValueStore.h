@@ -2,6 +2,8 @@
 
 #include "platform/KeyValueStore.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -39,6 +41,7 @@ public:
     void commitBatch() override;
     void beginDeferrableBatch() override;
     void flush() override;
+    void setLatestValue(const QString& key, const KeyValue& value) override;
 
     bool isPersistent() const { return m_persistent; }
     // Whether the integrity check ran when the file was opened (only after an unclean end).
@@ -51,6 +54,7 @@ private:
     void reportWriteError(const char* what) const;
     void begin(bool urgent);
     void commitTransaction();
+    void writeRow(const QString& key, const KeyValue& value);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;
@@ -59,6 +63,8 @@ private:
     int m_batchDepth = 0;
     bool m_inTransaction = false;
     bool m_urgent = false; // the open transaction holds more than deferrable batches
+    // Latest values that go in with the open transaction's commit.
+    QHash<QString, KeyValue> m_latest;
     double m_openedAt = 0.0;
     std::function<double()> m_monotonicSeconds;
     bool m_checkedAtOpen = false;

@@ -19,13 +19,16 @@ namespace {
 // Asked on the main thread: a server grabbed by another client must not hold it up for long.
 constexpr int kReplyTimeoutMs = 250;
 
-bool isKeyOrButtonPress(const xcb_generic_event_t* event, uint8_t xinputOpcode)
+// The server time of a raw key or button press (the two events share their head), or none.
+std::optional<uint32_t> pressTime(const xcb_generic_event_t* event, uint8_t xinputOpcode)
 {
     if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
-        return false;
+        return std::nullopt;
     const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-    return generic->extension == xinputOpcode
-        && (generic->event_type == XCB_INPUT_RAW_KEY_PRESS || generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS);
+    if (generic->extension != xinputOpcode
+        || (generic->event_type != XCB_INPUT_RAW_KEY_PRESS && generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS))
+        return std::nullopt;
+    return reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event)->time;
 }
 
 } // namespace
@@ -48,7 +51,7 @@ X11IdleDetector::X11IdleDetector(const QByteArray& display)
 
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
-                     [this] { drainEvents(); });
+                     [this] { readOnWake(); });
 }
 
 X11IdleDetector::~X11IdleDetector() = default;
@@ -88,17 +91,48 @@ void X11IdleDetector::selectRawEvents()
     m_xinputOpcode = xinput->major_opcode;
 }
 
+bool X11IdleDetector::isListening() const
+{
+    return m_notifier && m_notifier->isEnabled();
+}
+
 bool X11IdleDetector::isConnected() const
 {
     return m_connection->isUsable();
+}
+
+void X11IdleDetector::notePress(uint32_t serverMs) const
+{
+    const double now = bootClockSeconds();
+    if (!m_pressAnchor) {
+        m_pressAnchor = std::pair(serverMs, now);
+        m_lastInputAt = now;
+        return;
+    }
+    // Server milliseconds wrap after 49 days; the difference in 32 bits does not care.
+    const auto since = static_cast<int32_t>(serverMs - m_pressAnchor->first);
+    const double at = std::min(m_pressAnchor->second + since / 1000.0, now);
+    if (!m_lastInputAt || at > *m_lastInputAt)
+        m_lastInputAt = at;
+}
+
+void X11IdleDetector::readOnWake()
+{
+    // A press read as it arrives is placed by our own clock, and places those read later.
+    m_pressAnchor.reset();
+    const std::optional<double> before = m_lastInputAt;
+    drainEvents();
+    if (m_notifier && m_lastInputAt != before && m_connection->isUsable())
+        m_notifier->setEnabled(false);
 }
 
 void X11IdleDetector::drainEvents() const
 {
     if (m_connection->isUsable()) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
-            if (m_xinputOpcode && isKeyOrButtonPress(event, *m_xinputOpcode))
-                m_lastInputAt = bootClockSeconds();
+            if (m_xinputOpcode)
+                if (const std::optional<uint32_t> time = pressTime(event, *m_xinputOpcode))
+                    notePress(*time);
             std::free(event);
         }
     }
@@ -137,6 +171,9 @@ double X11IdleDetector::secondsSinceLastInput() const
         return idle;
     }
     drainEvents();
+    // Presses wake the program again, once.
+    if (m_notifier && !m_reportedBrokenConnection)
+        m_notifier->setEnabled(true);
     if (!m_lastInputAt && !m_noPressSince) {
         // No press seen since we started: the last one is at least that old, and at least as old
         // as the server's own idle time (which also counts motion, so it can only be shorter).

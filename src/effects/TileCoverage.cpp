@@ -1,0 +1,73 @@
+#include "effects/TileCoverage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+TileCoverage::TileCoverage(QSize size, int tile)
+    : m_size(size.expandedTo(QSize(0, 0)))
+    , m_tile(std::max(tile, 1))
+    , m_columns((m_size.width() + m_tile - 1) / m_tile)
+    , m_rows((m_size.height() + m_tile - 1) / m_tile)
+    , m_touched(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), 0)
+{
+}
+
+void TileCoverage::add(const QRectF& rect)
+{
+    if (!(rect.width() > 0) || !(rect.height() > 0) || m_columns == 0 || m_rows == 0)
+        return;
+    // NaN and far-off values clamp to the area's edges; a rectangle wholly outside touches nothing.
+    const auto column = [this](double x) { return std::clamp(std::floor(x / m_tile), -1.0, double(m_columns)); };
+    const auto row = [this](double y) { return std::clamp(std::floor(y / m_tile), -1.0, double(m_rows)); };
+    const double left = column(rect.left());
+    const double right = column(std::nextafter(rect.right(), rect.left()));
+    const double top = row(rect.top());
+    const double bottom = row(std::nextafter(rect.bottom(), rect.top()));
+    if (!(right >= 0) || !(bottom >= 0) || !(left < m_columns) || !(top < m_rows))
+        return;
+    const int x0 = std::max(static_cast<int>(left), 0);
+    const int x1 = std::min(static_cast<int>(right), m_columns - 1);
+    const int y0 = std::max(static_cast<int>(top), 0);
+    const int y1 = std::min(static_cast<int>(bottom), m_rows - 1);
+    for (int y = y0; y <= y1; ++y)
+        std::fill_n(m_touched.begin() + static_cast<std::ptrdiff_t>(y) * m_columns + x0, x1 - x0 + 1, char(1));
+    m_empty = false;
+}
+
+std::vector<QRect> TileCoverage::runs() const
+{
+    std::vector<QRect> out;
+    if (m_empty)
+        return out;
+    const QRect bounds(QPoint(0, 0), m_size);
+    for (int y = 0; y < m_rows; ++y) {
+        const char* row = m_touched.data() + static_cast<std::ptrdiff_t>(y) * m_columns;
+        for (int x = 0; x < m_columns;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < m_columns && row[end])
+                ++end;
+            out.push_back(QRect(x * m_tile, y * m_tile, (end - x) * m_tile, m_tile).intersected(bounds));
+            x = end;
+        }
+    }
+    return out;
+}
+
+QRegion TileCoverage::region() const
+{
+    // Runs come in y-x order without overlap, which is a region's own layout: set as they are,
+    // the rows are not merged into tall rectangles.
+    const std::vector<QRect> rects = runs();
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+} // namespace velmora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+#include <QtGlobal>
+
+#include <span>
+
+namespace velmora {
+
+// A window of the program's own above all others, which shows the pixels the program hands it and
+// lets every click through. Handing over a frame never waits for the window system: a surface
+// that animates many times a second wakes the program once per frame, not once per round trip.
+class OverlaySurface
+{
+public:
+    virtual ~OverlaySurface() = default;
+
+    // The window system's number for the window.
+    virtual quint32 windowNumber() const = 0;
+    // Position and size on the desktop, in device pixels.
+    virtual void setGeometry(const QRect& devicePixels) = 0;
+    virtual QRect geometry() const = 0;
+    // Shows the window above the others, without taking the focus; its pixels start transparent.
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    // Shows `rects` (device pixels inside the window) of `pixels`: rows of 32-bit premultiplied
+    // ARGB, `bytesPerLine` apart, starting at the window's top-left pixel.
+    virtual void present(const uchar* pixels, qsizetype bytesPerLine, std::span<const QRect> rects) = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,255 @@
+#include "platform/linux/X11OverlaySurface.h"
+
+#include "platform/linux/PlatformLog.h"
+#include "platform/linux/XcbConnection.h"
+
+#include <xcb/shape.h>
+#include <xcb/shm.h>
+#include <xcb/xcbext.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kAnswerTimeoutMs = 1000;
+// The shared segment holds a frame's repainted rectangles one after the other: an ordinary frame
+// of an edge effect fits, and the window never needs a segment of its whole size.
+constexpr std::size_t kSegmentBytes = std::size_t(2) << 20;
+
+const xcb_screen_t* screenOf(const XcbConnection& x)
+{
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(x.get())); it.rem; xcb_screen_next(&it))
+        if (it.data->root == x.root())
+            return it.data;
+    return nullptr;
+}
+
+xcb_visualid_t argbVisual(const xcb_screen_t& screen)
+{
+    for (auto depth = xcb_screen_allowed_depths_iterator(&screen); depth.rem; xcb_depth_next(&depth)) {
+        if (depth.data->depth != 32)
+            continue;
+        for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual))
+            if (visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.data->red_mask == 0xff0000
+                && visual.data->green_mask == 0x00ff00 && visual.data->blue_mask == 0x0000ff)
+                return visual.data->visual_id;
+    }
+    return XCB_NONE;
+}
+
+void setProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type, int format,
+                 const void* data, quint32 count)
+{
+    if (property != XCB_ATOM_NONE && type != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, quint8(format), count, data);
+}
+
+} // namespace
+
+std::unique_ptr<X11OverlaySurface> X11OverlaySurface::create(const QByteArray& display, const QRect& devicePixels)
+{
+    auto connection = std::make_unique<XcbConnection>(display);
+    if (!connection->isUsable() || !connection->extension(&xcb_shm_id) || !connection->extension(&xcb_shape_id))
+        return nullptr;
+    std::unique_ptr<X11OverlaySurface> surface(new X11OverlaySurface(std::move(connection)));
+    if (!surface->createWindow(devicePixels) || !surface->attachSegment())
+        return nullptr;
+    return surface;
+}
+
+X11OverlaySurface::X11OverlaySurface(std::unique_ptr<XcbConnection> connection) : m_connection(std::move(connection)) {}
+
+X11OverlaySurface::~X11OverlaySurface()
+{
+    releaseSegment();
+    xcb_connection_t* c = m_connection->get();
+    if (m_window != XCB_WINDOW_NONE)
+        xcb_destroy_window(c, m_window);
+    if (m_gc != XCB_NONE)
+        xcb_free_gc(c, m_gc);
+    if (m_colormap != XCB_NONE)
+        xcb_free_colormap(c, m_colormap);
+    xcb_flush(c);
+}
+
+bool X11OverlaySurface::createWindow(const QRect& devicePixels)
+{
+    xcb_connection_t* c = m_connection->get();
+    const xcb_screen_t* screen = screenOf(*m_connection);
+    const xcb_visualid_t visual = screen ? argbVisual(*screen) : XCB_NONE;
+    if (visual == XCB_NONE)
+        return false;
+    m_geometry = QRect(devicePixels.topLeft(), devicePixels.size().expandedTo(QSize(1, 1)));
+    m_colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, m_colormap, screen->root, visual);
+    m_window = xcb_generate_id(c);
+    // Transparent until the first frame; the window manager leaves it alone, so no frame of its
+    // own catches the clicks and it stays on every desktop.
+    const std::array<quint32, 4> values{0, 0, 1, m_colormap};
+    xcb_create_window(c, 32, m_window, screen->root, qint16(m_geometry.x()), qint16(m_geometry.y()),
+                      quint16(m_geometry.width()), quint16(m_geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+                      values.data());
+    // No input region at all: every click goes to the window beneath.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, m_window, 0, 0, 0,
+                         nullptr);
+
+    xcb_atom_t pidAtom = XCB_ATOM_NONE, nameAtom = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE, typeAtom = XCB_ATOM_NONE,
+               utility = XCB_ATOM_NONE;
+    const std::array<XcbConnection::AtomName, 5> atoms{{{&pidAtom, "_NET_WM_PID"},
+                                                        {&nameAtom, "_NET_WM_NAME"},
+                                                        {&utf8, "UTF8_STRING"},
+                                                        {&typeAtom, "_NET_WM_WINDOW_TYPE"},
+                                                        {&utility, "_NET_WM_WINDOW_TYPE_UTILITY"}}};
+    m_connection->internAtoms(atoms, kAnswerTimeoutMs);
+    static constexpr char kName[] = "Velmora";
+    static constexpr char kClass[] = "velmora\0velmora";
+    const quint32 pid = quint32(getpid());
+    setProperty(c, m_window, pidAtom, XCB_ATOM_CARDINAL, 32, &pid, 1);
+    setProperty(c, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, kName, sizeof(kName) - 1);
+    setProperty(c, m_window, nameAtom, utf8, 8, kName, sizeof(kName) - 1);
+    setProperty(c, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, kClass, sizeof(kClass));
+    setProperty(c, m_window, typeAtom, XCB_ATOM_ATOM, 32, &utility, 1);
+
+    m_gc = xcb_generate_id(c);
+    xcb_create_gc(c, m_gc, m_window, 0, nullptr);
+    xcb_flush(c);
+    return !xcb_connection_has_error(c);
+}
+
+void X11OverlaySurface::setGeometry(const QRect& devicePixels)
+{
+    const QRect geometry(devicePixels.topLeft(), devicePixels.size().expandedTo(QSize(1, 1)));
+    if (geometry == m_geometry)
+        return;
+    m_geometry = geometry;
+    const std::array<quint32, 4> values{quint32(geometry.x()), quint32(geometry.y()), quint32(geometry.width()),
+                                        quint32(geometry.height())};
+    xcb_configure_window(m_connection->get(), m_window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                             | XCB_CONFIG_WINDOW_HEIGHT,
+                         values.data());
+    xcb_flush(m_connection->get());
+
+}
+
+void X11OverlaySurface::show()
+{
+    xcb_connection_t* c = m_connection->get();
+    const quint32 above = XCB_STACK_MODE_ABOVE;
+    xcb_map_window(c, m_window);
+    xcb_configure_window(c, m_window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+}
+
+void X11OverlaySurface::hide()
+{
+    xcb_unmap_window(m_connection->get(), m_window);
+    xcb_flush(m_connection->get());
+    // A hidden surface holds no pixels; the next frame brings the segment back.
+    releaseSegment();
+}
+
+bool X11OverlaySurface::attachSegment()
+{
+    if (m_memory)
+        return true;
+    if (m_segmentFailed)
+        return false;
+    const int id = shmget(IPC_PRIVATE, kSegmentBytes, IPC_CREAT | 0600);
+    void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+    bool attached = false;
+    if (memory != reinterpret_cast<void*>(-1)) {
+        xcb_connection_t* c = m_connection->get();
+        m_segment = xcb_generate_id(c);
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, m_segment, quint32(id), 0)));
+        attached = !error && !xcb_connection_has_error(c);
+    }
+    // Once both sides have it attached (or it failed), the segment goes when the last one lets go.
+    if (id >= 0)
+        shmctl(id, IPC_RMID, nullptr);
+    if (!attached) {
+        if (memory != reinterpret_cast<void*>(-1))
+            shmdt(memory);
+        m_segment = 0;
+        m_segmentFailed = true;
+        static bool reported = false; // once per run: every overlay window would say it again
+        if (!std::exchange(reported, true))
+            qCWarning(lcPlatform).noquote()
+                << QStringLiteral("[SAN-OVERLAY] no shared memory with the X server for an overlay window");
+        return false;
+    }
+    m_memory = static_cast<uchar*>(memory);
+    return true;
+}
+
+void X11OverlaySurface::releaseSegment()
+{
+    if (!m_memory)
+        return;
+    awaitLastFrame();
+    xcb_shm_detach(m_connection->get(), m_segment);
+    xcb_flush(m_connection->get());
+    shmdt(m_memory);
+    m_memory = nullptr;
+    m_segment = 0;
+}
+
+void X11OverlaySurface::awaitLastFrame()
+{
+    if (!m_answerPending)
+        return;
+    m_answerPending = false;
+    std::free(m_connection->waitForReply(m_pendingAnswer, kAnswerTimeoutMs));
+}
+
+void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std::span<const QRect> rects)
+{
+    xcb_connection_t* c = m_connection->get();
+    if (xcb_connection_has_error(c) || rects.empty() || !attachSegment())
+        return;
+    awaitLastFrame();
+    // Errors of earlier frames would pile up unread.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+        std::free(event);
+    // Each rectangle goes into the segment as an image of its own, one after the other; a frame
+    // larger than the segment goes in parts, waiting for the server to read each full segment.
+    const QRect bounds(QPoint(0, 0), m_geometry.size());
+    std::size_t used = 0;
+    for (const QRect& rect : rects) {
+        const QRect whole = rect.intersected(bounds);
+        const int rowsPerPart = std::max(1, int(kSegmentBytes / (std::size_t(std::max(whole.width(), 1)) * 4)));
+        for (int top = whole.top(); top <= whole.bottom(); top += rowsPerPart) {
+            const QRect r(whole.left(), top, whole.width(), std::min(rowsPerPart, whole.bottom() - top + 1));
+            const std::size_t bytes = std::size_t(r.width()) * std::size_t(r.height()) * 4;
+            if (used + bytes > kSegmentBytes) {
+                m_pendingAnswer = xcb_get_input_focus(c).sequence;
+                m_answerPending = true;
+                awaitLastFrame();
+                used = 0;
+            }
+            uchar* into = m_memory + used;
+            for (int y = 0; y < r.height(); ++y)
+                std::memcpy(into + std::size_t(y) * std::size_t(r.width()) * 4,
+                            pixels + (r.top() + y) * bytesPerLine + r.left() * 4, std::size_t(r.width()) * 4);
+            xcb_shm_put_image(c, m_window, m_gc, quint16(r.width()), quint16(r.height()), 0, 0, quint16(r.width()),
+                              quint16(r.height()), qint16(r.x()), qint16(r.y()), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              m_segment, quint32(used));
+            used += bytes;
+        }
+    }
+    m_pendingAnswer = xcb_get_input_focus(c).sequence;
+    m_answerPending = true;
+    xcb_flush(c);
+}
+
+} // namespace velmora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/OverlaySurface.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+#include <xcb/xcb.h>
+
+namespace velmora {
+
+class XcbConnection;
+
+// An overlay surface on X11: an unmanaged 32-bit window with an empty input shape on a
+// connection of its own, filled from a small shared-memory segment. After each frame the surface asks
+// the server a question and does not wait for the answer: by the next frame it is in the
+// socket, and it proves the server has read the segment, so the next frame can be written into
+// it. Nothing listens on the connection in between, so a frame costs no wake-up beyond its own.
+class X11OverlaySurface final : public OverlaySurface
+{
+public:
+    // Null when the server cannot show such a window here (no 32-bit visual, no shared memory
+    // or no shape extension).
+    static std::unique_ptr<X11OverlaySurface> create(const QByteArray& display, const QRect& devicePixels);
+    ~X11OverlaySurface() override;
+
+    quint32 windowNumber() const override { return m_window; }
+    void setGeometry(const QRect& devicePixels) override;
+    QRect geometry() const override { return m_geometry; }
+    void show() override;
+    void hide() override;
+    void present(const uchar* pixels, qsizetype bytesPerLine, std::span<const QRect> rects) override;
+
+private:
+    explicit X11OverlaySurface(std::unique_ptr<XcbConnection> connection);
+    bool createWindow(const QRect& devicePixels);
+    bool attachSegment();
+    void releaseSegment();
+    // Waits (rarely: the answer is normally there already) until the server has read the frame
+    // handed over last.
+    void awaitLastFrame();
+
+    std::unique_ptr<XcbConnection> m_connection;
+    QRect m_geometry;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_colormap_t m_colormap = XCB_NONE;
+    xcb_gcontext_t m_gc = XCB_NONE;
+    // The segment, attached while the window is shown.
+    quint32 m_segment = 0;
+    uchar* m_memory = nullptr;
+    bool m_segmentFailed = false;
+    unsigned int m_pendingAnswer = 0;
+    bool m_answerPending = false;
+};
+
+} // namespace velmora

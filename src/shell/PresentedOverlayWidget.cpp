@@ -1,0 +1,96 @@
+#include "shell/PresentedOverlayWidget.h"
+
+#include "platform/OverlaySurface.h"
+
+#include <QBackingStore>
+#include <QImage>
+#include <QPaintEvent>
+
+#include <vector>
+
+namespace velmora {
+
+PresentedOverlayWidget::PresentedOverlayWidget(std::unique_ptr<OverlaySurface> surface, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), m_surface(std::move(surface))
+{
+    // Shown as far as Qt knows (children animate, repaints reach the buffer), never mapped by Qt.
+    setAttribute(Qt::WA_DontShowOnScreen);
+}
+
+PresentedOverlayWidget::~PresentedOverlayWidget() = default;
+
+bool PresentedOverlayWidget::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A repaint of this window, asked with update() or repaint(), ends here: the top-level is
+    // painted first and is handed the whole repainted region.
+    if (event->type() == QEvent::UpdateRequest)
+        presentPainted();
+    return handled;
+}
+
+void PresentedOverlayWidget::paintEvent(QPaintEvent* event)
+{
+    m_painted += event->region();
+}
+
+void PresentedOverlayWidget::presentPainted()
+{
+    if (m_painted.isEmpty())
+        return;
+    const QRegion painted = std::exchange(m_painted, QRegion());
+    QBackingStore* store = backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const qreal dpr = image->devicePixelRatio();
+    const QRect bounds = image->rect();
+    std::vector<QRect> rects;
+    rects.reserve(std::size_t(painted.rectCount()));
+    for (const QRect& r : painted) {
+        const QRect px = QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect().intersected(bounds);
+        if (!px.isEmpty())
+            rects.push_back(px);
+    }
+    if (!rects.empty())
+        m_surface->present(image->constBits(), image->bytesPerLine(), rects);
+}
+
+void PresentedOverlayWidget::followGeometry()
+{
+    const qreal dpr = devicePixelRatio();
+    m_surface->setGeometry(QRectF(QPointF(geometry().topLeft()) * dpr, QSizeF(geometry().size()) * dpr).toAlignedRect());
+}
+
+void PresentedOverlayWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followGeometry();
+    m_surface->show();
+    // The surface starts transparent: the first frame is the whole window.
+    update();
+}
+
+void PresentedOverlayWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_surface->hide();
+    m_painted = QRegion();
+}
+
+void PresentedOverlayWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    followGeometry();
+}
+
+void PresentedOverlayWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followGeometry();
+}
+
+} // namespace velmora

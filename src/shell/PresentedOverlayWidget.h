@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+
+namespace velmora {
+
+class OverlaySurface;
+
+// The top-level widget of an overlay window whose pixels an overlay surface shows. Qt paints the
+// widget and its children into the widget's buffer as for any shown window, but never maps a
+// window for it and never sends the buffer to the screen itself, which would make every frame
+// wait for the window system; after each repaint the repainted rectangles go to the surface.
+// Main thread.
+class PresentedOverlayWidget final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PresentedOverlayWidget(std::unique_ptr<OverlaySurface> surface, Qt::WindowFlags flags);
+    ~PresentedOverlayWidget() override;
+
+    OverlaySurface& surface() const { return *m_surface; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void followGeometry();
+    void presentPainted();
+
+    std::unique_ptr<OverlaySurface> m_surface;
+    QRegion m_painted; // what the repaint under way has painted, in the widget's coordinates
+};
+
+} // namespace velmora

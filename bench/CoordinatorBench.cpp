@@ -36,10 +36,15 @@ struct Rig
         static TimeZoneFollower timeZone;
         if (fullHistory)
             bench::writeTwoWeeksOfReadings(dir.path(), kNow);
-        coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
-            clock, defaults, idle, media, screen, frontmost, nullptr,
-            std::make_unique<FileHistoryStore>(dir.path(), clock), nullptr,
-            std::make_shared<InMemoryAppUsageStore>()});
+        coordinator = std::make_unique<SanCoordinator>(
+            SanCoordinator::Services{.clock = clock,
+                                     .defaults = defaults,
+                                     .idle = idle,
+                                     .media = media,
+                                     .screenEvents = screen,
+                                     .frontmost = frontmost,
+                                     .history = std::make_unique<FileHistoryStore>(dir.path(), clock),
+                                     .appUsageStore = std::make_shared<InMemoryAppUsageStore>()});
         coordinator->immersionTimer()->stop();
         if (coordinator->appUsageTracker())
             coordinator->appUsageTracker()->stop();

@@ -13,12 +13,17 @@
 #include "dashboard/OrbGeometry.h"
 #include "dashboard/SanCardView.h"
 #include "dashboard/V3SanOrbView.h"
+#include "effects/SanPerfLog.h"
+#include "effects/SanRenderDiagnostics.h"
 #include "effects/SystemRandomSource.h"
+#include "effects/TentacleField.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
+#include "platform/linux/SteadyClock.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -34,21 +39,48 @@ namespace {
 
 constexpr double kNow = 1741341600.0; // 2025-03-07 10:00 UTC
 
+// What the centre eye runs on, as in the program: the given steady clock, the kernel's random
+// source, and collectors that stay off.
+struct EyeSources
+{
+    explicit EyeSources(MonotonicClock& clock) : clock(clock), perfLog(false, clock, cpu, [](const QString&) {}) {}
+
+    CenterEyeView::Services services()
+    {
+        RandomSource& random = SystemRandomSource::forThisThread();
+        return CenterEyeView::Services{
+            .clock = &clock,
+            .random = &random,
+            .field = TentacleField::Services::writingToLog(random, clock, perfLog, diagnostics)};
+    }
+
+    MonotonicClock& clock;
+    FakeProcessCpuUsage cpu;
+    SanPerfLog perfLog;
+    SanRenderDiagnostics diagnostics{false, [](const QString&) {}};
+};
+
 // A home page on a coordinator with in-memory stores and fake sensors.
 struct PageRig
 {
     PageRig()
     {
         qputenv("SAN_IDLE_DIAG", "0");
-        coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
-            clock, defaults, idle, media, screen, frontmost, nullptr, std::make_unique<InMemoryHistoryStore>(),
-            nullptr, std::make_shared<InMemoryAppUsageStore>()});
+        coordinator = std::make_unique<SanCoordinator>(
+            SanCoordinator::Services{.clock = clock,
+                                     .defaults = defaults,
+                                     .idle = idle,
+                                     .media = media,
+                                     .screenEvents = screen,
+                                     .frontmost = frontmost,
+                                     .history = std::make_unique<InMemoryHistoryStore>(),
+                                     .appUsageStore = std::make_shared<InMemoryAppUsageStore>()});
         coordinator->immersionTimer()->stop();
         if (coordinator->appUsageTracker())
             coordinator->appUsageTracker()->stop();
         SanCoordinatorTestAccess(*coordinator).debugSetSan(72);
         SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(12307);
-        page = std::make_unique<HomePage>(*coordinator, visibility, clock);
+        page = std::make_unique<HomePage>(*coordinator, visibility, clock, eye.services());
         page->resize(1280, 880);
         QCoreApplication::processEvents();
     }
@@ -60,6 +92,8 @@ struct PageRig
     FakeScreenEventSource screen;
     FakeFrontmostAppSource frontmost;
     MainWindowVisibility visibility;
+    SteadyClock steady;
+    EyeSources eye{steady};
     std::unique_ptr<SanCoordinator> coordinator;
     std::unique_ptr<HomePage> page;
 };
@@ -97,10 +131,8 @@ BENCHMARK(BM_OrbFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 void BM_CenterEyeFrame(benchmark::State& state)
 {
     FakeMonotonicClock clock(100);
-    CenterEyeView::Services services = CenterEyeView::Services::production();
-    services.clock = &clock;
-    services.field.sim.clock = &clock;
-    CenterEyeView eye(services, nullptr);
+    EyeSources sources(clock);
+    CenterEyeView eye(sources.services());
     eye.resize(300, 300);
     eye.setViewSize(300);
     eye.setSan(double(state.range(1)));

@@ -77,9 +77,9 @@ public:
         ScreenEventSource& screenEvents;
         FrontmostAppSource& frontmost;
         BrowserURLDetector* browser = nullptr;
-        std::unique_ptr<SanHistoryStoring> history;
-        std::unique_ptr<SettingsStorage> settingsStore;
-        std::shared_ptr<AppUsageStoring> appUsageStore;
+        std::unique_ptr<SanHistoryStoring> history = nullptr;
+        std::unique_ptr<SettingsStorage> settingsStore = nullptr;
+        std::shared_ptr<AppUsageStoring> appUsageStore = nullptr;
     };
 
     static constexpr double kFullDrainSeconds = 14400.0; // four weighted hours take SAN to 0

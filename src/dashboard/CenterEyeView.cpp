@@ -3,9 +3,8 @@
 #include "dashboard/CenterEyeModel.h"
 #include "dashboard/detail/FrameDiff.h"
 #include "dashboard/detail/PaintRatio.h"
-#include "effects/SystemRandomSource.h"
 #include "effects/TentacleGenerator.h"
-#include "platform/linux/SteadyClock.h"
+#include "platform/MonotonicClock.h"
 #include "ui_kit/RegionPaint.h"
 
 #include <QPaintEvent>
@@ -42,17 +41,6 @@ TentacleFieldParams eyeParams(std::vector<Branch> branches)
 }
 
 } // namespace
-
-CenterEyeView::Services CenterEyeView::Services::production()
-{
-    Services s;
-    s.clock = &SteadyClock::shared();
-    s.random = &SystemRandomSource::forThisThread();
-    s.field = TentacleField::Services::production();
-    return s;
-}
-
-CenterEyeView::CenterEyeView(QWidget* parent) : CenterEyeView(Services::production(), parent) {}
 
 CenterEyeView::CenterEyeView(Services services, QWidget* parent)
     : QWidget(parent)

@@ -38,16 +38,14 @@ public:
         MonotonicClock* clock = nullptr;
         RandomSource* random = nullptr;
         TentacleField::Services field;
-
-        static Services production();
     };
 
     static constexpr double kScaleAnimationMs = 500;
     // The side of the tiles a frame's change is counted in, in device pixels.
     static constexpr int kChangeTile = 16;
 
-    explicit CenterEyeView(QWidget* parent = nullptr);
-    CenterEyeView(Services services, QWidget* parent);
+    // The tentacles time themselves by `services.clock` and draw from `services.random`.
+    explicit CenterEyeView(Services services, QWidget* parent = nullptr);
     ~CenterEyeView() override;
 
     void setViewSize(double size);

@@ -69,7 +69,8 @@ QDateTime localTime(double unixSeconds)
 
 } // namespace
 
-HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility, const Clock& clock, QWidget* parent)
+HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility, const Clock& clock,
+                   CenterEyeView::Services eye, QWidget* parent)
     : QWidget(parent)
     , m_coordinator(coordinator)
     , m_visibility(visibility)
@@ -110,7 +111,7 @@ HomePage::HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility
         style.backgroundIconExtraTop = f.extraTop;
         m_cards[index(f.card)] = new V3Card(style, m_sheet);
     }
-    m_sanCard = new SanCardView;
+    m_sanCard = new SanCardView(std::move(eye));
     m_sanCard->setImmersionSource([this] { return m_coordinator.todayImmersionSeconds(); });
     setCardContent(HomeCard::sanity, m_sanCard);
     m_curveCard = new SanCurveCard;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppUsageEntry.h"
+#include "dashboard/CenterEyeView.h"
 #include "dashboard/HomeLayout.h"
 #include "dashboard/RitualBook.h"
 #include "ui_kit/LayerCache.h"
@@ -43,9 +44,9 @@ class HomePage final : public QWidget
     Q_OBJECT
 
 public:
-    // The references must outlive the page.
+    // The references must outlive the page. The SAN card's centre eye is built on `eye`.
     HomePage(SanCoordinator& coordinator, MainWindowVisibility& visibility, const Clock& clock,
-             QWidget* parent = nullptr);
+             CenterEyeView::Services eye, QWidget* parent = nullptr);
     ~HomePage() override;
 
     // Puts `content` (the page takes ownership) into a card, in place of what it held. Cards

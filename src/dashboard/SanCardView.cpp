@@ -107,12 +107,12 @@ void drawGlowText(QPainter& p, const TextRun& run, const QColor& color, const QC
 
 } // namespace
 
-SanCardView::SanCardView(QWidget* parent) : QWidget(parent)
+SanCardView::SanCardView(CenterEyeView::Services eye, QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_stateLabel = plainLabel(SanCardModel::stateLabel(m_state), QFont(), V3Palette::inkMuted(), nullptr);
     m_head = new V3CardHead(nullptr, QStringLiteral("Sanity"), QStringLiteral("当 前 SAN 值"), m_stateLabel, this);
-    m_eye = new CenterEyeView(this);
+    m_eye = new CenterEyeView(std::move(eye), this);
     m_eye->setViewSize(2 * m_orbSize);
     m_orb = new V3SanOrbView(this);
     m_textLayer = new PaintLayer([this](QPainter& p, const QRegion& exposed) { paintText(p, exposed); }, this);

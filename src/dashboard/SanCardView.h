@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SanState.h"
+#include "dashboard/CenterEyeView.h"
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/TextBox.h"
 
@@ -13,7 +14,6 @@ class QLabel;
 
 namespace velmora {
 
-class CenterEyeView;
 class OnScreenTimer;
 class PaintLayer;
 class V3CardHead;
@@ -33,7 +33,8 @@ class SanCardView final : public QWidget, public TextBoxSource
 public:
     static constexpr int kClockIntervalMs = 1000;
 
-    explicit SanCardView(QWidget* parent = nullptr);
+    // The centre eye behind the orb is built on `eye`.
+    explicit SanCardView(CenterEyeView::Services eye, QWidget* parent = nullptr);
 
     void setSan(double san);
     void setState(SanState state);

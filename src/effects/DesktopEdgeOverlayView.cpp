@@ -20,13 +20,14 @@ constexpr double kGlitchDuration = 30.0;
 } // namespace
 
 DesktopEdgeOverlayView::DesktopEdgeOverlayView(Params params, ThemedOverlayState& state, MonotonicClock& clock,
+                                               const TentacleField::Services& tentacles,
                                                SanPerfLog& perfLog, RandomSource& random, QWidget* parent)
     : OverlayView(state, params.retreatDuration, params.screenSize, parent)
     , m_params(params)
     , m_perfLog(perfLog)
     , m_random(random)
 {
-    installField(m_params.theme, clock, m_params.glow, m_params.duration, m_params.themeColor,
+    installField(m_params.theme, clock, tentacles, m_params.glow, m_params.duration, m_params.themeColor,
                  QStringLiteral("screen-edge-full"));
 }
 

@@ -27,7 +27,8 @@ public:
     };
 
     // `random` draws the layout; it must outlive the view.
-    DesktopEdgeOverlayView(Params params, ThemedOverlayState& state, MonotonicClock& clock, SanPerfLog& perfLog,
+    DesktopEdgeOverlayView(Params params, ThemedOverlayState& state, MonotonicClock& clock,
+                           const TentacleField::Services& tentacles, SanPerfLog& perfLog,
                            RandomSource& random, QWidget* parent = nullptr);
 
     const Params& params() const { return m_params; }

@@ -48,11 +48,11 @@ public:
         SanPerfLog& perfLog;
         SanRenderDiagnostics& renderDiagnostics;
         // Makes the view the rift window shows; empty: the window shows nothing.
-        std::function<std::unique_ptr<QWidget>(RiftViewState&)> makeCanvas;
+        std::function<std::unique_ptr<QWidget>(RiftViewState&)> makeCanvas = {};
         // True while the screen is locked: no rifts. Empty: never.
-        std::function<bool()> screenLocked;
+        std::function<bool()> screenLocked = {};
         // True while the program's windows are hidden: updates only record. Empty: never.
-        std::function<bool()> appHidden;
+        std::function<bool()> appHidden = {};
     };
 
     static constexpr int maxConcurrent = 1;

@@ -46,7 +46,8 @@ TentacleFieldParams OverlayView::tentacleParams(std::vector<Branch> branches, do
     return p;
 }
 
-void OverlayView::installField(SanSettings::ThemeKind theme, MonotonicClock& clock, bool glow, double duration,
+void OverlayView::installField(SanSettings::ThemeKind theme, MonotonicClock& clock,
+                               const TentacleField::Services& tentacles, bool glow, double duration,
                                SanSettings::ThemeColor color, const QString& tentacleTag)
 {
     m_theme = theme;
@@ -75,7 +76,7 @@ void OverlayView::installField(SanSettings::ThemeKind theme, MonotonicClock& clo
         break;
     }
     case SanSettings::ThemeKind::tentacle: {
-        auto* f = new TentacleField(clock, TentacleField::Services::production(), this);
+        auto* f = new TentacleField(clock, tentacles, this);
         f->setParams(tentacleParams({}, duration, color, tentacleTag));
         m_field = f;
         break;

@@ -4,6 +4,7 @@
 #include "effects/Branch.h"
 #include "effects/GlitchElement.h"
 #include "effects/PixelParticle.h"
+#include "effects/TentacleField.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -16,7 +17,6 @@ namespace velmora {
 class EffectField;
 class MonotonicClock;
 class ThemedOverlayState;
-struct TentacleFieldParams;
 
 // The root of an overlay window: one theme field filling a fixed-size, click-through view that
 // retracts when the shared overlay state says so. Subclasses fill the field's elements once, the
@@ -41,8 +41,9 @@ public:
 protected:
     OverlayView(ThemedOverlayState& state, double retreatDuration, QSize size, QWidget* parent);
 
-    // Builds the theme's field as a child filling the view.
-    void installField(SanSettings::ThemeKind theme, MonotonicClock& clock, bool glow, double duration,
+    // Builds the theme's field as a child filling the view; a tentacle field draws from `tentacles`.
+    void installField(SanSettings::ThemeKind theme, MonotonicClock& clock,
+                      const TentacleField::Services& tentacles, bool glow, double duration,
                       SanSettings::ThemeColor color, const QString& tentacleTag);
     // Hands generated elements to the field under a fresh token.
     void presentElements(std::vector<Branch> branches, std::vector<PixelParticle> pixels,

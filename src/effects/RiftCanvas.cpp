@@ -9,9 +9,9 @@
 namespace velmora {
 
 RiftCanvas::RiftCanvas(RiftViewState& state, Clock& clock, MonotonicClock& animationClock,
-                       RandomSource& layoutRandom, SanRenderDiagnostics& renderDiagnostics, QWidget* parent)
+                       RandomSource& layoutRandom, TentacleField::Services eyeFields, QWidget* parent)
     : QWidget(parent), m_state(state), m_clock(clock), m_animationClock(animationClock), m_layoutRandom(layoutRandom),
-      m_renderDiagnostics(renderDiagnostics), m_layer(new NonTentacleRiftLayer(clock, this))
+      m_eyeFields(std::move(eyeFields)), m_layer(new NonTentacleRiftLayer(clock, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -59,7 +59,7 @@ void RiftCanvas::sync()
     for (const Rift& rift : m_state.rifts()) {
         if (rift.theme != SanSettings::ThemeKind::tentacle || m_eyes.contains(rift.id))
             continue;
-        auto* eye = new RiftTentacleEyeView(rift, m_clock, m_animationClock, m_layoutRandom, m_renderDiagnostics, this);
+        auto* eye = new RiftTentacleEyeView(rift, m_clock, m_animationClock, m_layoutRandom, m_eyeFields, this);
         eye->raise();
         eye->show();
         m_eyes.insert(rift.id, eye);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/Rift.h"
+#include "effects/TentacleField.h"
 
 #include <QHash>
 #include <QUuid>
@@ -14,7 +15,6 @@ class NonTentacleRiftLayer;
 class RandomSource;
 class RiftTentacleEyeView;
 class RiftViewState;
-class SanRenderDiagnostics;
 
 // What the rift window shows: the tendril and pixel rifts in one layer (absent while there are
 // none) and, above it, one eye view per tentacle rift. It follows the view state; an eye is kept
@@ -25,9 +25,9 @@ class RiftCanvas final : public QWidget
     Q_OBJECT
 
 public:
-    // The eyes' tentacle fields report to `renderDiagnostics`.
+    // The eyes' tentacle fields draw from and report to `eyeFields`.
     RiftCanvas(RiftViewState& state, Clock& clock, MonotonicClock& animationClock, RandomSource& layoutRandom,
-               SanRenderDiagnostics& renderDiagnostics, QWidget* parent = nullptr);
+               TentacleField::Services eyeFields, QWidget* parent = nullptr);
     ~RiftCanvas() override;
 
     NonTentacleRiftLayer& layer() const { return *m_layer; }
@@ -45,7 +45,7 @@ private:
     Clock& m_clock;
     MonotonicClock& m_animationClock;
     RandomSource& m_layoutRandom;
-    SanRenderDiagnostics& m_renderDiagnostics;
+    TentacleField::Services m_eyeFields;
     NonTentacleRiftLayer* m_layer; // child
     QHash<QUuid, RiftTentacleEyeView*> m_eyes; // children
 };

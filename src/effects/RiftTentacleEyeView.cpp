@@ -40,7 +40,7 @@ int milliseconds(double seconds)
 } // namespace
 
 RiftTentacleEyeView::RiftTentacleEyeView(const Rift& rift, Clock& clock, MonotonicClock& animationClock,
-                                         RandomSource& layoutRandom, SanRenderDiagnostics& renderDiagnostics,
+                                         RandomSource& layoutRandom, const TentacleField::Services& fieldServices,
                                          QWidget* parent)
     : QWidget(parent), m_rift(rift), m_clock(clock), m_animationClock(animationClock),
       m_shownAt(animationClock.seconds())
@@ -51,9 +51,7 @@ RiftTentacleEyeView::RiftTentacleEyeView(const Rift& rift, Clock& clock, Monoton
     setGeometry(squareFor(rift));
 
     const double side = sideFor(rift);
-    TentacleField::Services fieldServices = TentacleField::Services::production();
-    fieldServices.renderDiagnostics = &renderDiagnostics;
-    m_tentacles = std::make_unique<TentacleField>(animationClock, std::move(fieldServices));
+    m_tentacles = std::make_unique<TentacleField>(animationClock, fieldServices);
     TentacleFieldParams params;
     params.branches = TentacleGenerator::makeRadialBranches(layoutRandom, branchCount, std::nullopt, side);
     params.duration = rift.life;

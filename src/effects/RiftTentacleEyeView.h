@@ -2,6 +2,7 @@
 
 #include "effects/FrameTicker.h"
 #include "effects/Rift.h"
+#include "effects/TentacleField.h"
 
 #include <QImage>
 #include <QWidget>
@@ -15,8 +16,6 @@ namespace velmora {
 class Clock;
 class MonotonicClock;
 class RandomSource;
-class SanRenderDiagnostics;
-class TentacleField;
 
 // A tentacle rift: eight simulated tentacles radiating from the rift's centre and an octopus eye
 // over them that blinks twice, at 35 % and 70 % of the rift's life. The view covers a square of
@@ -46,9 +45,9 @@ public:
     static constexpr double shrinkDuration = 0.7;
 
     // `clock` places the rift's life; `animationClock` runs the tentacles and the growth;
-    // `layoutRandom` draws the tentacles' layout; the tentacle field reports to `renderDiagnostics`.
+    // `layoutRandom` draws the tentacles' layout; the tentacle field draws from `fieldServices`.
     RiftTentacleEyeView(const Rift& rift, Clock& clock, MonotonicClock& animationClock, RandomSource& layoutRandom,
-                        SanRenderDiagnostics& renderDiagnostics, QWidget* parent = nullptr);
+                        const TentacleField::Services& fieldServices, QWidget* parent = nullptr);
     ~RiftTentacleEyeView() override;
 
     const Rift& rift() const { return m_rift; }

@@ -4,8 +4,6 @@
 #include "effects/EffectsLog.h"
 #include "platform/MonotonicClock.h"
 #include "platform/ProcessCpuUsage.h"
-#include "platform/linux/ProcessCpuSampler.h"
-#include "platform/linux/SteadyClock.h"
 
 #include <QStringList>
 
@@ -20,14 +18,10 @@ SanPerfLog::SanPerfLog(bool enabled, MonotonicClock& clock, ProcessCpuUsage& cpu
     connect(&m_timer, &QTimer::timeout, this, &SanPerfLog::flush);
 }
 
-SanPerfLog& SanPerfLog::shared()
+std::unique_ptr<SanPerfLog> SanPerfLog::writingToLog(MonotonicClock& clock, ProcessCpuUsage& cpu)
 {
-    // Created on first use and never destroyed: its timer must not outlive the event loop's end
-    // in a static destructor.
-    static ProcessCpuSampler* cpu = new ProcessCpuSampler;
-    static SanPerfLog* log = new SanPerfLog(enabledByEnvironment(), SteadyClock::shared(), *cpu,
-                                            [](const QString& line) { qCInfo(lcEffectsPerf).noquote() << line; });
-    return *log;
+    return std::make_unique<SanPerfLog>(enabledByEnvironment(), clock, cpu,
+                                        [](const QString& line) { qCInfo(lcEffectsPerf).noquote() << line; });
 }
 
 bool SanPerfLog::enabledByEnvironment() { return qgetenv("SAN_PERF_LOG") == "1"; }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velmora {
@@ -40,8 +41,8 @@ public:
 
     SanPerfLog(bool enabled, MonotonicClock& clock, ProcessCpuUsage& cpu, Sink sink);
 
-    // The process-wide collector, switched by the environment, writing to the log.
-    static SanPerfLog& shared();
+    // A collector switched by the environment, writing to the effects' log.
+    static std::unique_ptr<SanPerfLog> writingToLog(MonotonicClock& clock, ProcessCpuUsage& cpu);
     // True when SAN_PERF_LOG is exactly "1".
     static bool enabledByEnvironment();
 

@@ -19,12 +19,10 @@ SanRenderDiagnostics::SanRenderDiagnostics(bool enabled, Sink sink) : m_enabled(
     connect(&m_timer, &QTimer::timeout, this, &SanRenderDiagnostics::flush);
 }
 
-SanRenderDiagnostics& SanRenderDiagnostics::shared()
+std::unique_ptr<SanRenderDiagnostics> SanRenderDiagnostics::writingToLog()
 {
-    // Created on first use and never destroyed, like the process it watches.
-    static SanRenderDiagnostics* diagnostics = new SanRenderDiagnostics(
+    return std::make_unique<SanRenderDiagnostics>(
         enabledByEnvironment(), [](const QString& line) { qCInfo(lcEffectsRender).noquote() << line; });
-    return *diagnostics;
 }
 
 bool SanRenderDiagnostics::enabledByEnvironment() { return qgetenv("SAN_RENDER_DIAG") == "1"; }

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -50,8 +51,8 @@ public:
 
     SanRenderDiagnostics(bool enabled, Sink sink);
 
-    // The process-wide collector, switched by the environment, writing to the log.
-    static SanRenderDiagnostics& shared();
+    // A collector switched by the environment, writing to the effects' log.
+    static std::unique_ptr<SanRenderDiagnostics> writingToLog();
     // True when SAN_RENDER_DIAG is exactly "1".
     static bool enabledByEnvironment();
 

@@ -20,7 +20,8 @@ public:
         double retreatDuration = 1.5;
     };
 
-    TentacleEdgeWrapper(Params params, ThemedOverlayState& state, MonotonicClock& clock, QWidget* parent = nullptr);
+    TentacleEdgeWrapper(Params params, ThemedOverlayState& state, MonotonicClock& clock,
+                        const TentacleField::Services& tentacles, QWidget* parent = nullptr);
 
     const std::vector<Branch>& branches() const { return m_branches; }
 

@@ -28,12 +28,14 @@ QString point(QPointF p) { return QLatin1Char('(') + fixed(p.x(), 1) + QLatin1Ch
 
 } // namespace
 
-TentacleField::Services TentacleField::Services::production()
+TentacleField::Services TentacleField::Services::writingToLog(RandomSource& random, const MonotonicClock& clock,
+                                                              SanPerfLog& perfLog,
+                                                              SanRenderDiagnostics& renderDiagnostics)
 {
     Services s;
-    s.sim = TentacleSim::Services::production();
-    s.perfLog = &SanPerfLog::shared();
-    s.renderDiagnostics = &SanRenderDiagnostics::shared();
+    s.sim = TentacleSim::Services::writingToLog(random, clock, perfLog);
+    s.perfLog = &perfLog;
+    s.renderDiagnostics = &renderDiagnostics;
     s.log = [](const QString& line) { qCInfo(lcEffectsPerf).noquote() << line; };
     return s;
 }

@@ -56,7 +56,9 @@ public:
         // The "[SAN-JUMP]" lines.
         std::function<void(const QString& line)> log;
 
-        static Services production();
+        // The given sources and collectors, with the lines written to the effects' log.
+        static Services writingToLog(RandomSource& random, const MonotonicClock& clock, SanPerfLog& perfLog,
+                                     SanRenderDiagnostics& renderDiagnostics);
     };
 
     TentacleField(MonotonicClock& clock, Services services, QWidget* parent = nullptr);

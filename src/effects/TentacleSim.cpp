@@ -4,9 +4,7 @@
 #include "effects/Branch.h"
 #include "effects/EffectsLog.h"
 #include "effects/SanPerfLog.h"
-#include "effects/SystemRandomSource.h"
 #include "platform/MonotonicClock.h"
-#include "platform/linux/SteadyClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +22,14 @@ constexpr double kTick = 1.0 / 60.0;
 
 } // namespace
 
-TentacleSim::Services TentacleSim::Services::production()
+TentacleSim::Services TentacleSim::Services::writingToLog(RandomSource& random, const MonotonicClock& clock,
+                                                          SanPerfLog& perfLog)
 {
     static const bool perf = qgetenv("SAN_TENTACLE_PERF") == "1";
     Services s;
-    s.random = &SystemRandomSource::forThisThread();
-    s.perfLog = &SanPerfLog::shared();
-    s.clock = &SteadyClock::shared();
+    s.random = &random;
+    s.perfLog = &perfLog;
+    s.clock = &clock;
     s.tentaclePerf = perf;
     s.log = [](const QString& line) { qCInfo(lcEffectsPerf).noquote() << line; };
     return s;

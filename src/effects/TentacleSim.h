@@ -31,9 +31,9 @@ public:
         bool tentaclePerf = false;
         std::function<void(const QString& line)> log;
 
-        // The kernel random source, the shared performance log, the steady clock and the
+        // The given sources, with the lines written to the effects' performance log and the
         // switch as the environment sets it (read once per process).
-        static Services production();
+        static Services writingToLog(RandomSource& random, const MonotonicClock& clock, SanPerfLog& perfLog);
     };
 
     TentacleSim(double startDate, Services services);

@@ -44,6 +44,13 @@ QString stopReason(SanSettings::EdgeEffectLevel level)
     return QStringLiteral("edgeOff(%1)").arg(rawValue(level));
 }
 
+// What the overlays' tentacle fields draw from: the layout's random source and the controller's
+// clock and collectors.
+TentacleField::Services tentacleServices(const ThemedOverlayController::Services& s)
+{
+    return TentacleField::Services::writingToLog(s.layoutRandom, s.animationClock, s.perfLog, s.renderDiagnostics);
+}
+
 } // namespace
 
 ThemedOverlayController::ThemedOverlayController(Services services, QObject* parent)
@@ -283,7 +290,7 @@ void ThemedOverlayController::showScreenEdgeOverlay(SanSettings::ThemeKind theme
     p.duration = kEdgeDuration;
     m_s.perfLog.updateEdgeSummary(QStringLiteral("edge=full theme=%1 area=%2").arg(rawValue(theme), areaText(f)));
     host(m_edgeWindow, f,
-         std::make_unique<DesktopEdgeOverlayView>(p, m_overlayState, m_s.animationClock, m_s.perfLog,
+         std::make_unique<DesktopEdgeOverlayView>(p, m_overlayState, m_s.animationClock, tentacleServices(m_s), m_s.perfLog,
                                                   m_s.layoutRandom),
          QStringLiteral("edge-full"));
 }
@@ -310,7 +317,8 @@ void ThemedOverlayController::showTentacleEdgeOverlay(const SanSettings& setting
     p.themeColor = settings.themeColor;
     p.frameSize = f.size();
     p.retreatDuration = retreatDuration;
-    host(m_edgeWindow, f, std::make_unique<TentacleEdgeWrapper>(std::move(p), m_overlayState, m_s.animationClock),
+    host(m_edgeWindow, f, std::make_unique<TentacleEdgeWrapper>(std::move(p), m_overlayState, m_s.animationClock,
+                                               tentacleServices(m_s)),
          QStringLiteral("screen-edge"));
     m_s.perfLog.updateEdgeSummary(
         QStringLiteral("edge=tentacleSingle chains=%1 area=%2").arg(chains).arg(areaText(f)));
@@ -335,7 +343,7 @@ void ThemedOverlayController::showWindowOverlay(SanSettings::ThemeKind theme, co
     p.duration = kWindowDuration;
     m_s.perfLog.updateWindowSummary(QStringLiteral("window=pending theme=%1 area=%2").arg(rawValue(theme), areaText(o)));
     host(m_window, o,
-         std::make_unique<WindowAttachedOverlayView>(p, m_overlayState, m_s.animationClock, m_s.perfLog,
+         std::make_unique<WindowAttachedOverlayView>(p, m_overlayState, m_s.animationClock, tentacleServices(m_s), m_s.perfLog,
                                                      m_s.layoutRandom),
          QStringLiteral("window-overlay"));
     if (m_window)

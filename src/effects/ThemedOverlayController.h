@@ -58,11 +58,11 @@ public:
         SanPerfLog& perfLog;
         SanRenderDiagnostics& renderDiagnostics;
         // True while the screen is locked: nothing is shown. Empty: never.
-        std::function<bool()> screenLocked;
+        std::function<bool()> screenLocked = {};
         // True while the program's windows are hidden: phases freeze. Empty: never.
-        std::function<bool()> appHidden;
+        std::function<bool()> appHidden = {};
         // The "[SAN-RETREAT]" lines; empty: the effects log.
-        std::function<void(const QString&)> retreatLog;
+        std::function<void(const QString&)> retreatLog = {};
     };
 
     using FrontWindow = std::pair<quint32, QRect>;

@@ -25,13 +25,14 @@ QSize viewSize(const QRectF& frame)
 } // namespace
 
 WindowAttachedOverlayView::WindowAttachedOverlayView(Params params, ThemedOverlayState& state, MonotonicClock& clock,
+                                                     const TentacleField::Services& tentacles,
                                                      SanPerfLog& perfLog, RandomSource& random, QWidget* parent)
     : OverlayView(state, params.retreatDuration, viewSize(params.overlayFrame), parent)
     , m_params(params)
     , m_perfLog(perfLog)
     , m_random(random)
 {
-    installField(m_params.theme, clock, m_params.glow, m_params.duration, m_params.themeColor,
+    installField(m_params.theme, clock, tentacles, m_params.glow, m_params.duration, m_params.themeColor,
                  QStringLiteral("window-edge"));
 }
 

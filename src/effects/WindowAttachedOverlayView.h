@@ -32,7 +32,8 @@ public:
         double duration = 3.5;
     };
 
-    WindowAttachedOverlayView(Params params, ThemedOverlayState& state, MonotonicClock& clock, SanPerfLog& perfLog,
+    WindowAttachedOverlayView(Params params, ThemedOverlayState& state, MonotonicClock& clock,
+                              const TentacleField::Services& tentacles, SanPerfLog& perfLog,
                               RandomSource& random, QWidget* parent = nullptr);
 
     const Params& params() const { return m_params; }

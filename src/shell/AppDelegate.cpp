@@ -8,9 +8,9 @@
 #include "effects/EffectsLog.h"
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
-#include "effects/SystemRandomSource.h"
 #include "effects/DesktopRiftOverlayController.h"
 #include "effects/RiftCanvas.h"
+#include "effects/TentacleField.h"
 #include "effects/ThemedOverlayController.h"
 #include "dashboard/MainWindowVisibility.h"
 #include "platform/AppCatalog.h"
@@ -25,19 +25,12 @@
 #include "platform/NotificationServerProbe.h"
 #include "platform/ReduceMotionSource.h"
 #include "platform/ScreenEventSource.h"
+#include "platform/MonotonicClock.h"
+#include "platform/WindowCoverageSource.h"
 #include "platform/WindowListSource.h"
-#include "platform/linux/DBusNotificationServerProbe.h"
-#include "platform/linux/DBusPortalSettings.h"
-#include "platform/linux/DesktopAppCatalog.h"
-#include "platform/linux/PortalReduceMotion.h"
-#include "platform/linux/SteadyClock.h"
-#include "platform/linux/X11WindowList.h"
-#include "platform/linux/X11WindowCoverage.h"
-#include "platform/linux/XdgAutostartBackend.h"
 #include "settings/MainWindowView.h"
 #include "settings/OnboardingController.h"
 #include "settings/OnboardingWindow.h"
-#include "shell/DesktopOverlayWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
 #include "shell/MenuBarController.h"
@@ -50,7 +43,6 @@
 #include "ui_kit/UiKitResources.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -65,15 +57,20 @@ const QString kAppIconResource = QStringLiteral(":/velmora/images/velmora.svg");
 
 SanCoordinator::Services coordinatorServices(AppServices& s, BrowserURLDetector* browser)
 {
-    return SanCoordinator::Services{*s.clock, *s.defaults, *s.idle, *s.media, *s.screenEvents, *s.frontmost,
-                                    browser, std::move(s.history), nullptr, nullptr};
+    return SanCoordinator::Services{.clock = *s.clock,
+                                    .defaults = *s.defaults,
+                                    .idle = *s.idle,
+                                    .media = *s.media,
+                                    .screenEvents = *s.screenEvents,
+                                    .frontmost = *s.frontmost,
+                                    .browser = browser,
+                                    .history = std::move(s.history)};
 }
 
-// The application picker reads the application folders afresh, on its own thread, each time it
-// opens (from the onboarding or from the settings).
-AppScan installedAppScan()
+// What the screen effects' tentacle fields draw from and report to.
+TentacleField::Services tentacleServices(const AppServices& s)
 {
-    return [] { return DesktopAppCatalog().apps(); };
+    return TentacleField::Services::writingToLog(*s.random, *s.animationClock, *s.perfLog, *s.renderDiagnostics);
 }
 
 } // namespace
@@ -91,14 +88,11 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     initUiKitResources();
     // Application icons come from the same catalog that names the frontmost window.
     AppIconCache::shared().setCatalog(m_services.catalog.get());
-    // Long lists (the application picker) read icons by name in the desktop's icon theme, listed
-    // afresh for each list so that newly installed icons are found.
-    AppIconLoader::setLocatorFactory(
-        [search = AppServices::desktopIconSearch()] { return std::make_shared<XdgIconTheme>(search); });
+    // Long lists (the application picker) read icons by name where the services say.
+    if (m_services.iconLocators)
+        AppIconLoader::setLocatorFactory(m_services.iconLocators);
 
-    if (!m_services.notifications)
-        m_services.notifications = std::make_unique<DBusNotificationServerProbe>();
-    m_onboardingController = std::make_unique<OnboardingController>(m_services.catalog.get(), installedAppScan(),
+    m_onboardingController = std::make_unique<OnboardingController>(m_services.catalog.get(), m_services.appScan,
                                                                      *m_services.notifications);
     followCompositor();
     createEdgeOverlayController();
@@ -141,7 +135,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The render diagnostics flush their counters every 15 s, when switched on.
     if (SanRenderDiagnostics::enabledByEnvironment()) {
         qCInfo(lcEffectsRender).noquote() << QStringLiteral("[SAN-RENDER] diagnostics enabled");
-        SanRenderDiagnostics::shared().ensureTimer();
+        m_services.renderDiagnostics->ensureTimer();
     }
     if (!m_coordinator->settings().hasCompletedOnboarding)
         m_onboardingController->show(*m_coordinator);
@@ -226,39 +220,41 @@ void AppDelegate::followCompositor()
 
 void AppDelegate::createEdgeOverlayController()
 {
-    if (!m_services.windowList) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        m_services.windowList = std::make_unique<X11WindowList>(QByteArray(), screen ? screen->devicePixelRatio() : 1.0);
-    }
-    if (!m_services.reduceMotion) {
-        if (!m_services.portalSettings)
-            m_services.portalSettings = std::make_unique<DBusPortalSettings>(QDBusConnection::sessionBus());
-        m_services.reduceMotion = std::make_unique<PortalReduceMotion>(*m_services.portalSettings);
-    }
-    if (!m_services.overlayWindows)
-        m_services.overlayWindows = std::make_unique<DesktopOverlayWindows>(*m_services.compositor);
-    m_animationClock = std::make_unique<SteadyClock>();
     const ScreenStateObserver& screen = m_coordinator->screenObserver();
     m_edgeOverlayController = std::make_unique<ThemedOverlayController>(ThemedOverlayController::Services{
-        *m_services.clock, *m_animationClock, SystemRandomSource::forThisThread(),
-        SystemRandomSource::forThisThread(), *m_services.frontmost, *m_services.windowList,
-        *m_services.overlayWindows, *m_services.reduceMotion, *m_services.compositor, SanPerfLog::shared(),
-        SanRenderDiagnostics::shared(), [&screen] { return screen.isScreenLocked(); }, {}, {}});
+        .clock = *m_services.clock,
+        .animationClock = *m_services.animationClock,
+        .random = *m_services.random,
+        .layoutRandom = *m_services.random,
+        .frontmost = *m_services.frontmost,
+        .windowList = *m_services.windowList,
+        .overlays = *m_services.overlayWindows,
+        .reduceMotion = *m_services.reduceMotion,
+        .compositor = *m_services.compositor,
+        .perfLog = *m_services.perfLog,
+        .renderDiagnostics = *m_services.renderDiagnostics,
+        .screenLocked = [&screen] { return screen.isScreenLocked(); }});
 }
 
 void AppDelegate::createRiftController()
 {
     const ScreenStateObserver& screen = m_coordinator->screenObserver();
     Clock& clock = *m_services.clock;
-    MonotonicClock& animationClock = *m_animationClock;
+    MonotonicClock& animationClock = *m_services.animationClock;
+    RandomSource& random = *m_services.random;
     m_riftController = std::make_unique<DesktopRiftOverlayController>(DesktopRiftOverlayController::Services{
-        clock, SystemRandomSource::forThisThread(), *m_services.overlayWindows, *m_services.reduceMotion,
-        *m_services.compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
-        [&clock, &animationClock](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, clock, animationClock, SystemRandomSource::forThisThread(),
-                                                SanRenderDiagnostics::shared());
+        .clock = clock,
+        .random = random,
+        .overlays = *m_services.overlayWindows,
+        .reduceMotion = *m_services.reduceMotion,
+        .compositor = *m_services.compositor,
+        .perfLog = *m_services.perfLog,
+        .renderDiagnostics = *m_services.renderDiagnostics,
+        .makeCanvas = [&clock, &animationClock, &random,
+                       eyeFields = tentacleServices(m_services)](RiftViewState& state) -> std::unique_ptr<QWidget> {
+            return std::make_unique<RiftCanvas>(state, clock, animationClock, random, eyeFields);
         },
-        [&screen] { return screen.isScreenLocked(); }, {}});
+        .screenLocked = [&screen] { return screen.isScreenLocked(); }});
 }
 
 void AppDelegate::showMainWindow()
@@ -284,21 +280,20 @@ void AppDelegate::createMainWindow()
     m_mainWindow = std::make_unique<MainWindow>(m_trayProbe);
     m_mainWindow->setQuitting(m_quitting);
     // The root view: the dashboard with its settings drawer (closed).
-    if (!m_services.autostart)
-        m_services.autostart = std::make_unique<XdgAutostartBackend>(XdgAutostartBackend::locationsFromEnvironment());
-    auto* home = new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock);
-    auto* view =
-        new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(), installedAppScan());
+    auto* home = new HomePage(*m_coordinator, MainWindowVisibility::shared(), *m_services.clock,
+                              CenterEyeView::Services{.clock = m_services.animationClock.get(),
+                                                      .random = m_services.random,
+                                                      .field = tentacleServices(m_services)});
+    auto* view = new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(),
+                                    m_services.appScan);
     // Queued: the gear that asks is in the middle of its own press handling.
     connect(home, &HomePage::openSettingsRequested, view, &MainWindowView::openDrawerIfClosed, Qt::QueuedConnection);
     m_mainWindow->setContent(view);
     m_mainWindow->setFixedSize(size);
     m_mainWindow->move(MainWindowGeometry::centredOrigin(size, visible.value_or(QRect(QPoint(0, 0), size))));
-    // Without a compositor, X11 tells when the window is fully covered; on-screen tracking then
-    // counts that as off screen.
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !m_windowCoverage)
-        m_windowCoverage = std::make_unique<X11WindowCoverage>();
-    MainWindowVisibility::shared().setCoverageSource(m_windowCoverage.get());
+    // Without a compositor, the desktop may tell when the window is fully covered; on-screen
+    // tracking then counts that as off screen.
+    MainWindowVisibility::shared().setCoverageSource(m_services.windowCoverage.get());
     MainWindowVisibility::shared().attach(m_mainWindow.get());
 }
 

@@ -18,9 +18,7 @@ class MainWindow;
 class MenuBarController;
 class OnboardingController;
 class StrongAlertController;
-class SteadyClock;
 class ThemedOverlayController;
-class WindowCoverageSource;
 
 // The composition root: builds every long-lived object in order, runs the launch sequence,
 // drives the tray title and the strong alert once a second and owns the main window. Main
@@ -89,11 +87,9 @@ private:
     std::unique_ptr<MenuBarController> m_menuBarController; // null until launching finishes
     std::unique_ptr<OnboardingController> m_onboardingController; // holds no window at first
     // The edge-overlay controller and the desktop-rift controller are built here, in that order.
-    std::unique_ptr<SteadyClock> m_animationClock;
     std::unique_ptr<ThemedOverlayController> m_edgeOverlayController;
     std::unique_ptr<DesktopRiftOverlayController> m_riftController;
     std::unique_ptr<StrongAlertController> m_strongAlertController;
-    std::unique_ptr<WindowCoverageSource> m_windowCoverage; // X11 only; null elsewhere
     std::unique_ptr<MainWindow> m_mainWindow; // null until first shown, then kept
     QMetaObject::Connection m_openWindowObserver;
     QTimer m_renderTimer;

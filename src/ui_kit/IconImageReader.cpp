@@ -1,7 +1,7 @@
 #include "ui_kit/IconImageReader.h"
 
 #include "platform/IconLocator.h"
-#include "platform/linux/BoundedFile.h"
+#include "platform/BoundedFile.h"
 #include "ui_kit/UiKitResources.h"
 
 #include <QBuffer>

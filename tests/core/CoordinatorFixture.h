@@ -45,8 +45,15 @@ protected:
         for (const SanReading& r : std::as_const(seedReadings))
             history->appendReading(r);
         coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
-            clock, defaults, idle, media, screen, frontmost, nullptr, std::move(historyStore),
-            std::move(settingsStorage), appUsage});
+            .clock = clock,
+            .defaults = defaults,
+            .idle = idle,
+            .media = media,
+            .screenEvents = screen,
+            .frontmost = frontmost,
+            .history = std::move(historyStore),
+            .settingsStore = std::move(settingsStorage),
+            .appUsageStore = appUsage});
         coordinator->immersionTimer()->stop();
         if (coordinator->appUsageTracker())
             coordinator->appUsageTracker()->stop();

@@ -1,12 +1,8 @@
 // The ring of tentacles behind the orb: when it shows, how large, when it makes new branches,
 // and what it paints.
 #include "dashboard/CenterEyeModel.h"
+#include "dashboard/CenterEyeRig.h"
 #include "dashboard/CenterEyeView.h"
-#include "effects/SanPerfLog.h"
-#include "effects/SanRenderDiagnostics.h"
-#include "effects/SplitMix64Generator.h"
-#include "platform/fake/FakeMonotonicClock.h"
-#include "platform/fake/FakeProcessCpuUsage.h"
 #include "support/EventLoopWait.h"
 #include "ui_kit/V3Palette.h"
 
@@ -54,15 +50,7 @@ class CenterEyeViewTest : public ::testing::Test
 protected:
     CenterEyeViewTest()
     {
-        services.clock = &clock;
-        services.random = &random;
-        services.field.sim.random = &random;
-        services.field.sim.clock = &clock;
-        services.field.sim.perfLog = &perfLog;
-        services.field.perfLog = &perfLog;
-        services.field.renderDiagnostics = &diagnostics;
-        services.field.log = [](const QString&) {};
-        eye = std::make_unique<CenterEyeView>(services, nullptr);
+        eye = std::make_unique<CenterEyeView>(rig.services());
         eye->resize(300, 300);
         eye->setViewSize(300);
     }
@@ -88,12 +76,8 @@ protected:
         return opaque > 0;
     }
 
-    SplitMix64Generator random{7};
-    FakeMonotonicClock clock{100};
-    FakeProcessCpuUsage cpu;
-    SanPerfLog perfLog{false, clock, cpu, [](const QString&) {}};
-    SanRenderDiagnostics diagnostics{false, [](const QString&) {}};
-    CenterEyeView::Services services;
+    test::CenterEyeRig rig;
+    FakeMonotonicClock& clock = rig.clock;
     std::unique_ptr<CenterEyeView> eye;
 };
 

@@ -4,6 +4,7 @@
 // test program is run twice, with QT_SCALE_FACTOR 1 and 2).
 #include "core/CoordinatorFixture.h"
 #include "core/SanCoordinatorTestAccess.h"
+#include "dashboard/CenterEyeRig.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
 #include "dashboard/MainWindowVisibility.h"
@@ -13,7 +14,6 @@
 #include "dashboard/V3PlaqueHeader.h"
 #include "dashboard/V3SanOrbView.h"
 #include "effects/TentacleField.h"
-#include "platform/linux/SteadyClock.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "support/PlacedText.h"
@@ -88,7 +88,7 @@ protected:
         appUsage->add(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"), 20, clock.now());
         coordinator->refreshAppUsage(clock.now());
         SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(3 * 3600 + 25 * 60 + 7);
-        page = std::make_unique<HomePage>(*coordinator, visibility, clock);
+        page = std::make_unique<HomePage>(*coordinator, visibility, clock, eyeRig.services());
         page->resize(1280, 880);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -185,6 +185,7 @@ protected:
     }
 
     MainWindowVisibility visibility;
+    test::CenterEyeRig eyeRig;
     std::unique_ptr<HomePage> page;
 };
 
@@ -238,11 +239,8 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
         setSan(san);
         // The tentacles have grown and eased to their scale before the picture is taken.
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
-            ASSERT_TRUE(test::waitUntil(
-                [&] {
-                    return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0 &&
-                           eye->drawnScale() == eye->targetScale();
-                }));
+            eyeRig.run(*eye, 1.1);
+            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }));
         }
         const QString name =
             QStringLiteral("home-%1x%2-%3%4.png").arg(size.width()).arg(size.height()).arg(int(san)).arg(suffix);

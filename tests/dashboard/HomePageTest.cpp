@@ -2,6 +2,7 @@
 // it keeps across showings and the pictures it leaves for a person to look at.
 #include "core/CoordinatorFixture.h"
 #include "core/SanCoordinatorTestAccess.h"
+#include "dashboard/CenterEyeRig.h"
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/DailyQuestsCard.h"
 #include "dashboard/HomePage.h"
@@ -21,7 +22,6 @@
 #include "ui_kit/V3Card.h"
 #include "ui_kit/V3Palette.h"
 #include "effects/TentacleField.h"
-#include "platform/linux/SteadyClock.h"
 
 #include "../ui_kit/RenderHelpers.h"
 
@@ -52,13 +52,15 @@ protected:
     {
         CoordinatorFixture::SetUp();
         make();
-        page = std::make_unique<HomePage>(*coordinator, visibility, clock);
+        page = std::make_unique<HomePage>(*coordinator, visibility, clock, eyeRig.services());
         page->resize(1280, 880);
         // A widget that was never shown gets its resize event at its first paint or show.
         test::renderWidget(*page);
     }
 
     void TearDown() override { page.reset(); }
+
+    test::CenterEyeRig eyeRig;
 
     QImage render() { return test::renderWidget(*page); }
 
@@ -459,11 +461,8 @@ TEST_F(HomePageTest, WritesGalleryPictures)
         page->sanCard()->refreshClock();
         // The tentacles have grown and eased to their scale before the picture is taken.
         if (CenterEyeView* eye = page->sanCard()->eye(); eye->field()) {
-            ASSERT_TRUE(test::waitUntil(
-                [&] {
-                    return SteadyClock::shared().seconds() - eye->field()->startedAt() > 1.0 &&
-                           eye->drawnScale() == eye->targetScale();
-                }));
+            eyeRig.run(*eye, 1.1);
+            ASSERT_TRUE(test::waitUntil([&] { return eye->drawnScale() == eye->targetScale(); }));
         }
         EXPECT_TRUE(test::saveGalleryPicture(render(), QStringLiteral("dashboard-%1.png").arg(int(san))));
     }

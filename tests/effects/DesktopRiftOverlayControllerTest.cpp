@@ -32,9 +32,16 @@ struct Fixture
         : perf(true, animation, cpu, [](const QString&) {})
         , diagnostics(true, [](const QString&) {})
         , controller(DesktopRiftOverlayController::Services{
-              clock, source, overlays, reduceMotion, compositor, perf, diagnostics,
-              [](RiftViewState&) { return std::make_unique<QWidget>(); }, [this] { return locked; },
-              [this] { return hidden; }})
+              .clock = clock,
+              .random = source,
+              .overlays = overlays,
+              .reduceMotion = reduceMotion,
+              .compositor = compositor,
+              .perfLog = perf,
+              .renderDiagnostics = diagnostics,
+              .makeCanvas = [](RiftViewState&) { return std::make_unique<QWidget>(); },
+              .screenLocked = [this] { return locked; },
+              .appHidden = [this] { return hidden; }})
     {
     }
 

@@ -1,6 +1,7 @@
 #include "effects/DesktopEdgeOverlayView.h"
 #include "effects/EffectField.h"
 #include "effects/SanPerfLog.h"
+#include "effects/SanRenderDiagnostics.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/ThemedOverlayState.h"
 #include "effects/WindowAttachedOverlayView.h"
@@ -23,7 +24,9 @@ struct ViewFixture
     FakeMonotonicClock clock{100};
     FakeProcessCpuUsage cpu;
     SanPerfLog perf{true, clock, cpu, [](const QString&) {}};
+    SanRenderDiagnostics diagnostics{false, [](const QString&) {}};
     SplitMix64Generator random{11};
+    TentacleField::Services tentacles = TentacleField::Services::writingToLog(random, clock, perf, diagnostics);
     QStringList lines;
     ThemedOverlayState state{[this](const QString& line) { lines << line; }};
 };
@@ -47,7 +50,7 @@ TEST(OverlayViewTest, GeneratesOnceAndFollowsTheRetreat)
     p.intensity = 0.5;
     p.density = 0.5;
     p.screenSize = QSize(800, 500);
-    DesktopEdgeOverlayView view(p, f.state, f.clock, f.perf, f.random);
+    DesktopEdgeOverlayView view(p, f.state, f.clock, f.tentacles, f.perf, f.random);
     EXPECT_TRUE(view.pixels().empty());
     const QUuid before = view.token();
     view.show();
@@ -82,7 +85,7 @@ TEST(OverlayViewTest, WindowLayerGeneratesAroundTheWindow)
         p.density = 0.6;
         p.overlayFrame = QRectF(100, 100, 1000, 800);
         p.windowRect = QRectF(200, 200, 600, 400);
-        WindowAttachedOverlayView view(p, f.state, f.clock, f.perf, f.random);
+        WindowAttachedOverlayView view(p, f.state, f.clock, f.tentacles, f.perf, f.random);
         view.generateOnce();
         const std::size_t made = view.branches().size() + view.pixels().size() + view.glitchElements().size();
         EXPECT_GT(made, 0u) << rawValue(theme).toStdString();
@@ -105,7 +108,7 @@ TEST(OverlayViewTest, EdgeLayerPaintsTheEdgesOnly)
         p.density = 0.6;
         p.screenSize = QSize(960, 540);
         p.themeColor = SanSettings::ThemeColor::darkRed;
-        DesktopEdgeOverlayView view(p, f.state, f.clock, f.perf, f.random);
+        DesktopEdgeOverlayView view(p, f.state, f.clock, f.tentacles, f.perf, f.random);
         view.generateOnce();
         f.clock.advance(4.5);
         QImage image(p.screenSize, QImage::Format_ARGB32_Premultiplied);

@@ -7,12 +7,14 @@
 #include "effects/RiftDrawing.h"
 #include "effects/RiftTentacleEyeView.h"
 #include "effects/RiftViewState.h"
+#include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/TendrilRiftCacheStore.h"
 #include "effects/TentacleField.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeMonotonicClock.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "support/EventLoopWait.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,22 @@
 
 namespace velmora {
 namespace {
+
+// What an eye's tentacle field draws from: a random source of its own, a quiet performance log
+// and the diagnostics the test reads.
+struct EyeFields
+{
+    EyeFields(MonotonicClock& clock, SanRenderDiagnostics& diagnostics)
+        : perfLog(false, clock, cpu, [](const QString&) {})
+        , services(TentacleField::Services::writingToLog(random, clock, perfLog, diagnostics))
+    {
+    }
+
+    SplitMix64Generator random{5};
+    FakeProcessCpuUsage cpu;
+    SanPerfLog perfLog;
+    TentacleField::Services services;
+};
 
 using test::keepForGallery;
 using Theme = SanSettings::ThemeKind;
@@ -283,7 +301,8 @@ TEST(RiftEyeTest, EyeViewSquareTentaclesAndArguments)
     SplitMix64Generator layout(3);
     const Rift rift = riftOf(Theme::tentacle, 20, 9, QPointF(300, 200));
     SanRenderDiagnostics diagnostics(false, {});
-    RiftTentacleEyeView view(rift, clock, animation, layout, diagnostics);
+    EyeFields fields(animation, diagnostics);
+    RiftTentacleEyeView view(rift, clock, animation, layout, fields.services);
     EXPECT_EQ(view.geometry(), QRect(250, 150, 100, 100));
     EXPECT_EQ(view.branches(), 8);
     EXPECT_EQ(view.tentacles().params().debugTag, QStringLiteral("rift-eye"));
@@ -299,7 +318,8 @@ TEST(RiftEyeTest, LateShownEyeBlinksAtOnce)
     FakeMonotonicClock animation(100);
     SplitMix64Generator layout(3);
     SanRenderDiagnostics diagnostics(false, {});
-    RiftTentacleEyeView view(riftOf(Theme::tentacle, 20), clock, animation, layout, diagnostics);
+    EyeFields fields(animation, diagnostics);
+    RiftTentacleEyeView view(riftOf(Theme::tentacle, 20), clock, animation, layout, fields.services);
     ASSERT_TRUE(test::waitUntil([&] { return view.isBlinkWindowActive(); }));
     clock.set(kBorn + 1.925);
     const auto [t, blink] = view.eyeArguments();
@@ -332,7 +352,8 @@ TEST(RiftEyeTest, EyeViewCornersAreClearAndItsCentreIsNot)
     SplitMix64Generator layout(3);
     RiftViewState state;
     SanRenderDiagnostics diagnostics(false, {});
-    RiftCanvas canvas(state, clock, animation, layout, diagnostics);
+    EyeFields fields(animation, diagnostics);
+    RiftCanvas canvas(state, clock, animation, layout, fields.services);
     canvas.resize(400, 300);
     const Rift eyeRift = riftOf(Theme::tentacle, 30, 9, QPointF(120, 150));
     const Rift pixelRift = riftOf(Theme::pixel, 20, 4, QPointF(300, 150));
@@ -389,7 +410,8 @@ TEST(RiftEyeTest, EyesReportTheirTentacleFieldsToTheRenderDiagnostics)
     };
 
     RiftViewState state;
-    RiftCanvas canvas(state, clock, animation, layout, diagnostics);
+    EyeFields fields(animation, diagnostics);
+    RiftCanvas canvas(state, clock, animation, layout, fields.services);
     canvas.resize(400, 300);
     const Rift first = riftOf(Theme::tentacle, 20, 9, QPointF(100, 150));
     const Rift second = riftOf(Theme::tentacle, 20, 4, QPointF(300, 150));

@@ -63,10 +63,20 @@ struct Fixture
         : perf(true, animation, cpu, [](const QString&) {})
         , diagnostics(true, [](const QString&) {})
         , controller(ThemedOverlayController::Services{
-              clock, animation, random, layout, frontmost, windows, overlays, reduceMotion, compositor, perf,
-              diagnostics,
-              [this] { return locked; }, [this] { return hidden; },
-              [this](const QString& line) { retreatLines << line; }})
+              .clock = clock,
+              .animationClock = animation,
+              .random = random,
+              .layoutRandom = layout,
+              .frontmost = frontmost,
+              .windowList = windows,
+              .overlays = overlays,
+              .reduceMotion = reduceMotion,
+              .compositor = compositor,
+              .perfLog = perf,
+              .renderDiagnostics = diagnostics,
+              .screenLocked = [this] { return locked; },
+              .appHidden = [this] { return hidden; },
+              .retreatLog = [this](const QString& line) { retreatLines << line; }})
     {
         frontmost.setFrontmost(app(kEditorPid, QStringLiteral("editor")));
         windows.setWindows(std::vector<ListedWindow>{listed(kEditorWindow, kEditorPid, kEditorFrame)});

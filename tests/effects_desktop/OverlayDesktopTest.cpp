@@ -7,10 +7,12 @@
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SystemRandomSource.h"
+#include "effects/TentacleField.h"
 #include "effects/ThemedOverlayController.h"
 #include "effects/OverlayWindow.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeReduceMotion.h"
 #include "platform/linux/SteadyClock.h"
 #include "platform/linux/SystemClock.h"
@@ -40,6 +42,48 @@
 
 namespace velmora::test {
 namespace {
+
+// The effects' collectors for the whole test program, built as the program builds its own
+// (switched by the environment, writing to the log) and, like the program's, kept to the end.
+struct Collectors
+{
+    SteadyClock clock;
+    FakeProcessCpuUsage cpu;
+    std::unique_ptr<SanPerfLog> perfLog = SanPerfLog::writingToLog(clock, cpu);
+    std::unique_ptr<SanRenderDiagnostics> diagnostics = SanRenderDiagnostics::writingToLog();
+};
+
+Collectors& collectors()
+{
+    static auto* shared = new Collectors;
+    return *shared;
+}
+
+// What a rift eye's tentacle field draws from: the kernel's random source and the collectors.
+TentacleField::Services eyeFields(MonotonicClock& animation)
+{
+    return TentacleField::Services::writingToLog(SystemRandomSource::forThisThread(), animation,
+                                                 *collectors().perfLog, *collectors().diagnostics);
+}
+
+// A rift controller's services on this desktop: its windows show rift canvases.
+DesktopRiftOverlayController::Services riftServices(Clock& clock, RandomSource& random,
+                                                   OverlayWindowFactory& overlays, ReduceMotionSource& reduceMotion,
+                                                   CompositorSource& compositor, MonotonicClock& animation)
+{
+    return DesktopRiftOverlayController::Services{
+        .clock = clock,
+        .random = random,
+        .overlays = overlays,
+        .reduceMotion = reduceMotion,
+        .compositor = compositor,
+        .perfLog = *collectors().perfLog,
+        .renderDiagnostics = *collectors().diagnostics,
+        .makeCanvas = [&clock, &animation](RiftViewState& state) -> std::unique_ptr<QWidget> {
+            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread(),
+                                                eyeFields(animation));
+        }};
+}
 
 bool g_compositor = true;
 XServerFixture* g_x = nullptr;
@@ -147,10 +191,18 @@ struct Desktop
         : compositor(g_x->display())
         , overlayWindows(compositor)
         , list(g_x->display())
-        , controller(ThemedOverlayController::Services{
-              clock, animation, SystemRandomSource::forThisThread(), SystemRandomSource::forThisThread(), frontmost,
-              list, overlayWindows, reduceMotion, compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
-              [this] { return locked; }, {}, {}})
+        , controller(ThemedOverlayController::Services{.clock = clock,
+                                                       .animationClock = animation,
+                                                       .random = SystemRandomSource::forThisThread(),
+                                                       .layoutRandom = SystemRandomSource::forThisThread(),
+                                                       .frontmost = frontmost,
+                                                       .windowList = list,
+                                                       .overlays = overlayWindows,
+                                                       .reduceMotion = reduceMotion,
+                                                       .compositor = compositor,
+                                                       .perfLog = *collectors().perfLog,
+                                                       .renderDiagnostics = *collectors().diagnostics,
+                                                       .screenLocked = [this] { return locked; }})
     {
     }
 
@@ -250,13 +302,8 @@ TEST(OverlayDesktop, RiftAboveTheDesktopLetsClicksThrough)
     // The first pause, then the centre on the white window, the largest radius and the longest life.
     random.script({0.5, (centre.x() - frame->x() - 80.0) / (frame->width() - 160.0),
                    (centre.y() - frame->y() - 80.0) / (frame->height() - 160.0), 1, 1});
-    DesktopRiftOverlayController controller(DesktopRiftOverlayController::Services{
-        clock, random, overlayWindows, reduceMotion, compositor, SanPerfLog::shared(), SanRenderDiagnostics::shared(),
-        [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, clock, animation, SystemRandomSource::forThisThread(),
-                                                SanRenderDiagnostics::shared());
-        },
-        {}, {}});
+    DesktopRiftOverlayController controller(
+        riftServices(clock, random, overlayWindows, reduceMotion, compositor, animation));
     controller.update(20, SanSettings::ThemeKind::tendril, SanSettings::ThemeColor::purple, false,
                       SanSettings::EdgeEffectLevel::strong);
     ASSERT_NE(controller.window(), nullptr);
@@ -318,14 +365,8 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
     d.controller.update(5, settings);
     ASSERT_NE(d.controller.edgeWindow(), nullptr);
     ASSERT_NE(d.controller.window(), nullptr);
-    DesktopRiftOverlayController rifts(DesktopRiftOverlayController::Services{
-        d.clock, SystemRandomSource::forThisThread(), d.overlayWindows, d.reduceMotion, d.compositor,
-        SanPerfLog::shared(), SanRenderDiagnostics::shared(),
-        [&](RiftViewState& state) -> std::unique_ptr<QWidget> {
-            return std::make_unique<RiftCanvas>(state, d.clock, d.animation, SystemRandomSource::forThisThread(),
-                                                SanRenderDiagnostics::shared());
-        },
-        {}, {}});
+    DesktopRiftOverlayController rifts(riftServices(d.clock, SystemRandomSource::forThisThread(), d.overlayWindows,
+                                                    d.reduceMotion, d.compositor, d.animation));
     rifts.update(5, settings.theme, settings.themeColor, false, settings.edgeEffectLevel);
     ASSERT_NE(rifts.window(), nullptr);
     const quint32 overlays[] = {d.controller.edgeWindow()->windowNumber(), d.controller.window()->windowNumber(),

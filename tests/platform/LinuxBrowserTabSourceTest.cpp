@@ -1,4 +1,4 @@
-#include "platform/linux/BoundedFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/linux/FirefoxProfileLocator.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
 #include "platform/linux/MozLz4.h"

@@ -540,9 +540,16 @@ TEST_F(AppUsageDesktop, CoordinatorMarksListedSitesAndApplications)
     FakeMediaActivityDetector media;
     FakeScreenEventSource screen;
     BrowserURLDetector detector(*m_tabs, m_clock);
-    SanCoordinator coordinator(SanCoordinator::Services{m_clock, defaults, idle, media, screen, *m_watcher, &detector,
-                                                        std::make_unique<InMemoryHistoryStore>(),
-                                                        std::make_unique<InMemorySettingsStorage>(settings), nullptr});
+    SanCoordinator coordinator(
+        SanCoordinator::Services{.clock = m_clock,
+                                 .defaults = defaults,
+                                 .idle = idle,
+                                 .media = media,
+                                 .screenEvents = screen,
+                                 .frontmost = *m_watcher,
+                                 .browser = &detector,
+                                 .history = std::make_unique<InMemoryHistoryStore>(),
+                                 .settingsStore = std::make_unique<InMemorySettingsStorage>(settings)});
     AppUsageTracker* tracker = coordinator.appUsageTracker();
     ASSERT_NE(tracker, nullptr);
     // The samples below are taken by hand at chosen times; the 5 s timer would add its own.

@@ -299,8 +299,14 @@ TEST_F(OnboardingTest, AnEndlessHostNeitherReachesThePageNorWidensIt)
     stored.insert(u"monitoredHosts", QJsonArray{QStringLiteral("bilibili.com"), endless});
     defaults.setBytes(UserDefaultsSettingsStorage::key(), QJsonDocument(stored).toJson(QJsonDocument::Compact));
     auto reading = std::make_unique<SanCoordinator>(SanCoordinator::Services{
-        clock, defaults, idle, media, screen, frontmost, nullptr, std::make_unique<InMemoryHistoryStore>(), nullptr,
-        appUsage});
+        .clock = clock,
+        .defaults = defaults,
+        .idle = idle,
+        .media = media,
+        .screenEvents = screen,
+        .frontmost = frontmost,
+        .history = std::make_unique<InMemoryHistoryStore>(),
+        .appUsageStore = appUsage});
     reading->immersionTimer()->stop();
     EXPECT_EQ(reading->settings().monitoredHosts, QStringList{QStringLiteral("bilibili.com")});
 

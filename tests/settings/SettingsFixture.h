@@ -41,8 +41,15 @@ protected:
         auto storage = std::make_unique<RecordingSettingsStorage>(initialSettings);
         recorder = storage.get();
         coordinator = std::make_unique<SanCoordinator>(
-            SanCoordinator::Services{clock, defaults, idle, media, screen, frontmost, nullptr,
-                                     std::make_unique<InMemoryHistoryStore>(), std::move(storage), appUsage});
+            SanCoordinator::Services{.clock = clock,
+                                     .defaults = defaults,
+                                     .idle = idle,
+                                     .media = media,
+                                     .screenEvents = screen,
+                                     .frontmost = frontmost,
+                                     .history = std::make_unique<InMemoryHistoryStore>(),
+                                     .settingsStore = std::move(storage),
+                                     .appUsageStore = appUsage});
         coordinator->immersionTimer()->stop();
         if (coordinator->appUsageTracker())
             coordinator->appUsageTracker()->stop();

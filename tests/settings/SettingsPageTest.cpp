@@ -424,8 +424,14 @@ TEST_F(SettingsPageTest, TheMonitoredListSurvivesARestart)
     const QString path = dir.filePath(QStringLiteral("user-defaults.sqlite3"));
     const auto start = [&](KeyValueStore& store) {
         auto c = std::make_unique<SanCoordinator>(SanCoordinator::Services{
-            clock, store, idle, media, screen, frontmost, nullptr, std::make_unique<InMemoryHistoryStore>(), nullptr,
-            appUsage});
+            .clock = clock,
+            .defaults = store,
+            .idle = idle,
+            .media = media,
+            .screenEvents = screen,
+            .frontmost = frontmost,
+            .history = std::make_unique<InMemoryHistoryStore>(),
+            .appUsageStore = appUsage});
         c->immersionTimer()->stop();
         if (c->appUsageTracker())
             c->appUsageTracker()->stop();

@@ -5,18 +5,27 @@
 #include "core/SanCoordinatorTestAccess.h"
 #include "core/ScreenStateObserver.h"
 #include "core/WorkSessionTracker.h"
+#include "dashboard/CenterEyeView.h"
 #include "dashboard/HomePage.h"
+#include "dashboard/MainWindowVisibility.h"
+#include "dashboard/SanCardView.h"
 #include "dashboard/V3PlaqueHeader.h"
 #include "effects/DesktopRiftOverlayController.h"
 #include "effects/FakeOverlayWindows.h"
 #include "effects/OverlayWindow.h"
+#include "effects/SanPerfLog.h"
+#include "effects/SanRenderDiagnostics.h"
+#include "effects/SplitMix64Generator.h"
+#include "effects/TentacleField.h"
 #include "effects/ThemedOverlayController.h"
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeAutostartBackend.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeCompositorSource.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeNotificationServerProbe.h"
+#include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeReduceMotion.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/FakeWindowList.h"
@@ -24,6 +33,9 @@
 #include "platform/linux/AppIdResolver.h"
 #include "platform/linux/DesktopAppCatalog.h"
 #include "settings/MainWindowView.h"
+#include "settings/MonitorListSettingsView.h"
+#include "settings/SettingsDrawer.h"
+#include "settings/SettingsPage.h"
 #include "settings/OnboardingController.h"
 #include "settings/OnboardingView.h"
 #include "settings/OnboardingWindow.h"
@@ -59,6 +71,7 @@ using test::ScopedEnv;
 class AppDelegateTest : public ::testing::Test
 {
 protected:
+    static constexpr double kAnimationStart = 4242.5; // the fake steady clock's reading
     AppDelegate& make(bool onboarded)
     {
         AppServices services;
@@ -86,6 +99,13 @@ protected:
         auto overlays = std::make_unique<test::FakeOverlayFactory>();
         m_overlays = overlays.get();
         services.overlayWindows = std::move(overlays);
+        services.animationClock = std::make_unique<FakeMonotonicClock>(kAnimationStart);
+        services.random = &m_random;
+        services.cpuUsage = std::make_unique<FakeProcessCpuUsage>();
+        services.perfLog = std::make_unique<SanPerfLog>(false, *services.animationClock, *services.cpuUsage,
+                                                        [](const QString&) {});
+        services.renderDiagnostics = std::make_unique<SanRenderDiagnostics>(false, [](const QString&) {});
+        services.appScan = [this] { return m_installedApps; };
 
         m_delegate = std::make_unique<AppDelegate>(std::move(services));
         m_delegate->setTrayProbe([] { return true; });
@@ -99,6 +119,8 @@ protected:
 
     ScopedEnv m_noRenderDiag{"SAN_RENDER_DIAG", std::nullopt};
     ScopedEnv m_tracker{"SAN_APP_USAGE_TRACKER", std::nullopt};
+    SplitMix64Generator m_random{3};
+    QList<DesktopApp> m_installedApps; // what the application picker lists
     std::unique_ptr<AppDelegate> m_delegate;
     FakeScreenEventSource* m_screenEvents = nullptr;
     test::FakeOverlayFactory* m_overlays = nullptr;
@@ -185,6 +207,36 @@ TEST_F(AppDelegateTest, GearOpensTheSettingsDrawer)
     home->plaque()->gearButton()->click();
     EXPECT_FALSE(view->isSettingsOpen()) << "the drawer opens on the next turn";
     ASSERT_TRUE(test::waitUntil([&] { return view->isSettingsOpen(); }));
+}
+
+// The main window runs on the services it was given: the settings' application picker lists the
+// services' scan, and the home page's tentacles time themselves by the services' animation clock.
+TEST_F(AppDelegateTest, MainWindowRunsOnTheGivenServices)
+{
+    const DesktopApp notes{QStringLiteral("org.example.Notes"), QStringLiteral("Notes"), {}, {}, {}};
+    m_installedApps = {notes};
+    AppDelegate& d = make(true);
+    d.showMainWindow();
+    auto* view = qobject_cast<MainWindowView*>(d.mainWindow()->content());
+    ASSERT_NE(view, nullptr);
+    auto* home = qobject_cast<HomePage*>(view->homePage());
+    ASSERT_NE(home, nullptr);
+
+    // The page brings its cards up to date only while its window is on screen.
+    ASSERT_TRUE(test::waitUntil([] { return MainWindowVisibility::shared().isAnimating(); }));
+    SanCoordinatorTestAccess(d.coordinator()).debugSetSan(40);
+    CenterEyeView* eye = home->sanCard()->eye();
+    ASSERT_TRUE(test::waitUntil([&] { return eye->field() != nullptr; }));
+    EXPECT_DOUBLE_EQ(eye->field()->startedAt(), kAnimationStart);
+
+    view->openDrawerIfClosed();
+    ASSERT_NE(view->drawer(), nullptr);
+    MonitorListSettingsView* list = view->drawer()->page()->monitorList();
+    ASSERT_NE(list, nullptr);
+    list->openAppPicker();
+    ASSERT_NE(list->appPicker(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return list->appPicker() && !list->appPicker()->model().apps().isEmpty(); }));
+    EXPECT_EQ(list->appPicker()->model().apps(), QList<DesktopApp>{notes});
 }
 
 // "Open the main window" from the popover or the end of onboarding is handled on the next turn,

@@ -1,6 +1,6 @@
 #include "platform/linux/DesktopEntry.h"
 
-#include "platform/linux/BoundedFile.h"
+#include "platform/BoundedFile.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxBrowserTabSource.h"
 
-#include "platform/linux/BoundedFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/linux/BrowserHost.h"
 #include "platform/linux/ChromiumProfileLocator.h"
 #include "platform/linux/ChromiumSession.h"

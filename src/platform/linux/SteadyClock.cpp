@@ -11,10 +11,4 @@ double SteadyClock::seconds() const
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-SteadyClock& SteadyClock::shared()
-{
-    static SteadyClock clock;
-    return clock;
-}
-
 } // namespace velmora

@@ -9,8 +9,6 @@ class SteadyClock final : public MonotonicClock
 {
 public:
     double seconds() const override;
-    // One instance for the whole process.
-    static SteadyClock& shared();
 };
 
 } // namespace velmora

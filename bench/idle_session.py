@@ -28,6 +28,21 @@ def default_binary():
     return os.path.join(HERE, "..", "build", "src", "shell", "velmora")
 
 
+def usable_binary(path, extra_tools=()):
+    """The binary's absolute path when it and every tool the run needs are there; otherwise says
+    what is missing on stderr and gives None."""
+    import shutil
+    binary = os.path.abspath(path)
+    if not os.access(binary, os.X_OK):
+        print(f"no velmora binary at {binary}", file=sys.stderr)
+        return None
+    missing = missing_tools() + [tool for tool in extra_tools if shutil.which(tool) is None]
+    if missing:
+        print("missing tools: " + ", ".join(missing), file=sys.stderr)
+        return None
+    return binary
+
+
 def prepare_home(session, history_days=0):
     """A returning user's program folder: onboarding completed and, with `history_days`, a reading
     every minute, per-day counters and application usage for that many days before now."""

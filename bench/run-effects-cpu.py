@@ -36,9 +36,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from desktop_session import (DesktopSession, missing_tools, process_cpu_seconds, process_status_kib,  # noqa: E402
+from desktop_session import (DesktopSession, process_cpu_seconds, process_status_kib,  # noqa: E402
                              wait_until)
-from idle_session import WakeupCounter  # noqa: E402
+from idle_session import WakeupCounter, usable_binary  # noqa: E402
 from overlay_watch import OverlayWatch  # noqa: E402
 from screen_capture import capture_png  # noqa: E402
 from velmora_e2e import main_window_ids, terminate  # noqa: E402
@@ -219,14 +219,8 @@ def main():
     parser.add_argument("--screenshots", help="a folder for one screenshot of each theme while shown")
     parser.add_argument("--threads", action="store_true", help="also the wake-ups while shown thread by thread")
     args = parser.parse_args()
-    binary = os.path.abspath(args.binary)
-    if not os.access(binary, os.X_OK):
-        print(f"no velmora binary at {binary}", file=sys.stderr)
-        return 2
-    missing = missing_tools() + [t for t in ("xcompmgr",) if not any(
-        os.access(os.path.join(d, t), os.X_OK) for d in os.environ.get("PATH", "").split(os.pathsep))]
-    if missing:
-        print("missing tools: " + ", ".join(missing), file=sys.stderr)
+    binary = usable_binary(args.binary, ("xcompmgr",))
+    if binary is None:
         return 2
 
     over = False

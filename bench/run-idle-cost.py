@@ -29,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 from idle_session import (HISTORY_DAYS, DesktopSession, close_main_window, context_switches,  # noqa: E402
-                          default_binary, io_counters, launch_to_tray, missing_tools, prepare_home,
+                          default_binary, io_counters, launch_to_tray, usable_binary, prepare_home,
                           process_status_kib, stop)
 
 # At rest means idle: input counts as recent for 60 s after the launch (the program cannot know
@@ -128,13 +128,8 @@ def main():
     parser.add_argument("--typing", action="store_true")
     parser.add_argument("--home-image", action="store_true")
     args = parser.parse_args()
-    binary = os.path.abspath(args.binary)
-    if not os.access(binary, os.X_OK):
-        print(f"no velmora binary at {binary}", file=sys.stderr)
-        return 2
-    missing = missing_tools() + [t for t in ("strace",) if not subprocess.run(["which", t], capture_output=True).stdout]
-    if missing:
-        print("missing tools: " + ", ".join(missing), file=sys.stderr)
+    binary = usable_binary(args.binary, ("strace",))
+    if binary is None:
         return 2
 
     rows = []

@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 from idle_session import (HISTORY_DAYS, DesktopSession, close_main_window, default_binary,  # noqa: E402
-                          launch_to_tray, missing_tools, prepare_home, process_status_kib, stop, wait_until)
+                          launch_to_tray, usable_binary, prepare_home, process_status_kib, stop, wait_until)
 from velmora_e2e import main_window_ids  # noqa: E402
 
 TARGET_MB = 40.0
@@ -87,12 +87,8 @@ def main():
     parser.add_argument("--step", type=float, default=30.0)
     parser.add_argument("--days", type=int, default=HISTORY_DAYS)
     args = parser.parse_args()
-    binary = os.path.abspath(args.binary)
-    if not os.access(binary, os.X_OK):
-        print(f"no velmora binary at {binary}", file=sys.stderr)
-        return 2
-    if missing_tools():
-        print("missing tools: " + ", ".join(missing_tools()), file=sys.stderr)
+    binary = usable_binary(args.binary)
+    if binary is None:
         return 2
 
     with DesktopSession() as session:

@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 from idle_session import (DesktopSession, close_main_window, context_switches, default_binary,  # noqa: E402
-                          launch_to_tray, missing_tools, prepare_home, process_cpu_seconds, process_status_kib,
+                          launch_to_tray, usable_binary, prepare_home, process_cpu_seconds, process_status_kib,
                           stop, wait_until)
 
 SETTLE_SECONDS = 65
@@ -122,12 +122,8 @@ def main():
     parser.add_argument("--rates", default="2,8,16")
     parser.add_argument("--peers", default="workrave,safeeyes")
     args = parser.parse_args()
-    binary = os.path.abspath(args.binary)
-    if not os.access(binary, os.X_OK):
-        print(f"no velmora binary at {binary}", file=sys.stderr)
-        return 2
-    if missing_tools():
-        print("missing tools: " + ", ".join(missing_tools()), file=sys.stderr)
+    binary = usable_binary(args.binary)
+    if binary is None:
         return 2
     names = ["velmora"]
     for peer in filter(None, args.peers.split(",")):

@@ -1,6 +1,7 @@
 #include "shell/MenuBarPopoverView.h"
 
 #include "core/AppEvents.h"
+#include "core/ImmersionTimer.h"
 #include "core/SanCoordinator.h"
 #include "shell/MenuBarHoverButton.h"
 #include "shell/MenuBarPopoverHeader.h"
@@ -80,11 +81,6 @@ MenuBarPopoverView::MenuBarPopoverView(SanCoordinator& coordinator, QWidget* par
     connect(m_quitButton, &QAbstractButton::clicked, this, [this] { Q_EMIT quitRequested(); });
 
     coordinator.connectPublishedChanges(this, [this] { refresh(); });
-    m_bookedTime.setInterval(1000);
-    connect(&m_bookedTime, &QTimer::timeout, this, [this] {
-        if (m_coordinator.todayImmersionSeconds() != m_shownImmersionSeconds)
-            refresh();
-    });
     refresh();
 }
 
@@ -104,13 +100,18 @@ void MenuBarPopoverView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refresh();
-    m_bookedTime.start();
+    if (const ImmersionTimer* counters = m_coordinator.immersionTimer()) {
+        m_countersWatch = connect(counters, &ImmersionTimer::changed, this, [this] {
+            if (m_coordinator.todayImmersionSeconds() != m_shownImmersionSeconds)
+                refresh();
+        });
+    }
 }
 
 void MenuBarPopoverView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_bookedTime.stop();
+    disconnect(m_countersWatch);
 }
 
 void MenuBarPopoverView::rebuildList()

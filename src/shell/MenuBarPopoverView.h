@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -72,9 +71,9 @@ private:
     MenuBarHoverButton* m_openButton;
     MenuBarHoverButton* m_quitButton;
     bool m_listBuilt = false;
-    // While open, the booked screen time is read every second: it moves without any published
-    // change (SAN moves only every few seconds of screen time).
-    QTimer m_bookedTime;
+    // While open, the popover follows the day's counters: the booked screen time moves without
+    // any published change (SAN moves only every few seconds of screen time).
+    QMetaObject::Connection m_countersWatch;
     qint64 m_shownImmersionSeconds = -1;
 };
 

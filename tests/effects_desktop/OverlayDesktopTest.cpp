@@ -206,6 +206,26 @@ struct Desktop
     {
     }
 
+    // This test process as the front application.
+    void putInFront(const QString& appId)
+    {
+        FrontmostApp app;
+        app.id = appId;
+        app.pid = getpid();
+        frontmost.setFrontmost(app);
+    }
+
+    // The pixel theme at full strength, at a SAN that shows the edge and the window layers.
+    SanSettings showFullPixels()
+    {
+        SanSettings settings = SanSettings::defaults();
+        settings.theme = SanSettings::ThemeKind::pixel;
+        settings.pixelIntensity = 1.0;
+        settings.pixelDensity = 1.0;
+        controller.update(5, settings);
+        return settings;
+    }
+
     SystemClock clock;
     SteadyClock animation;
     FakeFrontmostAppSource frontmost;
@@ -229,16 +249,9 @@ TEST(OverlayDesktop, EdgeEffectAboveTheDesktopLetsClicksThrough)
     const QRect targetRect = client.clientRect(target);
 
     Desktop d;
-    FrontmostApp app;
-    app.id = QStringLiteral("target");
-    app.pid = getpid();
-    d.frontmost.setFrontmost(app);
+    d.putInFront(QStringLiteral("target"));
 
-    SanSettings settings = SanSettings::defaults();
-    settings.theme = SanSettings::ThemeKind::pixel;
-    settings.pixelIntensity = 1.0;
-    settings.pixelDensity = 1.0;
-    d.controller.update(5, settings);
+    const SanSettings settings = d.showFullPixels();
     ASSERT_NE(d.controller.edgeWindow(), nullptr);
     ASSERT_NE(d.controller.window(), nullptr);
     const quint32 edge = d.controller.edgeWindow()->windowNumber();
@@ -354,15 +367,8 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
 
     Desktop d;
     ASSERT_TRUE(d.compositor.isRunning());
-    FrontmostApp app;
-    app.id = QStringLiteral("loss-target");
-    app.pid = getpid();
-    d.frontmost.setFrontmost(app);
-    SanSettings settings = SanSettings::defaults();
-    settings.theme = SanSettings::ThemeKind::pixel;
-    settings.pixelIntensity = 1.0;
-    settings.pixelDensity = 1.0;
-    d.controller.update(5, settings);
+    d.putInFront(QStringLiteral("loss-target"));
+    const SanSettings settings = d.showFullPixels();
     ASSERT_NE(d.controller.edgeWindow(), nullptr);
     ASSERT_NE(d.controller.window(), nullptr);
     DesktopRiftOverlayController rifts(riftServices(d.clock, SystemRandomSource::forThisThread(), d.overlayWindows,
@@ -421,10 +427,7 @@ TEST(OverlayDesktop, NoCompositorMapsNoOverlay)
     if (g_compositor)
         GTEST_SKIP() << "runs without the compositing manager";
     Desktop d;
-    FrontmostApp app;
-    app.id = QStringLiteral("target");
-    app.pid = getpid();
-    d.frontmost.setFrontmost(app);
+    d.putInFront(QStringLiteral("target"));
     for (int i = 0; i < 3; ++i)
         d.controller.update(5, SanSettings::defaults());
     EXPECT_EQ(d.controller.edgeWindow(), nullptr);

@@ -1,5 +1,6 @@
 #include "support/XServerFixture.h"
 
+#include "support/EventLoopWait.h"
 #include "support/XTestClient.h"
 
 #include <QDeadlineTimer>
@@ -66,13 +67,7 @@ FixtureStart XServerFixture::startCompositor()
 bool XServerFixture::stopCompositor()
 {
     m_compositor.reset();
-    const QDeadlineTimer deadline(kStartTimeoutMs);
-    while (selectionHasOwner(QByteArrayLiteral("_NET_WM_CM_S0"))) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return waitUntil([this] { return !selectionHasOwner(QByteArrayLiteral("_NET_WM_CM_S0")); }, kStartTimeoutMs);
 }
 
 FixtureStart XServerFixture::startHelper(const QString& name, const QStringList& arguments,
@@ -86,14 +81,12 @@ FixtureStart XServerFixture::startHelper(const QString& name, const QStringList&
         return FixtureStart::missing(QStringLiteral("%1 is not installed").arg(name));
     }
     slot = std::make_unique<ChildProcess>(path, arguments, environment());
-    const QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!(this->*ready)(readyAtom)) {
-        if (!slot->isRunning() || deadline.hasExpired()) {
-            const QString log = QString::fromLocal8Bit(slot->log());
-            stop();
-            return FixtureStart::failed(QStringLiteral("%1 did not come up: %2").arg(name, log));
-        }
-        QThread::msleep(20);
+    const auto isReady = [&] { return (this->*ready)(readyAtom); };
+    waitUntil([&] { return isReady() || !slot->isRunning(); }, kStartTimeoutMs);
+    if (!isReady()) {
+        const QString log = QString::fromLocal8Bit(slot->log());
+        stop();
+        return FixtureStart::failed(QStringLiteral("%1 did not come up: %2").arg(name, log));
     }
     return FixtureStart::ok();
 }

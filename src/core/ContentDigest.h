@@ -35,7 +35,7 @@ public:
 private:
     void fold(QByteArrayView block);
 
-    size_t m_folded = 0;
+    quint64 m_folded = 0;
     qsizetype m_foldedBlocks = 0;
     // The bytes after the folded blocks: never more than one block, and never empty while the
     // content is not (a block is folded only once a byte follows it).

@@ -305,7 +305,9 @@ LoadedList<Record> HistoryListFile<Record>::rebuild(const QString& path, double 
         cache.identity = *identity;
         cache.confirmedAt = now;
         cache.digest = ContentDigest::of(*bytes);
-        cache.entries = std::move(scan.entries);
+        // Sized to the file and a day more, rather than what growing while decoding left.
+        cache.entries.reserve(scan.entries.size() + kEntriesSlack);
+        cache.entries.assign(scan.entries.cbegin(), scan.entries.cend());
         cache.ownLayout = scan.ownLayout;
         for (const Entry& e : cache.entries)
             cache.oldest = &e == &cache.entries.front() ? e.timestamp : std::min(cache.oldest, e.timestamp);

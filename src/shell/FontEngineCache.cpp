@@ -1,6 +1,10 @@
 #include "shell/FontEngineCache.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <QtGui/private/qfont_p.h>
+
+#include <algorithm>
 
 namespace velmora::FontEngineCache {
 
@@ -10,6 +14,13 @@ void releaseUnused()
     // or a painter stays until that lets go. Fonts that keep their engine data find it empty
     // and load their faces again on next use, as after a change of the font database.
     QFontCache::instance()->clear();
+}
+
+void releaseUnusedWhenNothingShows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.cbegin(), windows.cend(), [](const QWidget* w) { return w->isVisible(); }))
+        releaseUnused();
 }
 
 } // namespace velmora::FontEngineCache

@@ -10,5 +10,9 @@ namespace FontEngineCache {
 // (the popover, the next show of the window), are loaded again as they are needed.
 void releaseUnused();
 
+// The same once none of the program's windows shows any more (a closed popover over a closed
+// main window); while one does, its faces stay.
+void releaseUnusedWhenNothingShows();
+
 } // namespace FontEngineCache
 } // namespace velmora

@@ -1,9 +1,9 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
 #include "support/EventLoopWait.h"
+#include "support/MappedFiles.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -90,18 +90,6 @@ TEST(MainWindowTest, CloseToTheTrayReleasesTheWindowBuffer)
     EXPECT_NE(window.backingStore(), nullptr);
 }
 
-// The font files this process has mapped whose name holds `name`.
-int mappedFontFiles(const QByteArray& name)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return -1;
-    int count = 0;
-    for (const QByteArray& line : maps.readAll().split('\n'))
-        count += line.contains(name) && line.contains(".ttf") ? 1 : 0;
-    return count;
-}
-
 // Dark pixels in a grab of the window: the text's ink.
 int inkPixels(QWidget& window)
 {
@@ -129,14 +117,14 @@ TEST(MainWindowTest, CloseToTheTrayLetsGoOfItsFaces)
     window.show();
     const int inkBefore = inkPixels(window);
     ASSERT_GT(inkBefore, 0);
-    ASSERT_GT(mappedFontFiles("LXGWWenKai"), 0) << "the face the window draws with is not mapped";
+    ASSERT_GT(test::mappedFiles("LXGWWenKai"), 0) << "the face the window draws with is not mapped";
 
     EXPECT_FALSE(window.close());
-    EXPECT_TRUE(test::waitUntil([] { return mappedFontFiles("LXGWWenKai") == 0; }));
+    EXPECT_TRUE(test::waitUntil([] { return test::mappedFiles("LXGWWenKai") == 0; }));
 
     window.show();
     EXPECT_EQ(inkPixels(window), inkBefore);
-    EXPECT_GT(mappedFontFiles("LXGWWenKai"), 0);
+    EXPECT_GT(test::mappedFiles("LXGWWenKai"), 0);
 }
 
 } // namespace

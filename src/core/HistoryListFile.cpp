@@ -163,6 +163,12 @@ QList<Record> since(const QList<Record>& records, double from)
     return out;
 }
 
+// The smallest of the timestamps; unused while there are none.
+double oldestOf(const std::vector<double>& timestamps)
+{
+    return timestamps.empty() ? 0.0 : *std::min_element(timestamps.cbegin(), timestamps.cend());
+}
+
 // Room for a day of readings a minute apart before the table of a full file grows again.
 constexpr std::size_t kEntriesSlack = 1500;
 
@@ -267,8 +273,8 @@ template<typename Record>
 void HistoryListFile<Record>::keepRecent(Cache& cache, QList<Record> records, double recentFrom)
 {
     qsizetype first = 0;
-    const qsizetype count = qsizetype(cache.entries.size());
-    while (first < count && cache.entries[std::size_t(first)].timestamp < recentFrom)
+    const qsizetype count = qsizetype(cache.timestamps.size());
+    while (first < count && cache.timestamps[std::size_t(first)] < recentFrom)
         ++first;
     cache.recentFrom = recentFrom;
     cache.recentIndex = first;
@@ -284,8 +290,8 @@ void HistoryListFile<Record>::trimRecent(Cache& cache, double now)
     if (!(recentFrom - cache.recentFrom > 86400.0))
         return;
     qsizetype first = cache.recentIndex;
-    const qsizetype count = qsizetype(cache.entries.size());
-    while (first < count && cache.entries[std::size_t(first)].timestamp < recentFrom)
+    const qsizetype count = qsizetype(cache.timestamps.size());
+    while (first < count && cache.timestamps[std::size_t(first)] < recentFrom)
         ++first;
     cache.recent = cache.recent.sliced(first - cache.recentIndex);
     cache.recentIndex = first;
@@ -306,11 +312,11 @@ LoadedList<Record> HistoryListFile<Record>::rebuild(const QString& path, double 
         cache.confirmedAt = now;
         cache.digest = ContentDigest::of(*bytes);
         // Sized to the file and a day more, rather than what growing while decoding left.
-        cache.entries.reserve(scan.entries.size() + kEntriesSlack);
-        cache.entries.assign(scan.entries.cbegin(), scan.entries.cend());
+        cache.timestamps.reserve(scan.entries.size() + kEntriesSlack);
+        for (const Entry& e : scan.entries)
+            cache.timestamps.push_back(e.timestamp);
         cache.ownLayout = scan.ownLayout;
-        for (const Entry& e : cache.entries)
-            cache.oldest = &e == &cache.entries.front() ? e.timestamp : std::min(cache.oldest, e.timestamp);
+        cache.oldest = oldestOf(cache.timestamps);
         keepRecent(cache, loaded.records, recentFrom);
         m_cache = std::move(cache);
     }
@@ -339,12 +345,12 @@ bool HistoryListFile<Record>::appendInPlace(const QString& path, const Record& r
     if (!m_cache || !m_cache->ownLayout || record.timestamp < cutoff)
         return false;
     Cache& cache = *m_cache;
-    if (!cache.entries.empty() && cache.oldest < cutoff - kPruneSlackSeconds)
+    if (!cache.timestamps.empty() && cache.oldest < cutoff - kPruneSlackSeconds)
         return false;
     auto decoded = decodeOne<Record>(encodedRecord);
     if (!decoded)
         return false;
-    const QByteArray tail = (cache.entries.empty() ? QByteArray() : QByteArrayLiteral(",")) + encodedRecord + ']';
+    const QByteArray tail = (cache.timestamps.empty() ? QByteArray() : QByteArrayLiteral(",")) + encodedRecord + ']';
     const qsizetype size = cache.digest.size();
     const qsizetype offset = size - 1; // the closing bracket
     if (!AtomicFile::rewriteTail(path, size, offset, tail, QByteArrayLiteral("]")))
@@ -355,8 +361,8 @@ bool HistoryListFile<Record>::appendInPlace(const QString& path, const Record& r
         return true;
     }
     cache.digest.append(tail);
-    cache.oldest = cache.entries.empty() ? decoded->timestamp : std::min(cache.oldest, decoded->timestamp);
-    cache.entries.push_back(Entry{decoded->timestamp, offset + tail.size() - 1});
+    cache.oldest = cache.timestamps.empty() ? decoded->timestamp : std::min(cache.oldest, decoded->timestamp);
+    cache.timestamps.push_back(decoded->timestamp);
     cache.recent.append(std::move(*decoded));
     cache.identity = *identity;
     cache.confirmedAt = now;
@@ -393,49 +399,60 @@ bool HistoryListFile<Record>::rewriteCopying(const QString& path, const Record& 
         m_cache.reset();
         return false;
     }
+    // Where each record's text ends, found again rather than kept between rewrites.
+    std::vector<qsizetype> ends;
+    ends.reserve(old.timestamps.size());
+    ArrayScanner scanner(*current);
+    QByteArrayView element;
+    if (scanner.open()) {
+        while (scanner.next(element) == ArrayScanner::Step::Element)
+            ends.push_back(scanner.position());
+    }
+    if (ends.size() != old.timestamps.size()) {
+        m_cache.reset();
+        return false;
+    }
     // Every record at or after the new `recentFrom` is also at or after the old one, so it is
     // among the decoded records already.
     const double recentFrom = std::max(old.recentFrom, now - kRecentSeconds);
-    const qsizetype count = qsizetype(old.entries.size());
+    const qsizetype count = qsizetype(old.timestamps.size());
     qsizetype firstRecent = old.recentIndex;
-    while (firstRecent < count && old.entries[std::size_t(firstRecent)].timestamp < recentFrom)
+    while (firstRecent < count && old.timestamps[std::size_t(firstRecent)] < recentFrom)
         ++firstRecent;
 
     Cache next;
     next.ownLayout = true;
     next.recentFrom = recentFrom;
     next.recentIndex = -1;
-    next.entries.reserve(old.entries.size() + kEntriesSlack);
+    next.timestamps.reserve(old.timestamps.size() + kEntriesSlack);
     QByteArray bytes;
     bytes.reserve(current->size() + encodedRecord.size() + 2);
     bytes.append('[');
     // Runs of kept records are copied as they stand; the commas between them come along.
     for (qsizetype i = 0; i < count;) {
-        if (old.entries[std::size_t(i)].timestamp < cutoff) {
+        if (old.timestamps[std::size_t(i)] < cutoff) {
             ++i;
             continue;
         }
         qsizetype last = i;
-        while (last + 1 < count && !(old.entries[std::size_t(last + 1)].timestamp < cutoff))
+        while (last + 1 < count && !(old.timestamps[std::size_t(last + 1)] < cutoff))
             ++last;
-        const qsizetype from = i == 0 ? 1 : old.entries[std::size_t(i - 1)].end + 1;
+        const qsizetype from = i == 0 ? 1 : ends[std::size_t(i - 1)] + 1;
         if (bytes.size() > 1)
             bytes.append(',');
-        const qsizetype shift = bytes.size() - from;
-        bytes.append(current->constData() + from, old.entries[std::size_t(last)].end - from);
+        bytes.append(current->constData() + from, ends[std::size_t(last)] - from);
         for (qsizetype k = i; k <= last; ++k) {
-            const Entry& e = old.entries[std::size_t(k)];
             if (k >= firstRecent) {
                 if (next.recentIndex < 0)
-                    next.recentIndex = qsizetype(next.entries.size());
+                    next.recentIndex = qsizetype(next.timestamps.size());
                 next.recent.append(old.recent[k - old.recentIndex]);
             }
-            next.entries.push_back(Entry{e.timestamp, e.end + shift});
+            next.timestamps.push_back(old.timestamps[std::size_t(k)]);
         }
         i = last + 1;
     }
     if (next.recentIndex < 0)
-        next.recentIndex = qsizetype(next.entries.size());
+        next.recentIndex = qsizetype(next.timestamps.size());
     keepWritten(path, std::move(bytes), std::move(next), record, encodedRecord, cutoff, now, true, false);
     return true;
 }
@@ -448,7 +465,7 @@ void HistoryListFile<Record>::rewrite(const QString& path, const LoadedList<Reco
     next.ownLayout = true;
     next.recentFrom = now - kRecentSeconds;
     next.recentIndex = -1;
-    next.entries.reserve(std::size_t(loaded.records.size()) + kEntriesSlack);
+    next.timestamps.reserve(std::size_t(loaded.records.size()) + kEntriesSlack);
     QByteArray bytes;
     bytes.reserve(loaded.records.size() * (encodedRecord.size() + 8) + encodedRecord.size() + 2);
     bytes.append('[');
@@ -462,13 +479,13 @@ void HistoryListFile<Record>::rewrite(const QString& path, const LoadedList<Reco
         if (!r.appendCompactJson(bytes))
             return;
         if (next.recentIndex < 0 && !(r.timestamp < next.recentFrom))
-            next.recentIndex = qsizetype(next.entries.size());
+            next.recentIndex = qsizetype(next.timestamps.size());
         if (next.recentIndex >= 0)
             next.recent.append(r);
-        next.entries.push_back(Entry{r.timestamp, bytes.size()});
+        next.timestamps.push_back(r.timestamp);
     }
     if (next.recentIndex < 0)
-        next.recentIndex = qsizetype(next.entries.size());
+        next.recentIndex = qsizetype(next.timestamps.size());
     // Records written in another layout are not kept: what is kept must be what a fresh
     // decoding of the new file would give.
     keepWritten(path, std::move(bytes), std::move(next), record, encodedRecord, cutoff, now,
@@ -488,7 +505,7 @@ void HistoryListFile<Record>::keepWritten(const QString& path, QByteArray&& byte
         // back from its own text.
         auto decoded = cacheable ? decodeOne<Record>(encodedRecord) : std::nullopt;
         if (decoded) {
-            next.entries.push_back(Entry{decoded->timestamp, bytes.size()});
+            next.timestamps.push_back(decoded->timestamp);
             next.recent.append(std::move(*decoded));
         } else {
             cacheable = false;
@@ -509,8 +526,7 @@ void HistoryListFile<Record>::keepWritten(const QString& path, QByteArray&& byte
     next.identity = *identity;
     next.confirmedAt = now;
     next.digest = ContentDigest::of(bytes);
-    for (const Entry& e : next.entries)
-        next.oldest = &e == &next.entries.front() ? e.timestamp : std::min(next.oldest, e.timestamp);
+    next.oldest = oldestOf(next.timestamps);
     m_cache = std::move(next);
 }
 

@@ -28,7 +28,7 @@ struct LoadedList
 
 // One JSON array file of the history ("readings.json", "alerts.json"). It keeps what it needs to
 // add a record and to answer for the recent records without decoding the file again: each
-// record's timestamp and place in the file, the records of the last day or two decoded, and a
+// record's timestamp, the records of the last day or two decoded, and a
 // digest of the bytes. All of it is used only while the file is provably the same: the same
 // identity on disk and, while that identity is too young to rule out a second change within one
 // file-system timestamp tick, the same digest. Anything else reads and decodes the file afresh,
@@ -75,7 +75,7 @@ private:
         // Wall time taken before `identity` was read and `digest` was known to match the disk.
         double confirmedAt = 0.0;
         ContentDigest digest;
-        std::vector<Entry> entries; // one per stored record, in stored order
+        std::vector<double> timestamps; // of each stored record, in stored order
         // The file is our own compact writing of its records: kept records' text is copied
         // instead of encoded again, and a new record can be written over the closing bracket.
         bool ownLayout = false;

@@ -28,8 +28,8 @@ struct LoadedList
 
 // One JSON array file of the history ("readings.json", "alerts.json"). It keeps what it needs to
 // add a record and to answer for the recent records without decoding the file again: each
-// record's timestamp, the records of the last day or two decoded, and a
-// digest of the bytes. All of it is used only while the file is provably the same: the same
+// record's timestamp, the records of the last day or two decoded, and a digest of the bytes. All
+// of it is used only while the file is provably the same: the same
 // identity on disk and, while that identity is too young to rule out a second change within one
 // file-system timestamp tick, the same digest. Anything else reads and decodes the file afresh,
 // so every load still gives what the file holds now. Two weeks of readings are never kept
@@ -63,6 +63,7 @@ public:
     void append(const Record& record, const QByteArray& encodedRecord, double cutoff, double now);
 
 private:
+    // Where a decoding found each record.
     struct Entry
     {
         double timestamp = 0.0;
@@ -94,12 +95,18 @@ private:
         bool ownLayout = false;
     };
 
+    // Whether the cache still describes the file; drops it otherwise.
     bool confirmed(const QString& path, double now);
+    // Reads and decodes the whole file, and caches it when it is sound.
     LoadedList<Record> rebuild(const QString& path, double now, double recentFrom);
+    // Writes the record over the closing bracket; false when that cannot be done.
     bool appendInPlace(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
                        double now);
+    // Writes a new file from the kept records' text in our own layout; false, with the cache
+    // dropped, when the file no longer matches it.
     bool rewriteCopying(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
                         double now);
+    // Writes a new file from decoded records.
     void rewrite(const QString& path, const LoadedList<Record>& loaded, const Record& record,
                  const QByteArray& encodedRecord, double cutoff, double now);
     // Adds the new record to `bytes` and the kept records' `cache`, writes the file, and keeps

@@ -205,7 +205,8 @@ void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles)
         tiles.add(partReach(part));
 }
 
-void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer)
+void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer,
+               bool ontoClear)
 {
     if (frame.chainFrames.empty())
         return;
@@ -214,18 +215,45 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
     const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
     const QSize pixels = device ? QSize(device->width(), device->height()) * dpr : QSize();
 
-    // Bodies: opaque into the layer, so overlaps are one surface, then shown at 0.85. Only the
-    // tiles the bodies cover are cleared and composited: edge tentacles leave most of a screen
-    // empty.
+    // Bodies: opaque, so overlaps are one surface, then shown at 0.85. Only the tiles the
+    // bodies cover are cleared and composited: edge tentacles leave most of a screen empty.
     const QTransform toPixels = painter.transform() * QTransform::fromScale(dpr, dpr);
     TileCoverage covered(pixels, kTile);
     for (const TentacleRenderChain& part : frame.chainFrames) {
         QRectF box;
         for (const QPointF& p : part.outline)
             box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
+        for (const Disc& d : part.joints)
+            box = box.united(QRectF(d.centre.x() - d.radius, d.centre.y() - d.radius, 2 * d.radius, 2 * d.radius));
         covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
     }
-    if (!covered.isEmpty()) {
+    const QColor bodyColor = EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, 1);
+    const auto drawBodies = [&frame, &bodyColor](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(bodyColor);
+        for (const TentacleRenderChain& part : frame.chainFrames) {
+            p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+            for (const Disc& d : part.joints)
+                d.draw(p);
+        }
+    };
+    if (covered.isEmpty()) {
+        // Nothing of the bodies lies on the device.
+    } else if (ontoClear) {
+        // The device is empty under the frame: the bodies go straight onto it, and their tiles
+        // are then faded to 0.85, as if composited from a layer of their own.
+        painter.save();
+        drawBodies(painter);
+        painter.resetTransform();
+        painter.setOpacity(1);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const QColor fade(0, 0, 0, 217); // 0.85 of 255, as an opacity of 0.85 composites
+        for (const QRect& run : covered.runs())
+            painter.fillRect(QRectF(QPointF(run.topLeft()) / dpr, QSizeF(run.size()) / dpr), fade);
+        painter.restore();
+    } else {
         if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
             layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         layer.setDevicePixelRatio(1);
@@ -235,15 +263,8 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
                 std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);
         {
             QPainter lp(&layer);
-            lp.setRenderHint(QPainter::Antialiasing);
             lp.setTransform(toPixels);
-            lp.setPen(Qt::NoPen);
-            lp.setBrush(EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, 1));
-            for (const TentacleRenderChain& part : frame.chainFrames) {
-                lp.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
-                for (const Disc& d : part.joints)
-                    d.draw(lp);
-            }
+            drawBodies(lp);
         }
         painter.save();
         painter.resetTransform();

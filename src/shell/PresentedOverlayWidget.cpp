@@ -17,7 +17,11 @@ PresentedOverlayWidget::PresentedOverlayWidget(std::unique_ptr<OverlaySurface> s
     setAttribute(Qt::WA_DontShowOnScreen);
 }
 
-PresentedOverlayWidget::~PresentedOverlayWidget() = default;
+PresentedOverlayWidget::~PresentedOverlayWidget()
+{
+    // Children may hand their frames to the surface straight: they go before it does.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 bool PresentedOverlayWidget::event(QEvent* event)
 {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace velmora {
 namespace {
 
@@ -182,6 +185,45 @@ TEST(TentacleEnhanceTest, RimFollowsTheFieldClockOnTheBodiesOnly)
             painted += qAlpha(image.pixel(x, y)) > 0;
     EXPECT_GT(painted, 20);
     EXPECT_EQ(qAlpha(image.pixel(150, 90)), 0);
+}
+
+// Drawn straight onto an empty image, a frame looks as drawn through the bodies' own layer:
+// overlapping bodies are one surface at 0.85, the suckers lie over them, and a root's disc
+// reaching behind the outline is faded with the rest of the body.
+TEST(TentacleFrameTest, DrawnOntoAnEmptyImageLooksAsThroughTheLayer)
+{
+    FrameFixture f;
+    f.install({15, 22, 30});
+    // The second tentacle crosses the others.
+    f.sim->chains[1].pos = {};
+    for (int i = 0; i < 22; ++i)
+        f.sim->chains[1].pos.emplace_back(60.0 + 3 * i, 20.0 + 4 * i);
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
+    const auto draw = [&frame](bool ontoClear) {
+        QImage image(240, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QImage layer;
+        TentacleFrameBuilder::drawFrame(p, frame, SanSettings::ThemeColor::purple, layer, ontoClear);
+        p.end();
+        return image;
+    };
+    const QImage throughLayer = draw(false);
+    const QImage straight = draw(true);
+    int differing = 0;
+    int worst = 0;
+    for (int y = 0; y < throughLayer.height(); ++y)
+        for (int x = 0; x < throughLayer.width(); ++x) {
+            const QRgb a = throughLayer.pixel(x, y);
+            const QRgb b = straight.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            worst = std::max(worst, d);
+            differing += d > 0 ? 1 : 0;
+        }
+    EXPECT_LE(worst, 2) << differing << " pixels differ";
+    EXPECT_GT(qAlpha(straight.pixel(52, 40)), 150) << "the first body is drawn";
 }
 
 } // namespace

@@ -77,9 +77,13 @@ public:
         m_content->move(0, 0);
         // An overlay view's field fills the window: its frames go to the surface as they are
         // painted, without Qt repainting the window.
-        if (m_presented)
-            if (auto* overlay = qobject_cast<OverlayView*>(m_content); overlay && overlay->field())
-                overlay->field()->presentThrough(&m_presented->surface());
+        if (m_presented) {
+            auto* overlay = qobject_cast<OverlayView*>(m_content);
+            EffectField* field = overlay ? overlay->field() : nullptr;
+            if (field)
+                field->presentThrough(&m_presented->surface());
+            m_presented->setContentPresentsItself(field != nullptr);
+        }
         if (m_widget->isVisible())
             m_content->show();
     }

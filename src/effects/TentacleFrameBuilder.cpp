@@ -29,8 +29,9 @@ namespace TentacleFrameBuilder {
 
 namespace {
 
-// Side of the tiles the body layer is cleared and composited in, in device pixels.
-constexpr int kTile = 64;
+// Side of the tiles the bodies are faded (or their layer cleared and composited) in, in device
+// pixels.
+constexpr int kTile = 16;
 // Bends gentler than this (radians) leave a joint's disc inside the body outline.
 constexpr double kSmoothBend = 0.12;
 
@@ -48,6 +49,63 @@ double growthShare(const TChain& chain, const TentacleFrameStyle& style, double 
         window = 0.001;
     const double c = (g - chain.t0) / window;
     return c > 0 ? std::min(c, 1.0) : 0.0;
+}
+
+// Calls `f` with the bounding box of each piece of a part's body (side A's point k faces side
+// B's: joints k and k + 1), so that a long curved body counts the tiles along it rather than
+// its whole bounding box, then of each joint disc and, with `suckers`, of each sucker disc.
+template<typename F>
+void forEachPieceBox(const TentacleRenderChain& part, bool suckers, F f)
+{
+    const std::vector<QPointF>& o = part.outline;
+    const std::size_t m = o.size();
+    const std::size_t joints = m / 2; // the outline holds 2 (n + 1) points for joints 0 … n
+    const auto sideA = [&o, m](std::size_t k) { return o[k == 0 ? 0 : m - k]; };
+    const auto sideB = [&o](std::size_t k) { return o[k + 1]; };
+    for (std::size_t k = 0; k + 1 < joints; ++k) {
+        const QPointF corners[] = {sideA(k), sideA(k + 1), sideB(k), sideB(k + 1)};
+        double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+        for (const QPointF& c : corners) {
+            left = std::min(left, c.x());
+            right = std::max(right, c.x());
+            top = std::min(top, c.y());
+            bottom = std::max(bottom, c.y());
+        }
+        f(QRectF(left, top, right - left, bottom - top));
+    }
+    const auto disc = [&f](const Disc& d) { f(QRectF(d.centre.x() - d.radius, d.centre.y() - d.radius, 2 * d.radius, 2 * d.radius)); };
+    for (const Disc& d : part.joints)
+        disc(d);
+    if (!suckers)
+        return;
+    for (const auto* lists : {&part.shSuckers, &part.hiSuckers})
+        for (const std::vector<Disc>& discs : *lists)
+            for (const Disc& d : discs)
+                disc(d);
+}
+
+// Takes every pixel of `runs` to 0.85 of itself, as an opacity of 0.85 composites it onto an
+// empty image (0.85 of 255, rounded the raster engine's way); empty pixels are skipped.
+void fadeBodies(QImage& image, const std::vector<QRect>& runs)
+{
+    constexpr quint32 a = 217;
+    const QRect bounds = image.rect();
+    for (const QRect& run : runs) {
+        const QRect r = run.intersected(bounds);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y)) + r.left();
+            for (int x = 0; x < r.width(); ++x) {
+                const quint32 p = line[x];
+                if (p == 0)
+                    continue;
+                quint32 t = (p & 0xff00ff) * a;
+                t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+                quint32 u = ((p >> 8) & 0xff00ff) * a;
+                u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+                line[x] = u | t;
+            }
+        }
+    }
 }
 
 // The tapering body of joints 0 … n: one closed outline (side A out, side B back) and a disc
@@ -201,8 +259,9 @@ QRectF partReach(const TentacleRenderChain& part)
 
 void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles)
 {
+    // The sheen's hairline and the antialiasing reach 2 beyond each piece.
     for (const TentacleRenderChain& part : frame.chainFrames)
-        tiles.add(partReach(part));
+        forEachPieceBox(part, true, [&tiles](const QRectF& box) { tiles.add(box.adjusted(-2, -2, 2, 2)); });
 }
 
 void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer,
@@ -219,14 +278,10 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
     // bodies cover are cleared and composited: edge tentacles leave most of a screen empty.
     const QTransform toPixels = painter.transform() * QTransform::fromScale(dpr, dpr);
     TileCoverage covered(pixels, kTile);
-    for (const TentacleRenderChain& part : frame.chainFrames) {
-        QRectF box;
-        for (const QPointF& p : part.outline)
-            box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
-        for (const Disc& d : part.joints)
-            box = box.united(QRectF(d.centre.x() - d.radius, d.centre.y() - d.radius, 2 * d.radius, 2 * d.radius));
-        covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
-    }
+    for (const TentacleRenderChain& part : frame.chainFrames)
+        forEachPieceBox(part, false, [&covered, &toPixels](const QRectF& box) {
+            covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
+        });
     const QColor bodyColor = EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, 1);
     const auto drawBodies = [&frame, &bodyColor](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
@@ -240,19 +295,14 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
     };
     if (covered.isEmpty()) {
         // Nothing of the bodies lies on the device.
-    } else if (ontoClear) {
+    } else if (ontoClear && device->devType() == QInternal::Image
+               && static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied) {
         // The device is empty under the frame: the bodies go straight onto it, and their tiles
         // are then faded to 0.85, as if composited from a layer of their own.
         painter.save();
         drawBodies(painter);
-        painter.resetTransform();
-        painter.setOpacity(1);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        const QColor fade(0, 0, 0, 217); // 0.85 of 255, as an opacity of 0.85 composites
-        for (const QRect& run : covered.runs())
-            painter.fillRect(QRectF(QPointF(run.topLeft()) / dpr, QSizeF(run.size()) / dpr), fade);
         painter.restore();
+        fadeBodies(*static_cast<QImage*>(painter.device()), covered.runs());
     } else {
         if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
             layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -33,7 +33,7 @@ TentacleRenderFrame makeRenderFrame(TentacleSim& sim, const TentacleFrameStyle& 
 int suckerBucket(double hueShift);
 // The rectangle a part's body, joints, suckers and sheen stay within.
 QRectF partReach(const TentacleRenderChain& part);
-// Marks what the frame's drawing can reach.
+// Marks what the frame's drawing can reach, piece by piece along each body.
 void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles);
 // The bodies, drawn opaque into `layer` (a scratch image kept by the caller) and shown at
 // opacity 0.85 so that overlapping tentacles do not add up; then the suckers over them, each

@@ -96,6 +96,10 @@ void BM_TendrilFieldStep(benchmark::State& state)
         clock.advance(1.0 / 15);
         field.step();
     }
+    double shown = 0;
+    for (const QRect& r : field.shownArea())
+        shown += double(r.width()) * r.height();
+    state.counters["shown_share"] = shown / (kScreen.width() * kScreen.height());
 }
 BENCHMARK(BM_TendrilFieldStep)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
 

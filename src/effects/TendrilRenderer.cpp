@@ -204,21 +204,29 @@ void buildFrame(TendrilFrame& frame, const std::vector<Branch>& branches, Tendri
             (k % 2 == 0 ? frame.lightDots : frame.darkDots).push_back(centre);
         }
 
-        // The flattened curve stays within its points' bounds; the thick root (as wide as the
-        // widest strokes, 1.5 pt at most), the spores (1.5 pt off the stroke, 0.8 pt across) and
-        // the antialiasing stay within 4.5 pt of them.
-        double left = swayed[0].x();
-        double right = left;
-        double top = swayed[0].y();
-        double bottom = top;
-        for (const QPointF& p : swayed) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-        }
+        // Each quadratic piece stays within the bounds of the three points it is built from,
+        // so runs of five points, each run starting two before the last one ended, bound the
+        // whole curve; the thick root (as wide as the widest strokes, 1.5 pt at most), the spores
+        // (1.5 pt off the stroke, 0.8 pt across) and the antialiasing stay within 4.5 pt of
+        // them. A curved stroke then reaches the tiles along it, not its whole bounding box.
         constexpr double margin = 4.5;
-        frame.reach.push_back(QRectF(left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin));
+        constexpr std::size_t run = 5;
+        for (std::size_t from = 0;; from += run - 2) {
+            const std::size_t to = std::min(from + run, n);
+            double left = swayed[from].x();
+            double right = left;
+            double top = swayed[from].y();
+            double bottom = top;
+            for (std::size_t i = from + 1; i < to; ++i) {
+                left = std::min(left, swayed[i].x());
+                right = std::max(right, swayed[i].x());
+                top = std::min(top, swayed[i].y());
+                bottom = std::max(bottom, swayed[i].y());
+            }
+            frame.reach.push_back(QRectF(left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin));
+            if (to == n)
+                break;
+        }
         ++frame.visible;
     }
 }

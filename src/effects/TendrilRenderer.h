@@ -43,7 +43,7 @@ struct TendrilFrame
     // Spore centres; every spore is an opaque dot 1.6 pt across.
     std::vector<QPointF> lightDots;
     std::vector<QPointF> darkDots;
-    // What each visible stroke, its width and its spores can reach.
+    // What each visible stroke, its width and its spores can reach, piece by piece.
     std::vector<QRectF> reach;
     int visible = 0;
 };

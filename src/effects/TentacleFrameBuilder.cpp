@@ -1,5 +1,6 @@
 #include "effects/TentacleFrameBuilder.h"
 
+#include "effects/DiscStamps.h"
 #include "effects/EffectColor.h"
 #include "effects/TentacleSim.h"
 #include "effects/TileCoverage.h"
@@ -283,26 +284,44 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
             covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
         });
     const QColor bodyColor = EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, 1);
-    const auto drawBodies = [&frame, &bodyColor](QPainter& p) {
+    // Straight onto an empty image through a plain scale, the small discs are stamped from
+    // masks instead of filled one by one.
+    auto* image = ontoClear && device->devType() == QInternal::Image
+            && static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied
+        ? static_cast<QImage*>(painter.device())
+        : nullptr;
+    const QTransform deviceTransform = painter.deviceTransform();
+    const bool stamping = image && deviceTransform.type() <= QTransform::TxScale
+        && deviceTransform.m11() == deviceTransform.m22() && painter.opacity() == 1 && !painter.hasClipping()
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    thread_local DiscStamps stamps;
+    const auto stamp = [&](const Disc& d, QRgb colour) {
+        stamps.stamp(*image, Disc{deviceTransform.map(d.centre), d.radius * deviceTransform.m11()}, colour);
+    };
+    const auto drawBodies = [&frame, &bodyColor, &stamp](QPainter& p, bool stampJoints) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(bodyColor);
+        const QRgb opaque = qPremultiply(bodyColor.rgba());
         for (const TentacleRenderChain& part : frame.chainFrames) {
             p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
-            for (const Disc& d : part.joints)
-                d.draw(p);
+            for (const Disc& d : part.joints) {
+                if (stampJoints)
+                    stamp(d, opaque);
+                else
+                    d.draw(p);
+            }
         }
     };
     if (covered.isEmpty()) {
         // Nothing of the bodies lies on the device.
-    } else if (ontoClear && device->devType() == QInternal::Image
-               && static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied) {
+    } else if (image) {
         // The device is empty under the frame: the bodies go straight onto it, and their tiles
         // are then faded to 0.85, as if composited from a layer of their own.
         painter.save();
-        drawBodies(painter);
+        drawBodies(painter, stamping);
         painter.restore();
-        fadeBodies(*static_cast<QImage*>(painter.device()), covered.runs());
+        fadeBodies(*image, covered.runs());
     } else {
         if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
             layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -314,7 +333,7 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         {
             QPainter lp(&layer);
             lp.setTransform(toPixels);
-            drawBodies(lp);
+            drawBodies(lp, false);
         }
         painter.save();
         painter.resetTransform();
@@ -332,16 +351,23 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         if (m <= 0)
             continue;
         const double hue = hsb.hue + (static_cast<double>(i) + 0.5) / 4 * 0.1 - 0.05;
-        painter.setBrush(EffectColor::fromHsb(hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.4, 0.0),
-                                              frame.shAlphaAccum[i] / m));
-        for (const TentacleRenderChain& part : frame.chainFrames)
-            for (const Disc& d : part.shSuckers[i])
-                d.draw(painter);
-        painter.setBrush(EffectColor::fromHsb(hue, std::max(hsb.saturation - 0.35, 0.0), std::min(hsb.brightness + 0.2, 1.0),
-                                              frame.hiAlphaAccum[i] / m));
-        for (const TentacleRenderChain& part : frame.chainFrames)
-            for (const Disc& d : part.hiSuckers[i])
-                d.draw(painter);
+        const auto drawAll = [&](const QColor& colour, std::array<std::vector<Disc>, 4> TentacleRenderChain::*discs) {
+            const QRgb premultiplied = qPremultiply(colour.rgba());
+            painter.setBrush(colour);
+            for (const TentacleRenderChain& part : frame.chainFrames)
+                for (const Disc& d : (part.*discs)[i]) {
+                    if (stamping)
+                        stamp(d, premultiplied);
+                    else
+                        d.draw(painter);
+                }
+        };
+        drawAll(EffectColor::fromHsb(hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.4, 0.0),
+                                     frame.shAlphaAccum[i] / m),
+                &TentacleRenderChain::shSuckers);
+        drawAll(EffectColor::fromHsb(hue, std::max(hsb.saturation - 0.35, 0.0), std::min(hsb.brightness + 0.2, 1.0),
+                                     frame.hiAlphaAccum[i] / m),
+                &TentacleRenderChain::hiSuckers);
     }
     painter.restore();
 }

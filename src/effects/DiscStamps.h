@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QRgb>
 
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -32,7 +32,10 @@ private:
     };
     const Mask& mask(int radiusSteps, int fx, int fy);
 
-    std::unordered_map<quint32, Mask> m_masks;
+    // Indexed by radius and place within a pixel: a frame looks up hundreds of masks, and a
+    // plain index finds each without walking a hash table's chains.
+    std::vector<std::unique_ptr<Mask>> m_masks;
+    std::size_t m_kept = 0;
 };
 
 } // namespace velmora

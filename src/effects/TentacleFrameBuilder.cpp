@@ -91,10 +91,12 @@ void fadeBodies(QImage& image, const std::vector<QRect>& runs)
 {
     constexpr quint32 a = 217;
     const QRect bounds = image.rect();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (const QRect& run : runs) {
         const QRect r = run.intersected(bounds);
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(image.scanLine(y)) + r.left();
+            auto* line = reinterpret_cast<quint32*>(bits + y * stride) + r.left();
             for (int x = 0; x < r.width(); ++x) {
                 const quint32 p = line[x];
                 if (p == 0)

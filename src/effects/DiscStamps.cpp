@@ -52,10 +52,21 @@ const DiscStamps::Mask& DiscStamps::mask(int radiusSteps, int fx, int fy)
         Disc{centre, radius}.draw(p);
     }
     m.coverage.resize(std::size_t(m.size) * std::size_t(m.size));
+    m.rows.assign(std::size_t(m.size), {0, 0});
     for (int y = 0; y < m.size; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < m.size; ++x)
-            m.coverage[std::size_t(y) * std::size_t(m.size) + std::size_t(x)] = uchar(qAlpha(line[x]));
+        int first = m.size;
+        int end = 0;
+        for (int x = 0; x < m.size; ++x) {
+            const uchar a = uchar(qAlpha(line[x]));
+            m.coverage[std::size_t(y) * std::size_t(m.size) + std::size_t(x)] = a;
+            if (a != 0) {
+                first = std::min(first, x);
+                end = x + 1;
+            }
+        }
+        if (first < end)
+            m.rows[std::size_t(y)] = {first, end};
     }
     m_masks[index] = std::make_unique<Mask>(std::move(m));
     ++m_kept;
@@ -90,7 +101,10 @@ void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour)
     for (int y = y0; y < y1; ++y) {
         auto* line = reinterpret_cast<quint32*>(bits + y * stride);
         const uchar* cover = m.coverage.data() + std::size_t(y - top) * std::size_t(m.size);
-        for (int x = x0; x < x1; ++x) {
+        const auto [first, end] = m.rows[std::size_t(y - top)];
+        const int from = std::max(x0, left + first);
+        const int to = std::min(x1, left + end);
+        for (int x = from; x < to; ++x) {
             const quint32 a = cover[x - left];
             if (a == 0)
                 continue;

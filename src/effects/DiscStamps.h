@@ -6,6 +6,7 @@
 #include <QRgb>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -29,6 +30,8 @@ private:
         int size = 0;
         int origin = 0; // the mask's first pixel, relative to the pixel holding the centre
         std::vector<uchar> coverage;
+        // Each row's first covered pixel and the one after its last: the corners are left out.
+        std::vector<std::pair<int, int>> rows;
     };
     const Mask& mask(int radiusSteps, int fx, int fy);
 

@@ -297,10 +297,12 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         && deviceTransform.m11() == deviceTransform.m22() && painter.opacity() == 1 && !painter.hasClipping()
         && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     thread_local DiscStamps stamps;
-    const auto stamp = [&](const Disc& d, QRgb colour) {
-        stamps.stamp(*image, Disc{deviceTransform.map(d.centre), d.radius * deviceTransform.m11()}, colour);
+    const auto stampOnto = [](QImage& target, const QTransform& transform, const Disc& d, QRgb colour) {
+        stamps.stamp(target, Disc{transform.map(d.centre), d.radius * transform.m11()}, colour);
     };
-    const auto drawBodies = [&frame, &bodyColor, &stamp](QPainter& p, bool stampJoints) {
+    const auto stamp = [&](const Disc& d, QRgb colour) { stampOnto(*image, deviceTransform, d, colour); };
+    // `target`: the image the joints are stamped onto through `transform`, or none to fill them.
+    const auto drawBodies = [&frame, &bodyColor, &stampOnto](QPainter& p, QImage* target, const QTransform& transform) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(bodyColor);
@@ -308,8 +310,8 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         for (const TentacleRenderChain& part : frame.chainFrames) {
             p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
             for (const Disc& d : part.joints) {
-                if (stampJoints)
-                    stamp(d, opaque);
+                if (target)
+                    stampOnto(*target, transform, d, opaque);
                 else
                     d.draw(p);
             }
@@ -321,7 +323,7 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         // The device is empty under the frame: the bodies go straight onto it, and their tiles
         // are then faded to 0.85, as if composited from a layer of their own.
         painter.save();
-        drawBodies(painter, stamping);
+        drawBodies(painter, stamping ? image : nullptr, deviceTransform);
         painter.restore();
         fadeBodies(*image, covered.runs());
     } else {
@@ -332,10 +334,15 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         for (const QRect& run : runs)
             for (int y = run.top(); y <= run.bottom(); ++y)
                 std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);
+        // The joints are stamped onto the bodies' layer too while the frame is drawn at a whole
+        // scale; one growing or shrinking (a rift's eye) would need new masks at every frame,
+        // so its joints are filled.
+        const bool wholeScale = toPixels.type() <= QTransform::TxScale && toPixels.m11() == toPixels.m22()
+            && toPixels.m11() >= 1 && std::floor(toPixels.m11()) == toPixels.m11();
         {
             QPainter lp(&layer);
             lp.setTransform(toPixels);
-            drawBodies(lp, false);
+            drawBodies(lp, wholeScale ? &layer : nullptr, toPixels);
         }
         painter.save();
         painter.resetTransform();

@@ -13,7 +13,7 @@ namespace {
 
 // A frame's change comes as tiles; beyond this many rectangles the repaint of their bounding
 // rectangle costs less than painting every layer once per tile.
-constexpr int kMostRects = 1;
+constexpr int kMostRects = 8;
 
 QRegion simplified(const QRegion& region)
 {

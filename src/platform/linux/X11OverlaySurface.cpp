@@ -170,6 +170,7 @@ bool X11OverlaySurface::createChildWindow(xcb_window_t parent, const QRect& devi
     if (!rgb)
         return false;
     m_child = true;
+    m_depth = geometry->depth;
     m_geometry = QRect(devicePixels.topLeft(), devicePixels.size().expandedTo(QSize(1, 1)));
     m_window = xcb_generate_id(c);
     // No background: until the first frame the window shows what its parent showed there.
@@ -323,7 +324,7 @@ void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std
                 std::memcpy(into + std::size_t(y) * std::size_t(r.width()) * 4,
                             pixels + (r.top() + y) * bytesPerLine + r.left() * 4, std::size_t(r.width()) * 4);
             xcb_shm_put_image(c, m_window, m_gc, quint16(r.width()), quint16(r.height()), 0, 0, quint16(r.width()),
-                              quint16(r.height()), qint16(r.x()), qint16(r.y()), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              quint16(r.height()), qint16(r.x()), qint16(r.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                               m_segment, quint32(used));
             used += bytes;
         }

@@ -66,6 +66,7 @@ private:
     unsigned int m_pendingAnswer = 0;
     bool m_answerPending = false;
     bool m_child = false;
+    quint8 m_depth = 32;
     // What the server asked to have drawn again since the last frame (child windows only).
     std::vector<QRect> m_exposed;
 };

@@ -91,11 +91,15 @@ protected:
         card->setOrbSize(150);
         card->setSan(40);
         card->orb()->setTimeSource([this] { return orbTime; });
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed() && card->eye()->isAnimating(); }));
+    }
+
+    void useSurfaces()
+    {
         card->setSurfaceFactory([](quint32 parent, const QRect& pixels) -> std::unique_ptr<OverlaySurface> {
             return X11OverlaySurface::createChild(QByteArray(), parent, pixels);
         });
-        window.show();
-        ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed() && card->eye()->isAnimating(); }));
     }
 
     // Frames of the eye and the orb until the surface shows them.
@@ -112,13 +116,18 @@ protected:
     {
         const xcb_window_t child = surfaceWindow(x, xcb_window_t(window.winId()));
         ASSERT_NE(child, xcb_window_t(XCB_WINDOW_NONE)) << "the surface is a child of the window";
-        const QRect area = card->framePresenter()->shownArea();
+        expectScreenShows(card->framePresenter()->shownArea(), onScreen(x, child), picture);
+    }
+
+    // The same for `area` of the window shown at `screenAt`.
+    void expectScreenShows(const QRect& area, const QPoint& screenAt, const QString& picture)
+    {
         const qreal dpr = window.devicePixelRatioF();
         QImage screen, own;
         const bool same = waitUntil([&] {
             QCoreApplication::sendPostedEvents();
             own = window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-            screen = screenArea(x, QRect(onScreen(x, child), area.size() * dpr));
+            screen = screenArea(x, QRect(screenAt, area.size() * dpr));
             return !screen.isNull() && differing(screen, own) <= screen.width() * screen.height() / 1000;
         });
         // The screen beside the window's own picture.
@@ -143,6 +152,13 @@ protected:
 
 TEST_F(MainWindowSurfaceTest, ScreenShowsTheWindowsOwnPictureAndTheSurfaceGoesFirst)
 {
+    // Through Qt's own repaints the screen shows the window's own picture: the reference.
+    const QRect eye = card->eye()->geometry().translated(card->mapTo(&window, QPoint(0, 0)));
+    eyeRig.run(*card->eye(), 0.3);
+    expectScreenShows(eye, onScreen(x, xcb_window_t(window.winId())) + eye.topLeft() * window.devicePixelRatioF(),
+                      QStringLiteral("main-window-surface-screen-through-qt.png"));
+
+    useSurfaces();
     showFrames();
     const xcb_window_t child = surfaceWindow(x, xcb_window_t(window.winId()));
     ASSERT_NE(child, xcb_window_t(XCB_WINDOW_NONE));

@@ -9,19 +9,6 @@
 
 namespace velmora {
 
-namespace {
-
-// A frame's change comes as tiles; beyond this many rectangles the repaint of their bounding
-// rectangle costs less than painting every layer once per tile.
-constexpr int kMostRects = 8;
-
-QRegion simplified(const QRegion& region)
-{
-    return region.rectCount() > kMostRects ? QRegion(region.boundingRect()) : region;
-}
-
-} // namespace
-
 FramePresenter::FramePresenter(QWidget* owner, std::function<QRect()> area, std::function<bool()> animating)
     : QObject(owner), m_owner(owner), m_areaOf(std::move(area)), m_animating(std::move(animating))
 {
@@ -81,7 +68,9 @@ bool FramePresenter::show(const QWidget* from, const QRegion& region)
             withdraw();
         return false;
     }
-    m_pending += region.translated(from->mapTo(window(), QPoint(0, 0)));
+    // A frame's change comes as tiles: rendering their bounding rectangle once costs less than
+    // painting every layer once per tile.
+    m_pending += region.boundingRect().translated(from->mapTo(window(), QPoint(0, 0)));
     scheduleFlush();
     return true;
 }
@@ -139,7 +128,7 @@ void FramePresenter::flush()
         m_area = area;
         m_surface->setGeometry(pixels);
     }
-    const QRegion changed = whole ? QRegion(area) : simplified(pending & area);
+    const QRegion changed = whole ? QRegion(area) : pending & area;
     if (changed.isEmpty())
         return;
     render(changed);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace velmora {

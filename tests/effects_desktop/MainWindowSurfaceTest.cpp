@@ -179,5 +179,40 @@ TEST_F(MainWindowSurfaceTest, ScreenShowsTheWindowsOwnPictureAndTheSurfaceGoesFi
     expectScreenShowsTheWindow(QStringLiteral("main-window-surface-screen-again.png"));
 }
 
+// Without a compositor, a window that covered part of the surface and goes leaves that part to
+// be drawn again: the screen shows the window's own picture there again, also where no frame
+// changed anything.
+TEST_F(MainWindowSurfaceTest, UncoveredPartShowsAgainWithTheNextFrame)
+{
+    useSurfaces();
+    showFrames();
+    expectScreenShowsTheWindow(QStringLiteral("main-window-surface-screen-before-cover.png"));
+    const xcb_window_t child = surfaceWindow(x, xcb_window_t(window.winId()));
+    ASSERT_NE(child, xcb_window_t(XCB_WINDOW_NONE));
+
+    // A white window of another client over the square's top-left corner, away from the orb's
+    // waves, then gone again.
+    const QPoint corner = onScreen(x, child);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.get())).data;
+    const xcb_window_t cover = xcb_generate_id(x.get());
+    const uint32_t values[] = {screen->white_pixel, 1};
+    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, cover, x.root(), qint16(corner.x()), qint16(corner.y()), 60, 60, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                      values);
+    xcb_map_window(x.get(), cover);
+    xcb_flush(x.get());
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage covered = screenArea(x, QRect(corner, QSize(60, 60)));
+        return !covered.isNull() && covered.pixelColor(30, 30) == QColor(Qt::white);
+    }));
+    xcb_destroy_window(x.get(), cover);
+    xcb_flush(x.get());
+    // Only the orb's waves move on.
+    const int bands = card->orb()->bandRenders();
+    orbTime += 0.3;
+    ASSERT_TRUE(waitUntil([&] { return card->orb()->bandRenders() > bands; }));
+    expectScreenShowsTheWindow(QStringLiteral("main-window-surface-screen-uncovered.png"));
+}
+
 } // namespace
 } // namespace velmora::test

@@ -288,21 +288,20 @@ void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std
     if (xcb_connection_has_error(c) || rects.empty() || !attachSegment())
         return;
     awaitLastFrame();
-    // Errors of earlier frames would pile up unread.
+    // Errors of earlier frames would pile up unread. A child window also hears what the server
+    // asks to have drawn again: that goes with this frame.
+    std::vector<QRect> withExposed;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         if (m_child && (event->response_type & 0x7f) == XCB_EXPOSE) {
             const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
-            m_exposed.emplace_back(expose->x, expose->y, expose->width, expose->height);
+            if (withExposed.empty())
+                withExposed.assign(rects.begin(), rects.end());
+            withExposed.emplace_back(expose->x, expose->y, expose->width, expose->height);
         }
         std::free(event);
     }
-    std::vector<QRect> withExposed;
-    if (!m_exposed.empty()) {
-        withExposed.assign(rects.begin(), rects.end());
-        withExposed.insert(withExposed.end(), m_exposed.begin(), m_exposed.end());
-        m_exposed.clear();
+    if (!withExposed.empty())
         rects = withExposed;
-    }
     // Each rectangle goes into the segment as an image of its own, one after the other; a frame
     // larger than the segment goes in parts, waiting for the server to read each full segment.
     const QRect bounds(QPoint(0, 0), m_geometry.size());

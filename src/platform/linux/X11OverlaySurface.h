@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <memory>
-#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -67,8 +66,6 @@ private:
     bool m_answerPending = false;
     bool m_child = false;
     quint8 m_depth = 32;
-    // What the server asked to have drawn again since the last frame (child windows only).
-    std::vector<QRect> m_exposed;
 };
 
 } // namespace velmora

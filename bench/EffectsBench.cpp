@@ -7,10 +7,14 @@
 #include "effects/PixelRenderer.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/SystemRandomSource.h"
+#include "effects/TendrilField.h"
 #include "effects/TendrilGenerator.h"
 #include "effects/TendrilRenderer.h"
 
-#include <QGuiApplication>
+#include "platform/fake/FakeMonotonicClock.h"
+#include "platform/fake/FakeOverlaySurface.h"
+
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -71,6 +75,34 @@ void BM_TendrilFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TendrilFrame)->Args({60, 50})->Args({60, 150})->Args({100, 50})->Args({100, 150})->Unit(benchmark::kMillisecond);
 
+// A frame as the overlay shows it, fully grown and swaying: the field's step builds the frame,
+// clears what changed in its own layer, draws onto it and hands the changed rectangles to the
+// overlay surface.
+void BM_TendrilFieldStep(benchmark::State& state)
+{
+    SplitMix64Generator random(1);
+    FakeMonotonicClock clock(100);
+    TendrilField field(clock);
+    field.resize(kScreen.size().toSize());
+    field.setBranches(TendrilGenerator::makeTendrilBranches(random, paramsOf(state), {GrowthMode::inward}, kScreen));
+    FakeOverlaySurface surface;
+    surface.setGeometry(kScreen.toRect());
+    field.presentThrough(&surface);
+    for (int i = 0; i < 15 * 6; ++i) {
+        clock.advance(1.0 / 15);
+        field.step();
+    }
+    for (auto _ : state) {
+        clock.advance(1.0 / 15);
+        field.step();
+    }
+    double shown = 0;
+    for (const QRect& r : field.shownArea())
+        shown += double(r.width()) * r.height();
+    state.counters["shown_share"] = shown / (kScreen.width() * kScreen.height());
+}
+BENCHMARK(BM_TendrilFieldStep)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
+
 void BM_PixelGenerate(benchmark::State& state)
 {
     for (auto _ : state)
@@ -129,7 +161,7 @@ BENCHMARK(BM_GlitchFrame)->Args({60, 0})->Args({60, 1})->Args({100, 0})->Args({1
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the fields are widgets
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 
 #include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
+#include "platform/fake/FakeOverlaySurface.h"
 
 #include <QApplication>
 #include <QImage>
@@ -155,6 +156,34 @@ void BM_TentacleFrame(benchmark::State& state)
     state.counters["joints"] = field.lastSegments();
 }
 BENCHMARK(BM_TentacleFrame)->Args({60, 0})->Args({60, 1})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
+
+// A frame as an overlay shows it: the field's step clears what changed in its own layer, draws
+// the frame onto it and hands the changed rectangles to the overlay surface.
+void BM_TentacleFieldStep(benchmark::State& state)
+{
+    Rig rig;
+    TentacleField field(rig.clock, rig.services);
+    field.resize(kScreen.size().toSize());
+    field.setParams(screenEdge(static_cast<double>(state.range(0)) / 100));
+    const QUuid token = QUuid::createUuid();
+    field.setResetToken(token);
+    FakeOverlaySurface surface;
+    surface.setGeometry(kScreen.toRect());
+    field.presentThrough(&surface);
+    // Grown in full before timing.
+    for (int i = 0; i < 24 * 5; ++i) {
+        rig.clock.advance(1.0 / 24);
+        field.step();
+    }
+    if (state.range(1) == 1)
+        field.captureLoop(token);
+    for (auto _ : state) {
+        rig.clock.advance(1.0 / 24);
+        field.step();
+    }
+    state.counters["chains"] = field.lastChains();
+}
+BENCHMARK(BM_TentacleFieldStep)->Args({60, 0})->Args({60, 1})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,11 +1,13 @@
 #include "effects/EffectField.h"
 
 #include "platform/MonotonicClock.h"
+#include "platform/OverlaySurface.h"
 
 #include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <algorithm>
@@ -64,6 +66,12 @@ void EffectField::invalidateFrame()
 {
     m_prepared = false;
     m_layerCurrent = false;
+    if (m_surface) {
+        // Only what the frame on screen covers holds pixels; the next step paints and hands
+        // over the new frame.
+        m_layerDirty += m_shownArea;
+        return;
+    }
     m_layerDirty = QRegion(rect());
     update();
 }
@@ -85,7 +93,8 @@ bool EffectField::step()
     m_layerDirty += dirty;
     if (dirty.isEmpty())
         return false;
-    update(dirty);
+    if (!m_surface || !presentStraight(dirty))
+        update(dirty);
     return true;
 }
 
@@ -125,6 +134,80 @@ void EffectField::paintCurrentFrame(QPainter& painter)
     paintPreparedFrame(painter);
 }
 
+namespace {
+
+QRect toPixels(const QRect& r, qreal dpr)
+{
+    return QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect();
+}
+
+// A transparent image whose pages the system hands out zeroed on first use: a screen-sized
+// layer costs memory only where something is drawn.
+QImage clearImage(const QSize& pixels)
+{
+    const std::size_t bytesPerLine = static_cast<std::size_t>(pixels.width()) * 4;
+    void* bits = std::calloc(static_cast<std::size_t>(pixels.height()) * bytesPerLine, 1);
+    if (!bits)
+        return {};
+    return QImage(static_cast<uchar*>(bits), pixels.width(), pixels.height(), static_cast<qsizetype>(bytesPerLine),
+                  QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, bits);
+}
+
+} // namespace
+
+void EffectField::bringLayerUpToDate(const QSize& pixels, qreal dpr)
+{
+    if (m_layer.size() != pixels) {
+        m_layer = clearImage(pixels);
+        m_layerCurrent = false;
+        m_layerDirty = QRegion();
+    }
+    m_layer.setDevicePixelRatio(dpr);
+    if (!m_prepared) {
+        m_preparedAt = m_clock.seconds();
+        m_shownArea += prepareFrame(m_preparedAt).covered;
+        m_prepared = true;
+        m_layerCurrent = false;
+        m_layerDirty = QRegion(rect());
+    }
+    if (m_layerCurrent || m_layer.isNull())
+        return;
+    const QRect layerBounds(QPoint(0, 0), pixels);
+    for (const QRect& r : m_layerDirty) {
+        const QRect px = toPixels(r, dpr).intersected(layerBounds);
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            std::memset(m_layer.scanLine(y) + px.left() * 4, 0, static_cast<std::size_t>(px.width()) * 4);
+    }
+    QPainter painter(&m_layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_paintingLayer = true;
+    paintPreparedFrame(painter);
+    m_paintingLayer = false;
+    m_layerDirty = QRegion();
+    m_layerCurrent = true;
+}
+
+bool EffectField::presentStraight(const QRegion& dirty)
+{
+    if (mapTo(window(), QPoint(0, 0)) != QPoint(0, 0))
+        return false;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    bringLayerUpToDate(pixels, dpr);
+    if (m_layer.isNull())
+        return false;
+    const QRect bounds(QPoint(0, 0), pixels);
+    m_presentRects.clear();
+    for (const QRect& r : dirty) {
+        const QRect px = toPixels(r, dpr).intersected(bounds);
+        if (!px.isEmpty())
+            m_presentRects.push_back(px);
+    }
+    if (!m_presentRects.empty())
+        m_surface->present(m_layer.constBits(), m_layer.bytesPerLine(), m_presentRects);
+    return true;
+}
+
 bool EffectField::paintThroughLayer(const QRegion& region)
 {
     // Only where the window's buffer is a premultiplied image that the repaint has cleared to
@@ -137,40 +220,14 @@ bool EffectField::paintThroughLayer(const QRegion& region)
         return false;
     const qreal dpr = target->devicePixelRatio();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (m_layer.size() != pixels || m_layer.format() != QImage::Format_ARGB32_Premultiplied) {
-        m_layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_layer.fill(Qt::transparent);
-        m_layerCurrent = false;
-        m_layerDirty = QRegion(rect());
-    }
-    m_layer.setDevicePixelRatio(dpr);
-    if (!m_prepared) {
-        m_preparedAt = m_clock.seconds();
-        m_shownArea += prepareFrame(m_preparedAt).covered;
-        m_prepared = true;
-        m_layerCurrent = false;
-        m_layerDirty = QRegion(rect());
-    }
-    const auto toPixels = [dpr](const QRect& r) {
-        return QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect();
-    };
+    bringLayerUpToDate(pixels, dpr);
+    if (m_layer.isNull())
+        return false;
     const QRect layerBounds(QPoint(0, 0), pixels);
-    if (!m_layerCurrent) {
-        for (const QRect& r : m_layerDirty) {
-            const QRect px = toPixels(r).intersected(layerBounds);
-            for (int y = px.top(); y <= px.bottom(); ++y)
-                std::memset(m_layer.scanLine(y) + px.left() * 4, 0, static_cast<std::size_t>(px.width()) * 4);
-        }
-        QPainter painter(&m_layer);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintPreparedFrame(painter);
-        m_layerDirty = QRegion();
-        m_layerCurrent = true;
-    }
     const QPoint offset = (QPointF(mapTo(window(), QPoint(0, 0))) * dpr).toPoint();
     const QRect targetBounds(QPoint(0, 0), target->size());
     for (const QRect& r : region) {
-        const QRect into = toPixels(r).intersected(layerBounds).translated(offset).intersected(targetBounds);
+        const QRect into = toPixels(r, dpr).intersected(layerBounds).translated(offset).intersected(targetBounds);
         if (into.isEmpty())
             continue;
         const QRect from = into.translated(-offset);

@@ -8,9 +8,12 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <vector>
+
 namespace velmora {
 
 class MonotonicClock;
+class OverlaySurface;
 
 // The animated surface under every drawn effect: a transparent, click-through widget stepped by
 // the frame ticker of its rate, with a start time on a monotonic clock. It steps only while the
@@ -54,6 +57,13 @@ public:
     // host paints at another scale than its own coordinates.
     void setRepaintsWhole(bool whole) { m_repaintsWhole = whole; }
 
+    // Hands every changed frame straight to `surface` (null: Qt paints the field). For a field
+    // that fills the window the surface shows, from its top-left corner: each step paints its
+    // layer and hands the changed rectangles over, with no repaint of the window by Qt. A
+    // repaint that Qt still makes (the window shown or resized) copies the same layer.
+    void presentThrough(OverlaySurface* surface) { m_surface = surface; }
+    bool presentsDirectly() const { return m_surface != nullptr; }
+
     // The side of the tiles a frame's reach is counted in, in the field's coordinates.
     static constexpr int kReachTile = 32;
 
@@ -75,6 +85,10 @@ protected:
     void invalidateFrame();
     void setFrameIntervalMs(int ms);
     MonotonicClock& clock() const { return m_clock; }
+    // True while the frame is painted into the field's own layer, where everything outside
+    // what the frame on screen covered is transparent and that has just been cleared: a
+    // frame may then draw as onto an empty image.
+    bool paintsOntoClearLayer() const { return m_paintingLayer; }
 
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -86,6 +100,11 @@ private:
     // repainted rectangles from it straight into the window's buffer: a paint clipped to many
     // small rectangles would hand every fill to the raster engine's worker threads.
     bool paintThroughLayer(const QRegion& region);
+    // Makes the layer `pixels` large and paints into it whatever is out of date.
+    void bringLayerUpToDate(const QSize& pixels, qreal dpr);
+    // Paints the changed frame into the layer and hands `dirty` to the surface; false where
+    // the field does not fill its window from the corner (Qt paints it then).
+    bool presentStraight(const QRegion& dirty);
 
     MonotonicClock& m_clock;
     FrameTickerMembership m_ticker;
@@ -102,6 +121,9 @@ private:
     // What the layer must clear and draw again before it is copied; all of it when it is new.
     QRegion m_layerDirty;
     bool m_layerCurrent = false;
+    bool m_paintingLayer = false;
+    OverlaySurface* m_surface = nullptr;
+    std::vector<QRect> m_presentRects; // scratch, kept between frames
 };
 
 } // namespace velmora

@@ -40,7 +40,7 @@ EffectField::FrameReach TendrilField::prepareFrame(double now)
 {
     const GrowthFrame growth = GrowthClock::growthAt(now, startedAt(), m_duration, retreat());
     const bool wasEmpty = m_frame.visible == 0;
-    m_frame = TendrilRenderer::buildFrame(m_branches, m_style, growth.progress, growth.time);
+    TendrilRenderer::buildFrame(m_frame, m_branches, m_style, growth.progress, growth.time);
     TileCoverage tiles(size(), kReachTile);
     for (const QRectF& r : m_frame.reach)
         tiles.add(r);

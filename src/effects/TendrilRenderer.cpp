@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 
 namespace velmora::TendrilRenderer {
 
@@ -44,37 +45,37 @@ void flatten(const std::vector<QPointF>& p, TendrilStyle style, std::vector<QPoi
     out.push_back(p[n - 1]);
 }
 
-// The polyline from its start up to `target` of its length.
-std::vector<QPointF> trimmed(const std::vector<QPointF>& poly, const std::vector<double>& along, double target)
+// Calls `put` with the points of the polyline from its start up to `target` of its length;
+// nothing when that is no length at all.
+template<typename Put>
+void forTrimmed(const std::vector<QPointF>& poly, const std::vector<double>& along, double target, Put put)
 {
-    std::vector<QPointF> out;
     if (poly.size() < 2 || !(target > 0))
-        return out;
-    out.push_back(poly[0]);
+        return;
+    put(poly[0], true);
     for (std::size_t i = 1; i < poly.size(); ++i) {
         if (along[i] <= target) {
-            out.push_back(poly[i]);
+            put(poly[i], false);
             continue;
         }
         const double piece = along[i] - along[i - 1];
         const double t = piece > 0 ? (target - along[i - 1]) / piece : 0;
-        out.push_back(poly[i - 1] + (poly[i] - poly[i - 1]) * t);
+        put(poly[i - 1] + (poly[i] - poly[i - 1]) * t, false);
         break;
     }
-    return out;
 }
 
-void addPolyline(QPainterPath& path, const std::vector<QPointF>& line, QPointF shift = {})
+void addPolyline(QPainterPath& path, std::span<const QPointF> line)
 {
     if (line.size() < 2)
         return;
-    path.moveTo(line[0] + shift);
+    path.moveTo(line[0]);
     for (std::size_t i = 1; i < line.size(); ++i)
-        path.lineTo(line[i] + shift);
+        path.lineTo(line[i]);
 }
 
 // The polyline moved sideways by `distance` along its normal at every vertex.
-void addOffsetPolyline(QPainterPath& path, const std::vector<QPointF>& line, double distance)
+void addOffsetPolyline(QPainterPath& path, std::span<const QPointF> line, double distance)
 {
     const std::size_t n = line.size();
     if (n < 2)
@@ -91,12 +92,17 @@ void addOffsetPolyline(QPainterPath& path, const std::vector<QPointF>& line, dou
     }
 }
 
-struct Visible
+// The visible share of a branch at a growth progress, 0 when it does not show.
+double grownShare(const Branch& branch, double progress)
 {
-    std::vector<QPointF> full;
-    std::vector<QPointF> root;
-    double width = 0;
-};
+    double window = branch.t1 - branch.t0;
+    if (window <= 0.001)
+        window = 0.001;
+    const double b = (progress - branch.t0) / window;
+    if (!(b > 0) || branch.points.size() < 2)
+        return 0;
+    return std::min(b, 1.0);
+}
 
 } // namespace
 
@@ -109,25 +115,41 @@ int widthBucket(double width, double minW, double maxW)
     return b >= 4 ? 4 : static_cast<int>(b);
 }
 
-TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style, double progress, double time)
+void buildFrame(TendrilFrame& frame, const std::vector<Branch>& branches, TendrilStyle style, double progress,
+                double time)
 {
-    TendrilFrame frame;
-    std::vector<Visible> visible;
-    std::vector<QPointF> swayed;
-    std::vector<QPointF> poly;
-    std::vector<double> along;
+    // Paths and lists keep their memory from frame to frame.
+    for (TendrilFrame::Bucket& bucket : frame.buckets) {
+        bucket.full.clear();
+        bucket.rootPoints.clear();
+        bucket.rootStarts.clear();
+        bucket.widthSum = 0;
+        bucket.opacitySum = 0;
+        bucket.count = 0;
+    }
+    frame.lightDots.clear();
+    frame.darkDots.clear();
+    frame.reach.clear();
+    frame.visible = 0;
+    thread_local std::vector<QPointF> swayed;
+    thread_local std::vector<QPointF> poly;
+    thread_local std::vector<double> along;
+
+    // The width buckets span the widths of the visible strokes.
     double minW = std::numeric_limits<double>::infinity();
     double maxW = 0;
+    for (const Branch& branch : branches) {
+        if (grownShare(branch, progress) > 0) {
+            minW = std::min(minW, branch.width);
+            maxW = std::max(maxW, branch.width);
+        }
+    }
 
     for (const Branch& branch : branches) {
-        const std::size_t n = branch.points.size();
-        double window = branch.t1 - branch.t0;
-        if (window <= 0.001)
-            window = 0.001;
-        const double b = (progress - branch.t0) / window;
-        if (!(b > 0) || n < 2)
+        const double g = grownShare(branch, progress);
+        if (!(g > 0))
             continue;
-        const double g = std::min(b, 1.0);
+        const std::size_t n = branch.points.size();
 
         const double a = branch.swayAmp * std::sin(branch.swayFreq * time * 2 * std::numbers::pi + branch.swayPhase);
         const QPointF dir(branch.swayDirX, branch.swayDirY);
@@ -141,11 +163,32 @@ TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style,
             const QPointF d = poly[i] - poly[i - 1];
             along[i] = along[i - 1] + std::sqrt(d.x() * d.x() + d.y() * d.y());
         }
-        Visible v;
-        v.width = branch.width;
-        v.full = trimmed(poly, along, g * along.back());
-        if (g > 0.05)
-            v.root = trimmed(poly, along, 0.45 * g * along.back());
+        TendrilFrame::Bucket& bucket = frame.buckets[static_cast<std::size_t>(widthBucket(branch.width, minW, maxW))];
+        // A trimmed stroke of a single point draws nothing.
+        QPointF first;
+        int points = 0;
+        forTrimmed(poly, along, g * along.back(), [&bucket, &first, &points](QPointF p, bool start) {
+            if (start) {
+                first = p;
+            } else {
+                if (points == 1)
+                    bucket.full.moveTo(first);
+                bucket.full.lineTo(p);
+            }
+            ++points;
+        });
+        if (g > 0.05) {
+            const std::size_t rootStart = bucket.rootPoints.size();
+            forTrimmed(poly, along, 0.45 * g * along.back(),
+                       [&bucket](QPointF p, bool) { bucket.rootPoints.push_back(p); });
+            if (bucket.rootPoints.size() - rootStart >= 2)
+                bucket.rootStarts.push_back(rootStart);
+            else
+                bucket.rootPoints.resize(rootStart);
+        }
+        bucket.widthSum += branch.width;
+        bucket.opacitySum += 0.8;
+        ++bucket.count;
 
         const double phi = std::abs(branch.swayPhase);
         const int dots = static_cast<int>(std::floor(std::fmod(17 * phi, 4))) + 2;
@@ -161,37 +204,37 @@ TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style,
             (k % 2 == 0 ? frame.lightDots : frame.darkDots).push_back(centre);
         }
 
-        // The flattened curve stays within its points' bounds; the thick root (as wide as the
-        // widest strokes, 1.5 pt at most), the spores (1.5 pt off the stroke, 0.8 pt across) and
-        // the antialiasing stay within 4.5 pt of them.
-        double left = swayed[0].x();
-        double right = left;
-        double top = swayed[0].y();
-        double bottom = top;
-        for (const QPointF& p : swayed) {
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-        }
+        // Each quadratic piece stays within the bounds of the three points it is built from,
+        // so runs of five points, each run starting two before the last one ended, bound the
+        // whole curve; the thick root (as wide as the widest strokes, 1.5 pt at most), the spores
+        // (1.5 pt off the stroke, 0.8 pt across) and the antialiasing stay within 4.5 pt of
+        // them. A curved stroke then reaches the tiles along it, not its whole bounding box.
         constexpr double margin = 4.5;
-        frame.reach.push_back(QRectF(left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin));
-
-        minW = std::min(minW, branch.width);
-        maxW = std::max(maxW, branch.width);
-        visible.push_back(std::move(v));
+        constexpr std::size_t run = 5;
+        for (std::size_t from = 0;; from += run - 2) {
+            const std::size_t to = std::min(from + run, n);
+            double left = swayed[from].x();
+            double right = left;
+            double top = swayed[from].y();
+            double bottom = top;
+            for (std::size_t i = from + 1; i < to; ++i) {
+                left = std::min(left, swayed[i].x());
+                right = std::max(right, swayed[i].x());
+                top = std::min(top, swayed[i].y());
+                bottom = std::max(bottom, swayed[i].y());
+            }
+            frame.reach.push_back(QRectF(left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin));
+            if (to == n)
+                break;
+        }
+        ++frame.visible;
     }
+}
 
-    for (Visible& v : visible) {
-        TendrilFrame::Bucket& bucket = frame.buckets[static_cast<std::size_t>(widthBucket(v.width, minW, maxW))];
-        addPolyline(bucket.full, v.full);
-        if (v.root.size() >= 2)
-            bucket.roots.push_back(std::move(v.root));
-        bucket.widthSum += v.width;
-        bucket.opacitySum += 0.8;
-        ++bucket.count;
-    }
-    frame.visible = static_cast<int>(visible.size());
+TendrilFrame buildFrame(const std::vector<Branch>& branches, TendrilStyle style, double progress, double time)
+{
+    TendrilFrame frame;
+    buildFrame(frame, branches, style, progress, time);
     return frame;
 }
 
@@ -211,20 +254,21 @@ void paint(QPainter& painter, const TendrilFrame& frame, SanSettings::ThemeColor
         pen.setMiterLimit(10);
         pen.setWidthF(std::max(0.4, 0.3 * average));
         painter.strokePath(bucket.full, pen);
-        if (bucket.roots.empty())
+        if (bucket.rootStarts.empty())
             continue;
+        thread_local QPainterPath roots;
+        roots.clear();
         if (average <= 1) {
+            bucket.forEachRoot([](std::span<const QPointF> line) { addPolyline(roots, line); });
             pen.setWidthF(average);
-            painter.strokePath(bucket.rootPath(), pen);
-            continue;
+        } else {
+            bucket.forEachRoot([average](std::span<const QPointF> line) {
+                addOffsetPolyline(roots, line, (average - 1) / 2);
+                addOffsetPolyline(roots, line, -(average - 1) / 2);
+            });
+            pen.setWidthF(1);
         }
-        QPainterPath sides;
-        for (const std::vector<QPointF>& line : bucket.roots) {
-            addOffsetPolyline(sides, line, (average - 1) / 2);
-            addOffsetPolyline(sides, line, -(average - 1) / 2);
-        }
-        pen.setWidthF(1);
-        painter.strokePath(sides, pen);
+        painter.strokePath(roots, pen);
     }
     // Opaque dots look the same drawn one by one as filled as one shape, and small fills are
     // far cheaper for the raster engine than one shape spread over the screen.
@@ -251,8 +295,7 @@ namespace velmora {
 QPainterPath TendrilFrame::Bucket::rootPath() const
 {
     QPainterPath path;
-    for (const std::vector<QPointF>& line : roots)
-        TendrilRenderer::addPolyline(path, line);
+    forEachRoot([&path](std::span<const QPointF> line) { TendrilRenderer::addPolyline(path, line); });
     return path;
 }
 

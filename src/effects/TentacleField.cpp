@@ -239,7 +239,7 @@ EffectField::FrameReach TentacleField::prepareFrame(double now)
 void TentacleField::paintPreparedFrame(QPainter& painter)
 {
     const double started = clock().seconds();
-    TentacleFrameBuilder::drawFrame(painter, m_frame, m_params.themeColor, m_layer);
+    TentacleFrameBuilder::drawFrame(painter, m_frame, m_params.themeColor, m_layer, paintsOntoClearLayer());
     // The sheen's clock is the field's own: seconds since it was made.
     if (m_params.useShaderEnhancement)
         TentacleEnhance::apply(painter, m_frame, clock().seconds() - m_sim->startDate(), 0.9,

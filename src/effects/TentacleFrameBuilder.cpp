@@ -1,5 +1,6 @@
 #include "effects/TentacleFrameBuilder.h"
 
+#include "effects/DiscStamps.h"
 #include "effects/EffectColor.h"
 #include "effects/TentacleSim.h"
 #include "effects/TileCoverage.h"
@@ -29,8 +30,9 @@ namespace TentacleFrameBuilder {
 
 namespace {
 
-// Side of the tiles the body layer is cleared and composited in, in device pixels.
-constexpr int kTile = 64;
+// Side of the tiles the bodies are faded (or their layer cleared and composited) in, in device
+// pixels.
+constexpr int kTile = 16;
 // Bends gentler than this (radians) leave a joint's disc inside the body outline.
 constexpr double kSmoothBend = 0.12;
 
@@ -48,6 +50,63 @@ double growthShare(const TChain& chain, const TentacleFrameStyle& style, double 
         window = 0.001;
     const double c = (g - chain.t0) / window;
     return c > 0 ? std::min(c, 1.0) : 0.0;
+}
+
+// Calls `f` with the bounding box of each piece of a part's body (side A's point k faces side
+// B's: joints k and k + 1), so that a long curved body counts the tiles along it rather than
+// its whole bounding box, then of each joint disc and, with `suckers`, of each sucker disc.
+template<typename F>
+void forEachPieceBox(const TentacleRenderChain& part, bool suckers, F f)
+{
+    const std::vector<QPointF>& o = part.outline;
+    const std::size_t m = o.size();
+    const std::size_t joints = m / 2; // the outline holds 2 (n + 1) points for joints 0 … n
+    const auto sideA = [&o, m](std::size_t k) { return o[k == 0 ? 0 : m - k]; };
+    const auto sideB = [&o](std::size_t k) { return o[k + 1]; };
+    for (std::size_t k = 0; k + 1 < joints; ++k) {
+        const QPointF corners[] = {sideA(k), sideA(k + 1), sideB(k), sideB(k + 1)};
+        double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+        for (const QPointF& c : corners) {
+            left = std::min(left, c.x());
+            right = std::max(right, c.x());
+            top = std::min(top, c.y());
+            bottom = std::max(bottom, c.y());
+        }
+        f(QRectF(left, top, right - left, bottom - top));
+    }
+    const auto disc = [&f](const Disc& d) { f(QRectF(d.centre.x() - d.radius, d.centre.y() - d.radius, 2 * d.radius, 2 * d.radius)); };
+    for (const Disc& d : part.joints)
+        disc(d);
+    if (!suckers)
+        return;
+    for (const auto* lists : {&part.shSuckers, &part.hiSuckers})
+        for (const std::vector<Disc>& discs : *lists)
+            for (const Disc& d : discs)
+                disc(d);
+}
+
+// Takes every pixel of `runs` to 0.85 of itself, as an opacity of 0.85 composites it onto an
+// empty image (0.85 of 255, rounded the raster engine's way); empty pixels are skipped.
+void fadeBodies(QImage& image, const std::vector<QRect>& runs)
+{
+    constexpr quint32 a = 217;
+    const QRect bounds = image.rect();
+    for (const QRect& run : runs) {
+        const QRect r = run.intersected(bounds);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y)) + r.left();
+            for (int x = 0; x < r.width(); ++x) {
+                const quint32 p = line[x];
+                if (p == 0)
+                    continue;
+                quint32 t = (p & 0xff00ff) * a;
+                t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+                quint32 u = ((p >> 8) & 0xff00ff) * a;
+                u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+                line[x] = u | t;
+            }
+        }
+    }
 }
 
 // The tapering body of joints 0 … n: one closed outline (side A out, side B back) and a disc
@@ -201,11 +260,13 @@ QRectF partReach(const TentacleRenderChain& part)
 
 void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles)
 {
+    // The sheen's hairline and the antialiasing reach 2 beyond each piece.
     for (const TentacleRenderChain& part : frame.chainFrames)
-        tiles.add(partReach(part));
+        forEachPieceBox(part, true, [&tiles](const QRectF& box) { tiles.add(box.adjusted(-2, -2, 2, 2)); });
 }
 
-void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer)
+void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer,
+               bool ontoClear)
 {
     if (frame.chainFrames.empty())
         return;
@@ -214,18 +275,54 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
     const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
     const QSize pixels = device ? QSize(device->width(), device->height()) * dpr : QSize();
 
-    // Bodies: opaque into the layer, so overlaps are one surface, then shown at 0.85. Only the
-    // tiles the bodies cover are cleared and composited: edge tentacles leave most of a screen
-    // empty.
+    // Bodies: opaque, so overlaps are one surface, then shown at 0.85. Only the tiles the
+    // bodies cover are cleared and composited: edge tentacles leave most of a screen empty.
     const QTransform toPixels = painter.transform() * QTransform::fromScale(dpr, dpr);
     TileCoverage covered(pixels, kTile);
-    for (const TentacleRenderChain& part : frame.chainFrames) {
-        QRectF box;
-        for (const QPointF& p : part.outline)
-            box = box.united(QRectF(p, QSizeF(0.001, 0.001)));
-        covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
-    }
-    if (!covered.isEmpty()) {
+    for (const TentacleRenderChain& part : frame.chainFrames)
+        forEachPieceBox(part, false, [&covered, &toPixels](const QRectF& box) {
+            covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
+        });
+    const QColor bodyColor = EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, 1);
+    // Straight onto an empty image through a plain scale, the small discs are stamped from
+    // masks instead of filled one by one.
+    auto* image = ontoClear && device->devType() == QInternal::Image
+            && static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied
+        ? static_cast<QImage*>(painter.device())
+        : nullptr;
+    const QTransform deviceTransform = painter.deviceTransform();
+    const bool stamping = image && deviceTransform.type() <= QTransform::TxScale
+        && deviceTransform.m11() == deviceTransform.m22() && painter.opacity() == 1 && !painter.hasClipping()
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    thread_local DiscStamps stamps;
+    const auto stamp = [&](const Disc& d, QRgb colour) {
+        stamps.stamp(*image, Disc{deviceTransform.map(d.centre), d.radius * deviceTransform.m11()}, colour);
+    };
+    const auto drawBodies = [&frame, &bodyColor, &stamp](QPainter& p, bool stampJoints) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(bodyColor);
+        const QRgb opaque = qPremultiply(bodyColor.rgba());
+        for (const TentacleRenderChain& part : frame.chainFrames) {
+            p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+            for (const Disc& d : part.joints) {
+                if (stampJoints)
+                    stamp(d, opaque);
+                else
+                    d.draw(p);
+            }
+        }
+    };
+    if (covered.isEmpty()) {
+        // Nothing of the bodies lies on the device.
+    } else if (image) {
+        // The device is empty under the frame: the bodies go straight onto it, and their tiles
+        // are then faded to 0.85, as if composited from a layer of their own.
+        painter.save();
+        drawBodies(painter, stamping);
+        painter.restore();
+        fadeBodies(*image, covered.runs());
+    } else {
         if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
             layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         layer.setDevicePixelRatio(1);
@@ -235,15 +332,8 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
                 std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);
         {
             QPainter lp(&layer);
-            lp.setRenderHint(QPainter::Antialiasing);
             lp.setTransform(toPixels);
-            lp.setPen(Qt::NoPen);
-            lp.setBrush(EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, 1));
-            for (const TentacleRenderChain& part : frame.chainFrames) {
-                lp.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
-                for (const Disc& d : part.joints)
-                    d.draw(lp);
-            }
+            drawBodies(lp, false);
         }
         painter.save();
         painter.resetTransform();
@@ -261,16 +351,23 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         if (m <= 0)
             continue;
         const double hue = hsb.hue + (static_cast<double>(i) + 0.5) / 4 * 0.1 - 0.05;
-        painter.setBrush(EffectColor::fromHsb(hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.4, 0.0),
-                                              frame.shAlphaAccum[i] / m));
-        for (const TentacleRenderChain& part : frame.chainFrames)
-            for (const Disc& d : part.shSuckers[i])
-                d.draw(painter);
-        painter.setBrush(EffectColor::fromHsb(hue, std::max(hsb.saturation - 0.35, 0.0), std::min(hsb.brightness + 0.2, 1.0),
-                                              frame.hiAlphaAccum[i] / m));
-        for (const TentacleRenderChain& part : frame.chainFrames)
-            for (const Disc& d : part.hiSuckers[i])
-                d.draw(painter);
+        const auto drawAll = [&](const QColor& colour, std::array<std::vector<Disc>, 4> TentacleRenderChain::*discs) {
+            const QRgb premultiplied = qPremultiply(colour.rgba());
+            painter.setBrush(colour);
+            for (const TentacleRenderChain& part : frame.chainFrames)
+                for (const Disc& d : (part.*discs)[i]) {
+                    if (stamping)
+                        stamp(d, premultiplied);
+                    else
+                        d.draw(painter);
+                }
+        };
+        drawAll(EffectColor::fromHsb(hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.4, 0.0),
+                                     frame.shAlphaAccum[i] / m),
+                &TentacleRenderChain::shSuckers);
+        drawAll(EffectColor::fromHsb(hue, std::max(hsb.saturation - 0.35, 0.0), std::min(hsb.brightness + 0.2, 1.0),
+                                     frame.hiAlphaAccum[i] / m),
+                &TentacleRenderChain::hiSuckers);
     }
     painter.restore();
 }

@@ -33,12 +33,15 @@ TentacleRenderFrame makeRenderFrame(TentacleSim& sim, const TentacleFrameStyle& 
 int suckerBucket(double hueShift);
 // The rectangle a part's body, joints, suckers and sheen stay within.
 QRectF partReach(const TentacleRenderChain& part);
-// Marks what the frame's drawing can reach.
+// Marks what the frame's drawing can reach, piece by piece along each body.
 void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles);
 // The bodies, drawn opaque into `layer` (a scratch image kept by the caller) and shown at
 // opacity 0.85 so that overlapping tentacles do not add up; then the suckers over them, each
-// bucket in its own colour at its mean opacity.
-void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer);
+// bucket in its own colour at its mean opacity. `ontoClear`: the painter's device is a
+// premultiplied image that is transparent wherever the frame can reach, so the bodies are
+// drawn straight onto it and faded there, without the scratch layer.
+void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer,
+               bool ontoClear = false);
 
 } // namespace TentacleFrameBuilder
 } // namespace velmora

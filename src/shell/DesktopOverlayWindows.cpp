@@ -1,6 +1,8 @@
 #include "shell/DesktopOverlayWindows.h"
 
+#include "effects/EffectField.h"
 #include "effects/EffectsLog.h"
+#include "effects/OverlayView.h"
 #include "platform/CompositorSource.h"
 #include "platform/linux/X11OverlayHints.h"
 #include "platform/linux/X11OverlaySurface.h"
@@ -73,6 +75,15 @@ public:
         m_content = view.release();
         m_content->setParent(m_widget.get());
         m_content->move(0, 0);
+        // An overlay view's field fills the window: its frames go to the surface as they are
+        // painted, without Qt repainting the window.
+        if (m_presented) {
+            auto* overlay = qobject_cast<OverlayView*>(m_content);
+            EffectField* field = overlay ? overlay->field() : nullptr;
+            if (field)
+                field->presentThrough(&m_presented->surface());
+            m_presented->setContentPresentsItself(field != nullptr);
+        }
         if (m_widget->isVisible())
             m_content->show();
     }

@@ -3,6 +3,7 @@
 #include "platform/OverlaySurface.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPaintEvent>
 
@@ -17,10 +18,37 @@ PresentedOverlayWidget::PresentedOverlayWidget(std::unique_ptr<OverlaySurface> s
     setAttribute(Qt::WA_DontShowOnScreen);
 }
 
-PresentedOverlayWidget::~PresentedOverlayWidget() = default;
+PresentedOverlayWidget::~PresentedOverlayWidget()
+{
+    // Children may hand their frames to the surface straight: they go before it does.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void PresentedOverlayWidget::setContentPresentsItself(bool itself)
+{
+    if (itself == m_contentPresentsItself)
+        return;
+    m_contentPresentsItself = itself;
+    if (itself)
+        return;
+    update();
+    // What stayed dirty while Qt left the window unpainted counts as already asked for: ask.
+    if (isVisible())
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
 
 bool PresentedOverlayWidget::event(QEvent* event)
 {
+    if (event->type() == QEvent::UpdateRequest && m_contentPresentsItself) {
+        // Qt leaves a window it takes for unmapped unpainted, keeping what is dirty for later:
+        // nothing is cleared, painted or copied, and the window's buffer is never made.
+        const bool mapped = testAttribute(Qt::WA_Mapped);
+        setAttribute(Qt::WA_Mapped, false);
+        const bool handled = QWidget::event(event);
+        setAttribute(Qt::WA_Mapped, mapped);
+        m_painted = QRegion();
+        return handled;
+    }
     const bool handled = QWidget::event(event);
     // A repaint of this window, asked with update() or repaint(), ends here: the top-level is
     // painted first and is handed the whole repainted region.
@@ -71,7 +99,8 @@ void PresentedOverlayWidget::showEvent(QShowEvent* event)
     followGeometry();
     m_surface->show();
     // The surface starts transparent: the first frame is the whole window.
-    update();
+    if (!m_contentPresentsItself)
+        update();
 }
 
 void PresentedOverlayWidget::hideEvent(QHideEvent* event)

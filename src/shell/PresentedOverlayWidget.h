@@ -24,6 +24,11 @@ public:
 
     OverlaySurface& surface() const { return *m_surface; }
 
+    // Whether the window's content hands its pixels to the surface itself. Qt then paints
+    // nothing of the window (no buffer is even made for it); otherwise the whole window is
+    // repainted at once.
+    void setContentPresentsItself(bool itself);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +43,7 @@ private:
 
     std::unique_ptr<OverlaySurface> m_surface;
     QRegion m_painted; // what the repaint under way has painted, in the widget's coordinates
+    bool m_contentPresentsItself = false;
 };
 
 } // namespace velmora

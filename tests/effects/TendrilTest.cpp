@@ -238,7 +238,7 @@ TEST(TendrilRendererTest, GrowthWindowTrimsTheStroke)
     const std::vector<Branch> instant{straightBranch(0.5, 0.5, 1)};
     EXPECT_NEAR(TendrilRenderer::buildFrame(instant, TendrilStyle::straight, 0.5005, 0).buckets[0].full.length(), 50, 1e-6);
     // A stroke that has just begun has no thick root part.
-    EXPECT_TRUE(TendrilRenderer::buildFrame(one, TendrilStyle::straight, 0.21, 0).buckets[0].roots.empty());
+    EXPECT_TRUE(TendrilRenderer::buildFrame(one, TendrilStyle::straight, 0.21, 0).buckets[0].rootStarts.empty());
 }
 
 // Widths go into five buckets between the smallest and largest visible width.

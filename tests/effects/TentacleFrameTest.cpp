@@ -1,4 +1,5 @@
 #include "effects/Branch.h"
+#include "effects/DiscStamps.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/TentacleFrameBuilder.h"
 #include "effects/TentacleSim.h"
@@ -9,6 +10,9 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace velmora {
 namespace {
@@ -182,6 +186,102 @@ TEST(TentacleEnhanceTest, RimFollowsTheFieldClockOnTheBodiesOnly)
             painted += qAlpha(image.pixel(x, y)) > 0;
     EXPECT_GT(painted, 20);
     EXPECT_EQ(qAlpha(image.pixel(150, 90)), 0);
+}
+
+struct ImageDifference
+{
+    int worst = 0;
+    int overTwo = 0; // pixels off by more than 2 in some channel
+    int drawn = 0; // pixels drawn in either image
+};
+
+ImageDifference compare(const QImage& a, const QImage& b)
+{
+    ImageDifference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int off = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            d.worst = std::max(d.worst, off);
+            d.overTwo += off > 2 ? 1 : 0;
+            d.drawn += qAlpha(p) > 0 || qAlpha(q) > 0 ? 1 : 0;
+        }
+    return d;
+}
+
+// Drawn straight onto an empty image, a frame looks as drawn through the bodies' own layer:
+// overlapping bodies are one surface at 0.85 and the suckers lie over them. The small discs are
+// stamped there, placed within an eighth of a pixel: only their rims' antialiasing may differ.
+TEST(TentacleFrameTest, DrawnOntoAnEmptyImageLooksAsThroughTheLayer)
+{
+    FrameFixture f;
+    f.install({15, 22, 30});
+    // The second tentacle crosses the others.
+    f.sim->chains[1].pos = {};
+    for (int i = 0; i < 22; ++i)
+        f.sim->chains[1].pos.emplace_back(60.0 + 3 * i, 20.0 + 4 * i);
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(*f.sim, {}, std::nullopt, 1);
+    const auto draw = [&frame](bool ontoClear) {
+        QImage image(240, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QImage layer;
+        TentacleFrameBuilder::drawFrame(p, frame, SanSettings::ThemeColor::purple, layer, ontoClear);
+        p.end();
+        return image;
+    };
+    const QImage throughLayer = draw(false);
+    const QImage straight = draw(true);
+    const ImageDifference d = compare(throughLayer, straight);
+    EXPECT_LE(d.worst, 48);
+    // The discs' rims are a large share of so small a scene.
+    EXPECT_LT(d.overTwo, d.drawn / 5) << d.overTwo << " of " << d.drawn << " drawn pixels differ by more than 2";
+    // Inside the bodies, away from any rim, the two agree.
+    const QRgb inside = throughLayer.pixel(58, 40);
+    EXPECT_GT(qAlpha(inside), 150) << "the first body is drawn";
+    EXPECT_NEAR(qAlpha(straight.pixel(58, 40)), qAlpha(inside), 2);
+}
+
+// A stamped disc covers what a filled one covers: the same amount of colour, with only the
+// antialiasing of its rim off by the eighth of a pixel it may be moved.
+TEST(TentacleFrameTest, StampedDiscsCoverAsFilledOnes)
+{
+    DiscStamps stamps;
+    for (const double radius : {0.45, 1.0, 1.6, 2.7, 4.2, 9.5})
+        for (const QPointF centre : {QPointF(10, 10), QPointF(10.3, 10.77), QPointF(9.94, 10.06)}) {
+            QImage filled(24, 24, QImage::Format_ARGB32_Premultiplied);
+            filled.fill(Qt::transparent);
+            QImage stamped = filled.copy();
+            const QColor colour(200, 40, 90, 180);
+            {
+                QPainter p(&filled);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour);
+                Disc{centre, radius}.draw(p);
+            }
+            stamps.stamp(stamped, Disc{centre, radius}, qPremultiply(colour.rgba()));
+            const ImageDifference d = compare(filled, stamped);
+            double sumFilled = 0;
+            double sumStamped = 0;
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    sumFilled += qAlpha(filled.pixel(x, y));
+                    sumStamped += qAlpha(stamped.pixel(x, y));
+                }
+            EXPECT_LE(d.worst, 48) << radius;
+            EXPECT_NEAR(sumStamped, sumFilled, 0.04 * sumFilled + 40) << radius << " at " << centre.x() << ", " << centre.y();
+        }
+    // Discs at or past the image's edges are clipped, never written outside it.
+    QImage small(4, 4, QImage::Format_ARGB32_Premultiplied);
+    small.fill(Qt::transparent);
+    stamps.stamp(small, Disc{QPointF(-1, 2), 3}, qPremultiply(QColor(255, 0, 0).rgba()));
+    stamps.stamp(small, Disc{QPointF(50, 50), 3}, qPremultiply(QColor(255, 0, 0).rgba()));
+    EXPECT_GT(qAlpha(small.pixel(0, 2)), 200);
+    EXPECT_EQ(qAlpha(small.pixel(3, 3)), 0);
 }
 
 } // namespace

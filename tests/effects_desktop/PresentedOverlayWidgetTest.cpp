@@ -4,6 +4,7 @@
 #include "shell/PresentedOverlayWidget.h"
 #include "support/EventLoopWait.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -61,6 +62,50 @@ TEST(PresentedOverlayWidget, ShowsWhatQtPaintsAndLaterOnlyWhatChanged)
     EXPECT_EQ(surface.geometry().topLeft(), QPoint(60, 70) * dpr);
     widget.hide();
     EXPECT_FALSE(surface.isShown());
+}
+
+class PaintCounter final : public QWidget
+{
+public:
+    explicit PaintCounter(QWidget* parent) : QWidget(parent) {}
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), QColor(0, 255, 0));
+    }
+};
+
+// Content that hands its pixels to the surface itself is never painted by Qt, not even when the
+// window is shown; once it stops doing so, Qt paints and presents the whole window again.
+TEST(PresentedOverlayWidget, LeavesContentThatPresentsItselfUnpainted)
+{
+    auto owned = std::make_unique<FakeOverlaySurface>();
+    FakeOverlaySurface& surface = *owned;
+    PresentedOverlayWidget widget(std::move(owned), Qt::FramelessWindowHint | Qt::Tool);
+    widget.setAttribute(Qt::WA_TranslucentBackground);
+    widget.setGeometry(40, 30, 200, 100);
+    auto* content = new PaintCounter(&widget);
+    content->setGeometry(0, 0, 200, 100);
+    widget.setContentPresentsItself(true);
+    widget.show();
+    content->update();
+    // Events posted after the show's repaint request are handled after it.
+    bool reached = false;
+    QMetaObject::invokeMethod(&widget, [&reached] { reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return reached; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(surface.isShown());
+    EXPECT_EQ(content->paints, 0);
+    EXPECT_EQ(surface.presents(), 0);
+
+    widget.setContentPresentsItself(false);
+    ASSERT_TRUE(waitUntil([&] { return surface.presents() > 0; }));
+    EXPECT_GT(content->paints, 0);
+    const int dpr = qRound(widget.devicePixelRatio());
+    EXPECT_EQ(surface.pixel(100 * dpr, 50 * dpr), premultiplied(QColor(0, 255, 0)));
 }
 
 } // namespace

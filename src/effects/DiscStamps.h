@@ -1,0 +1,38 @@
+#pragma once
+
+#include "effects/Disc.h"
+
+#include <QImage>
+#include <QRgb>
+
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+// Small discs stamped straight into a premultiplied image. Each disc's coverage is drawn once
+// by the raster engine, as `Disc::draw` draws it, for its radius and its place within a pixel
+// (both in small steps too fine to see), and kept; stamping blends the colour through it as a
+// fill does. Many small discs a frame cost far less so than one polygon fill each.
+class DiscStamps final
+{
+public:
+    // `disc` in the image's pixels; `colour` premultiplied, with its opacity.
+    void stamp(QImage& image, const Disc& disc, QRgb colour);
+
+    // Positions within a pixel, and radii, are kept in steps of 1 / kSteps of a pixel.
+    static constexpr int kSteps = 8;
+
+private:
+    struct Mask
+    {
+        int size = 0;
+        int origin = 0; // the mask's first pixel, relative to the pixel holding the centre
+        std::vector<uchar> coverage;
+    };
+    const Mask& mask(int radiusSteps, int fx, int fy);
+
+    std::unordered_map<quint32, Mask> m_masks;
+};
+
+} // namespace velmora

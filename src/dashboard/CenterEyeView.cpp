@@ -250,7 +250,7 @@ void CenterEyeView::step()
     if (!m_field)
         return;
     m_lastChange = drawFrame(devicePixelRatioF());
-    if (!m_lastChange.isEmpty())
+    if (!m_lastChange.isEmpty() && !(m_frameSink && m_frameSink(m_lastChange)))
         update(m_lastChange.boundingRect());
 }
 

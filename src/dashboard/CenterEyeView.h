@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QVariantAnimation;
@@ -66,6 +67,11 @@ public:
     // The square the field is drawn in, in the view's coordinates; empty without a field.
     QRect fieldRect() const;
 
+    // Where a frame's change goes (in the view's coordinates) instead of a repaint through Qt;
+    // a sink that answers false leaves it to Qt. None by default.
+    using FrameSink = std::function<bool(const QRegion&)>;
+    void setFrameSink(FrameSink sink) { m_frameSink = std::move(sink); }
+
     // True while the frames step: a field is shown, the view is visible and not paused.
     bool isAnimating() const { return m_ticker.isActive(); }
     // One frame: the field drawn for now and the part of the square that changed repainted.
@@ -112,6 +118,7 @@ private:
     bool m_frameCurrent = false;
     QRegion m_lastChange;
     int m_framesDrawn = 0;
+    FrameSink m_frameSink;
 };
 
 } // namespace velmora

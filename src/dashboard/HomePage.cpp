@@ -171,6 +171,12 @@ void HomePage::setCardContent(HomeCard which, QWidget* content)
         frame->addContent(content);
 }
 
+void HomePage::setSurfaceFactory(ChildSurfaceFactory factory)
+{
+    if (m_sanCard)
+        m_sanCard->setSurfaceFactory(std::move(factory));
+}
+
 QWidget* HomePage::sheet() const
 {
     return m_sheet;

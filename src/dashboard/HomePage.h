@@ -4,6 +4,7 @@
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/HomeLayout.h"
 #include "dashboard/RitualBook.h"
+#include "platform/OverlaySurface.h"
 #include "ui_kit/LayerCache.h"
 
 #include <QTimer>
@@ -71,6 +72,10 @@ public:
     QString dateText() const;
     // The gear's action: asks the page's owner for the settings drawer (openSettingsRequested).
     void postOpenSettings();
+
+    // Where the SAN card shows its orb's and eye's frames without a repaint through Qt (see
+    // SanCardView::setSurfaceFactory).
+    void setSurfaceFactory(ChildSurfaceFactory factory);
 
     QSize sizeHint() const override;
 

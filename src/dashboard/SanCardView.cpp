@@ -3,6 +3,7 @@
 #include "dashboard/CenterEyeView.h"
 #include "dashboard/SanCardModel.h"
 #include "dashboard/V3SanOrbView.h"
+#include "dashboard/detail/FramePresenter.h"
 #include "dashboard/detail/OnScreenTimer.h"
 #include "dashboard/detail/PaintLayer.h"
 #include "ui_kit/PlainLabel.h"
@@ -118,7 +119,21 @@ SanCardView::SanCardView(CenterEyeView::Services eye, QWidget* parent) : QWidget
     m_textLayer = new PaintLayer([this](QPainter& p, const QRegion& exposed) { paintText(p, exposed); }, this);
     m_clockText = SanCardModel::immersionClock(0);
     m_clockTimer = new OnScreenTimer(this, kClockIntervalMs, [this] { refreshClock(); });
+    m_presenter = new FramePresenter(
+        this, [this] { return animatedArea(); }, [this] { return m_orb->isTicking() || m_eye->isAnimating(); });
+    m_eye->setFrameSink([this](const QRegion& changed) { return m_presenter->show(m_eye, changed); });
+    m_orb->setFrameSink([this](const QRegion& changed) { return m_presenter->show(m_orb, changed); });
     relayout();
+}
+
+void SanCardView::setSurfaceFactory(ChildSurfaceFactory factory)
+{
+    m_presenter->setSurfaceFactory(std::move(factory));
+}
+
+QRect SanCardView::animatedArea() const
+{
+    return m_eye->isAnimating() ? m_eye->geometry() : m_orb->geometry();
 }
 
 bool SanCardView::isClockTicking() const
@@ -167,6 +182,7 @@ void SanCardView::setPaused(bool paused)
     if (!paused)
         refreshClock(); // the clock may have moved on while it was off screen
     m_clockTimer->setPaused(paused);
+    m_presenter->sync();
 }
 
 void SanCardView::setImmersionSource(std::function<qint64()> source)

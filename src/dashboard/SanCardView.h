@@ -2,6 +2,7 @@
 
 #include "core/SanState.h"
 #include "dashboard/CenterEyeView.h"
+#include "platform/OverlaySurface.h"
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/TextBox.h"
 
@@ -14,6 +15,7 @@ class QLabel;
 
 namespace velmora {
 
+class FramePresenter;
 class OnScreenTimer;
 class PaintLayer;
 class V3CardHead;
@@ -48,6 +50,11 @@ public:
     // Where the clock reads today's active seconds.
     void setImmersionSource(std::function<qint64()> source);
 
+    // Where the orb's and the eye's frames are shown without a repaint through Qt: surfaces
+    // inside the main window made by `factory` (none: every frame goes through Qt).
+    void setSurfaceFactory(ChildSurfaceFactory factory);
+    FramePresenter* framePresenter() const { return m_presenter; }
+
     V3SanOrbView* orb() const { return m_orb; }
     // The ring of tentacles behind the orb, in a square twice its size.
     CenterEyeView* eye() const { return m_eye; }
@@ -75,6 +82,8 @@ protected:
 
 private:
     void relayout();
+    // The square whose frames move: the eye's while it animates, else the orb's.
+    QRect animatedArea() const;
     void paintText(QPainter& p, const QRegion& exposed);
     // What a new reading of the clock repaints: its line and its glow.
     QRect clockLayerRect() const;
@@ -99,6 +108,7 @@ private:
     QRectF m_clockRect;
     PaintLayer* m_textLayer;
     OnScreenTimer* m_clockTimer;
+    FramePresenter* m_presenter;
     LayerCache m_headlineLayer;
     LayerCache m_clockLayer;
 };

@@ -155,7 +155,7 @@ void V3SanOrbView::frame()
         syncTicking();
         return;
     }
-    if (phasesAt(now()) != m_flaskPhases)
+    if (phasesAt(now()) != m_flaskPhases && !(m_frameSink && m_frameSink(QRegion(band))))
         update(band);
 }
 

@@ -7,6 +7,7 @@
 #include "ui_kit/TextBox.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -49,6 +50,11 @@ public:
     // What a wave frame repaints, in widget coordinates: the band of the flask the two surfaces
     // sweep at the current level; empty when neither shows.
     QRect waveBand() const;
+
+    // Where a wave frame's band goes (in the view's coordinates) instead of a repaint through
+    // Qt; a sink that answers false leaves it to Qt. None by default.
+    using FrameSink = std::function<bool(const QRegion&)>;
+    void setFrameSink(FrameSink sink) { m_frameSink = std::move(sink); }
 
     // True while the wave frames step.
     bool isTicking() const { return m_ticker.isActive(); }
@@ -106,6 +112,7 @@ private:
     int m_flaskRenders = 0;
     int m_bandRenders = 0;
     LayerCache m_front;
+    FrameSink m_frameSink;
 };
 
 } // namespace velmora

@@ -26,11 +26,15 @@ quint32 byteMul(quint32 x, quint32 a)
 
 const DiscStamps::Mask& DiscStamps::mask(int radiusSteps, int fx, int fy)
 {
-    const quint32 key = (quint32(radiusSteps) << 8) | (quint32(fx) << 4) | quint32(fy);
-    if (const auto it = m_masks.find(key); it != m_masks.end())
-        return it->second;
-    if (m_masks.size() >= kMostMasks)
+    const std::size_t index = (std::size_t(radiusSteps) * kSteps + std::size_t(fx)) * kSteps + std::size_t(fy);
+    if (index < m_masks.size() && m_masks[index])
+        return *m_masks[index];
+    if (m_kept >= kMostMasks) {
         m_masks.clear();
+        m_kept = 0;
+    }
+    if (index >= m_masks.size())
+        m_masks.resize(index + 1);
     const double radius = double(radiusSteps) / kSteps;
     // The centre pixel, a pixel of antialiasing and the radius on every side.
     const int reach = int(std::ceil(radius)) + 1;
@@ -48,12 +52,25 @@ const DiscStamps::Mask& DiscStamps::mask(int radiusSteps, int fx, int fy)
         Disc{centre, radius}.draw(p);
     }
     m.coverage.resize(std::size_t(m.size) * std::size_t(m.size));
+    m.rows.assign(std::size_t(m.size), {0, 0});
     for (int y = 0; y < m.size; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < m.size; ++x)
-            m.coverage[std::size_t(y) * std::size_t(m.size) + std::size_t(x)] = uchar(qAlpha(line[x]));
+        int first = m.size;
+        int end = 0;
+        for (int x = 0; x < m.size; ++x) {
+            const uchar a = uchar(qAlpha(line[x]));
+            m.coverage[std::size_t(y) * std::size_t(m.size) + std::size_t(x)] = a;
+            if (a != 0) {
+                first = std::min(first, x);
+                end = x + 1;
+            }
+        }
+        if (first < end)
+            m.rows[std::size_t(y)] = {first, end};
     }
-    return m_masks.emplace(key, std::move(m)).first->second;
+    m_masks[index] = std::make_unique<Mask>(std::move(m));
+    ++m_kept;
+    return *m_masks[index];
 }
 
 void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour)
@@ -75,13 +92,26 @@ void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour)
     const int x1 = std::min(left + m.size, image.width());
     const int y0 = std::max(top, 0);
     const int y1 = std::min(top + m.size, image.height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // The image's pixels are taken once: asking for each line would check for sharing each time.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const bool opaque = qAlpha(colour) == 255;
     for (int y = y0; y < y1; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        auto* line = reinterpret_cast<quint32*>(bits + y * stride);
         const uchar* cover = m.coverage.data() + std::size_t(y - top) * std::size_t(m.size);
-        for (int x = x0; x < x1; ++x) {
+        const auto [first, end] = m.rows[std::size_t(y - top)];
+        const int from = std::max(x0, left + first);
+        const int to = std::min(x1, left + end);
+        for (int x = from; x < to; ++x) {
             const quint32 a = cover[x - left];
             if (a == 0)
                 continue;
+            if (a == 255 && opaque) {
+                line[x] = colour;
+                continue;
+            }
             const quint32 s = a == 255 ? colour : byteMul(colour, a);
             line[x] = s + byteMul(line[x], 255 - qAlpha(s));
         }

@@ -5,7 +5,8 @@
 #include <QImage>
 #include <QRgb>
 
-#include <unordered_map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -29,10 +30,15 @@ private:
         int size = 0;
         int origin = 0; // the mask's first pixel, relative to the pixel holding the centre
         std::vector<uchar> coverage;
+        // Each row's first covered pixel and the one after its last: the corners are left out.
+        std::vector<std::pair<int, int>> rows;
     };
     const Mask& mask(int radiusSteps, int fx, int fy);
 
-    std::unordered_map<quint32, Mask> m_masks;
+    // Indexed by radius and place within a pixel: a frame looks up hundreds of masks, and a
+    // plain index finds each without walking a hash table's chains.
+    std::vector<std::unique_ptr<Mask>> m_masks;
+    std::size_t m_kept = 0;
 };
 
 } // namespace velmora

@@ -91,10 +91,12 @@ void fadeBodies(QImage& image, const std::vector<QRect>& runs)
 {
     constexpr quint32 a = 217;
     const QRect bounds = image.rect();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (const QRect& run : runs) {
         const QRect r = run.intersected(bounds);
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(image.scanLine(y)) + r.left();
+            auto* line = reinterpret_cast<quint32*>(bits + y * stride) + r.left();
             for (int x = 0; x < r.width(); ++x) {
                 const quint32 p = line[x];
                 if (p == 0)
@@ -295,10 +297,12 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         && deviceTransform.m11() == deviceTransform.m22() && painter.opacity() == 1 && !painter.hasClipping()
         && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     thread_local DiscStamps stamps;
-    const auto stamp = [&](const Disc& d, QRgb colour) {
-        stamps.stamp(*image, Disc{deviceTransform.map(d.centre), d.radius * deviceTransform.m11()}, colour);
+    const auto stampOnto = [](QImage& target, const QTransform& transform, const Disc& d, QRgb colour) {
+        stamps.stamp(target, Disc{transform.map(d.centre), d.radius * transform.m11()}, colour);
     };
-    const auto drawBodies = [&frame, &bodyColor, &stamp](QPainter& p, bool stampJoints) {
+    const auto stamp = [&](const Disc& d, QRgb colour) { stampOnto(*image, deviceTransform, d, colour); };
+    // `target`: the image the joints are stamped onto through `transform`, or none to fill them.
+    const auto drawBodies = [&frame, &bodyColor, &stampOnto](QPainter& p, QImage* target, const QTransform& transform) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(bodyColor);
@@ -306,8 +310,8 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         for (const TentacleRenderChain& part : frame.chainFrames) {
             p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
             for (const Disc& d : part.joints) {
-                if (stampJoints)
-                    stamp(d, opaque);
+                if (target)
+                    stampOnto(*target, transform, d, opaque);
                 else
                     d.draw(p);
             }
@@ -319,7 +323,7 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         // The device is empty under the frame: the bodies go straight onto it, and their tiles
         // are then faded to 0.85, as if composited from a layer of their own.
         painter.save();
-        drawBodies(painter, stamping);
+        drawBodies(painter, stamping ? image : nullptr, deviceTransform);
         painter.restore();
         fadeBodies(*image, covered.runs());
     } else {
@@ -330,10 +334,15 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         for (const QRect& run : runs)
             for (int y = run.top(); y <= run.bottom(); ++y)
                 std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);
+        // The joints are stamped onto the bodies' layer too while the frame is drawn at a whole
+        // scale; one growing or shrinking (a rift's eye) would need new masks at every frame,
+        // so its joints are filled.
+        const bool wholeScale = toPixels.type() <= QTransform::TxScale && toPixels.m11() == toPixels.m22()
+            && toPixels.m11() >= 1 && std::floor(toPixels.m11()) == toPixels.m11();
         {
             QPainter lp(&layer);
             lp.setTransform(toPixels);
-            drawBodies(lp, false);
+            drawBodies(lp, wholeScale ? &layer : nullptr, toPixels);
         }
         painter.save();
         painter.resetTransform();

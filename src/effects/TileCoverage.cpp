@@ -21,10 +21,14 @@ void TileCoverage::add(const QRectF& rect)
     // NaN and far-off values clamp to the area's edges; a rectangle wholly outside touches nothing.
     const auto column = [this](double x) { return std::clamp(std::floor(x / m_tile), -1.0, double(m_columns)); };
     const auto row = [this](double y) { return std::clamp(std::floor(y / m_tile), -1.0, double(m_rows)); };
+    // The last tile is the one holding the last point before the right (bottom) edge: a
+    // rectangle ending on a tile's edge does not touch the tile beyond.
+    const auto lastColumn = [this](double x) { return std::clamp(std::ceil(x / m_tile) - 1, -1.0, double(m_columns)); };
+    const auto lastRow = [this](double y) { return std::clamp(std::ceil(y / m_tile) - 1, -1.0, double(m_rows)); };
     const double left = column(rect.left());
-    const double right = column(std::nextafter(rect.right(), rect.left()));
+    const double right = lastColumn(rect.right());
     const double top = row(rect.top());
-    const double bottom = row(std::nextafter(rect.bottom(), rect.top()));
+    const double bottom = lastRow(rect.bottom());
     if (!(right >= 0) || !(bottom >= 0) || !(left < m_columns) || !(top < m_rows))
         return;
     const int x0 = std::max(static_cast<int>(left), 0);

@@ -3,12 +3,14 @@
 #include <QRect>
 #include <QtGlobal>
 
+#include <functional>
+#include <memory>
 #include <span>
 
 namespace velmora {
 
-// A window of the program's own above all others, which shows the pixels the program hands it and
-// lets every click through. Handing over a frame never waits for the window system: a surface
+// A window of the program's own above all others (or above the rest of one of the program's
+// windows, inside it), which shows the pixels the program hands it and lets every click through. Handing over a frame never waits for the window system: a surface
 // that animates many times a second wakes the program once per frame, not once per round trip.
 class OverlaySurface
 {
@@ -17,7 +19,8 @@ public:
 
     // The window system's number for the window.
     virtual quint32 windowNumber() const = 0;
-    // Position and size on the desktop, in device pixels.
+    // Position and size on the desktop (inside the parent window, for a surface inside one), in
+    // device pixels.
     virtual void setGeometry(const QRect& devicePixels) = 0;
     virtual QRect geometry() const = 0;
     // Shows the window above the others, without taking the focus; its pixels start transparent.
@@ -27,5 +30,10 @@ public:
     // ARGB, `bytesPerLine` apart, starting at the window's top-left pixel.
     virtual void present(const uchar* pixels, qsizetype bytesPerLine, std::span<const QRect> rects) = 0;
 };
+
+// Makes a surface inside one of the program's windows: `parentWindow` is the window system's
+// number for it, `devicePixels` the place within it. Null where none can be made there.
+using ChildSurfaceFactory =
+    std::function<std::unique_ptr<OverlaySurface>(quint32 parentWindow, const QRect& devicePixels)>;
 
 } // namespace velmora

@@ -284,6 +284,7 @@ void AppDelegate::createMainWindow()
                               CenterEyeView::Services{.clock = m_services.animationClock.get(),
                                                       .random = m_services.random,
                                                       .field = tentacleServices(m_services)});
+    home->setSurfaceFactory(m_services.mainWindowSurfaces);
     auto* view = new MainWindowView(*m_coordinator, home, *m_services.autostart, m_services.catalog.get(),
                                     m_services.appScan);
     // Queued: the gear that asks is in the middle of its own press handling.

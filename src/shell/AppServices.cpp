@@ -35,6 +35,7 @@
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/X11BrowserWindowInspector.h"
 #include "platform/linux/X11CompositorSource.h"
+#include "platform/linux/X11OverlaySurface.h"
 #include "platform/linux/X11WindowCoverage.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/XdgAutostartBackend.h"
@@ -137,8 +138,12 @@ AppServices AppServices::makeLinux()
     s.overlayWindows = std::make_unique<DesktopOverlayWindows>(*s.compositor);
     // Without a compositor, X11 tells when the main window is fully covered; on-screen tracking
     // then counts that as off screen.
-    if (onX11())
+    if (onX11()) {
         s.windowCoverage = std::make_unique<X11WindowCoverage>();
+        s.mainWindowSurfaces = [](quint32 parent, const QRect& devicePixels) -> std::unique_ptr<OverlaySurface> {
+            return X11OverlaySurface::createChild(QByteArray(), parent, devicePixels);
+        };
+    }
 
     s.animationClock = std::make_unique<SteadyClock>();
     s.random = &SystemRandomSource::forThisThread();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OverlaySurface.h"
 #include "settings/AppPickerSheet.h"
 #include "ui_kit/AppIconLoader.h"
 
@@ -57,6 +58,9 @@ struct AppServices
     std::unique_ptr<WindowListSource> windowList;
     std::unique_ptr<ReduceMotionSource> reduceMotion;
     std::unique_ptr<OverlayWindowFactory> overlayWindows;
+    // Surfaces inside the main window that show the dashboard's animation frames without a
+    // repaint through Qt; empty where none can be made (not X11).
+    ChildSurfaceFactory mainWindowSurfaces;
     // Whether the desktop has fully covered the main window; null where the desktop cannot say.
     std::unique_ptr<WindowCoverageSource> windowCoverage;
 

@@ -55,13 +55,33 @@ void setProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, 
 
 } // namespace
 
-std::unique_ptr<X11OverlaySurface> X11OverlaySurface::create(const QByteArray& display, const QRect& devicePixels)
+std::unique_ptr<XcbConnection> X11OverlaySurface::connectWithExtensions(const QByteArray& display)
 {
     auto connection = std::make_unique<XcbConnection>(display);
     if (!connection->isUsable() || !connection->extension(&xcb_shm_id) || !connection->extension(&xcb_shape_id))
         return nullptr;
+    return connection;
+}
+
+std::unique_ptr<X11OverlaySurface> X11OverlaySurface::create(const QByteArray& display, const QRect& devicePixels)
+{
+    auto connection = connectWithExtensions(display);
+    if (!connection)
+        return nullptr;
     std::unique_ptr<X11OverlaySurface> surface(new X11OverlaySurface(std::move(connection)));
     if (!surface->createWindow(devicePixels) || !surface->attachSegment())
+        return nullptr;
+    return surface;
+}
+
+std::unique_ptr<X11OverlaySurface> X11OverlaySurface::createChild(const QByteArray& display, quint32 parent,
+                                                                  const QRect& devicePixels)
+{
+    auto connection = connectWithExtensions(display);
+    if (!connection || parent == XCB_WINDOW_NONE)
+        return nullptr;
+    std::unique_ptr<X11OverlaySurface> surface(new X11OverlaySurface(std::move(connection)));
+    if (!surface->createChildWindow(parent, devicePixels) || !surface->attachSegment())
         return nullptr;
     return surface;
 }
@@ -120,10 +140,60 @@ bool X11OverlaySurface::createWindow(const QRect& devicePixels)
     setProperty(c, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, kClass, sizeof(kClass));
     setProperty(c, m_window, typeAtom, XCB_ATOM_ATOM, 32, &utility, 1);
 
+    createGraphicsContext();
+    return !xcb_connection_has_error(c);
+}
+
+bool X11OverlaySurface::createChildWindow(xcb_window_t parent, const QRect& devicePixels)
+{
+    xcb_connection_t* c = m_connection->get();
+    const unsigned int attributesAsked = xcb_get_window_attributes(c, parent).sequence;
+    const unsigned int geometryAsked = xcb_get_geometry(c, parent).sequence;
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        static_cast<xcb_get_window_attributes_reply_t*>(m_connection->waitForReply(attributesAsked, kAnswerTimeoutMs)));
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        static_cast<xcb_get_geometry_reply_t*>(m_connection->waitForReply(geometryAsked, kAnswerTimeoutMs)));
+    if (!attributes || !geometry || (geometry->depth != 24 && geometry->depth != 32))
+        return false;
+    // The frames are 32-bit premultiplied ARGB: the parent's pixels must be 32 bits of the same
+    // red, green and blue (an opaque frame then shows the same on either depth).
+    bool rgb = false;
+    for (auto format = xcb_setup_pixmap_formats_iterator(xcb_get_setup(c)); format.rem; xcb_format_next(&format))
+        if (format.data->depth == geometry->depth && format.data->bits_per_pixel != 32)
+            return false;
+    if (const xcb_screen_t* screen = screenOf(*m_connection))
+        for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth))
+            for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual))
+                if (visual.data->visual_id == attributes->visual && depth.data->depth == geometry->depth)
+                    rgb = visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.data->red_mask == 0xff0000
+                          && visual.data->green_mask == 0x00ff00 && visual.data->blue_mask == 0x0000ff;
+    if (!rgb)
+        return false;
+    m_child = true;
+    m_depth = geometry->depth;
+    m_geometry = QRect(devicePixels.topLeft(), devicePixels.size().expandedTo(QSize(1, 1)));
+    m_window = xcb_generate_id(c);
+    // No background: until the first frame the window shows what its parent showed there.
+    const quint32 events = XCB_EVENT_MASK_EXPOSURE;
+    xcb_create_window(c, geometry->depth, m_window, parent, qint16(m_geometry.x()), qint16(m_geometry.y()),
+                      quint16(m_geometry.width()), quint16(m_geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      attributes->visual, XCB_CW_EVENT_MASK, &events);
+    // No input region: the pointer is the parent's over the whole window.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, m_window, 0, 0, 0,
+                         nullptr);
+    createGraphicsContext();
+    // The window is made only if the parent still exists.
+    XcbReply<xcb_get_geometry_reply_t> made(static_cast<xcb_get_geometry_reply_t*>(
+        m_connection->waitForReply(xcb_get_geometry(c, m_window).sequence, kAnswerTimeoutMs)));
+    return made && !xcb_connection_has_error(c);
+}
+
+void X11OverlaySurface::createGraphicsContext()
+{
+    xcb_connection_t* c = m_connection->get();
     m_gc = xcb_generate_id(c);
     xcb_create_gc(c, m_gc, m_window, 0, nullptr);
     xcb_flush(c);
-    return !xcb_connection_has_error(c);
 }
 
 void X11OverlaySurface::setGeometry(const QRect& devicePixels)
@@ -218,9 +288,20 @@ void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std
     if (xcb_connection_has_error(c) || rects.empty() || !attachSegment())
         return;
     awaitLastFrame();
-    // Errors of earlier frames would pile up unread.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
+    // Errors of earlier frames would pile up unread. A child window also hears what the server
+    // asks to have drawn again: that goes with this frame.
+    std::vector<QRect> withExposed;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        if (m_child && (event->response_type & 0x7f) == XCB_EXPOSE) {
+            const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+            if (withExposed.empty())
+                withExposed.assign(rects.begin(), rects.end());
+            withExposed.emplace_back(expose->x, expose->y, expose->width, expose->height);
+        }
         std::free(event);
+    }
+    if (!withExposed.empty())
+        rects = withExposed;
     // Each rectangle goes into the segment as an image of its own, one after the other; a frame
     // larger than the segment goes in parts, waiting for the server to read each full segment.
     const QRect bounds(QPoint(0, 0), m_geometry.size());
@@ -242,7 +323,7 @@ void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std
                 std::memcpy(into + std::size_t(y) * std::size_t(r.width()) * 4,
                             pixels + (r.top() + y) * bytesPerLine + r.left() * 4, std::size_t(r.width()) * 4);
             xcb_shm_put_image(c, m_window, m_gc, quint16(r.width()), quint16(r.height()), 0, 0, quint16(r.width()),
-                              quint16(r.height()), qint16(r.x()), qint16(r.y()), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              quint16(r.height()), qint16(r.x()), qint16(r.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                               m_segment, quint32(used));
             used += bytes;
         }

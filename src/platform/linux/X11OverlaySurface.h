@@ -12,8 +12,9 @@ namespace velmora {
 
 class XcbConnection;
 
-// An overlay surface on X11: an unmanaged 32-bit window with an empty input shape on a
-// connection of its own, filled from a small shared-memory segment. After each frame the surface asks
+// An overlay surface on X11: an unmanaged 32-bit window (or a child window inside one of the
+// program's windows) with an empty input shape on a connection of its own, filled from a small
+// shared-memory segment. After each frame the surface asks
 // the server a question and does not wait for the answer: by the next frame it is in the
 // socket, and it proves the server has read the segment, so the next frame can be written into
 // it. Nothing listens on the connection in between, so a frame costs no wake-up beyond its own.
@@ -23,6 +24,14 @@ public:
     // Null when the server cannot show such a window here (no 32-bit visual, no shared memory
     // or no shape extension).
     static std::unique_ptr<X11OverlaySurface> create(const QByteArray& display, const QRect& devicePixels);
+    // A surface inside `parent` (of the program's windows, at `devicePixels` within it), with
+    // the parent's depth and visual, so that it shows opaque pixels as its parent would. It
+    // takes no pointer input (the parent gets it) and its pixels start as the parent's. Parts
+    // the server asks to be drawn again (the window uncovered without a compositor) are shown
+    // again with the next frame. The server destroys the window with its parent: destroy the
+    // surface first. Null when the parent's pixels are not 32-bit RGB or there is no shared memory.
+    static std::unique_ptr<X11OverlaySurface> createChild(const QByteArray& display, quint32 parent,
+                                                          const QRect& devicePixels);
     ~X11OverlaySurface() override;
 
     quint32 windowNumber() const override { return m_window; }
@@ -34,7 +43,10 @@ public:
 
 private:
     explicit X11OverlaySurface(std::unique_ptr<XcbConnection> connection);
+    static std::unique_ptr<XcbConnection> connectWithExtensions(const QByteArray& display);
     bool createWindow(const QRect& devicePixels);
+    bool createChildWindow(xcb_window_t parent, const QRect& devicePixels);
+    void createGraphicsContext();
     bool attachSegment();
     void releaseSegment();
     // Waits (rarely: the answer is normally there already) until the server has read the frame
@@ -52,6 +64,8 @@ private:
     bool m_segmentFailed = false;
     unsigned int m_pendingAnswer = 0;
     bool m_answerPending = false;
+    bool m_child = false;
+    quint8 m_depth = 32;
 };
 
 } // namespace velmora

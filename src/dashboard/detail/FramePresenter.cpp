@@ -1,0 +1,230 @@
+#include "dashboard/detail/FramePresenter.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QWidget>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+FramePresenter::FramePresenter(QWidget* owner, std::function<QRect()> area, std::function<bool()> animating)
+    : QObject(owner), m_owner(owner), m_areaOf(std::move(area)), m_animating(std::move(animating))
+{
+}
+
+FramePresenter::~FramePresenter()
+{
+    setFiltering(false);
+    release();
+}
+
+void FramePresenter::setSurfaceFactory(ChildSurfaceFactory factory)
+{
+    if (m_shown)
+        withdraw();
+    release();
+    m_failedParent = 0;
+    m_factory = std::move(factory);
+}
+
+QWidget* FramePresenter::window() const
+{
+    return m_owner->window();
+}
+
+bool FramePresenter::usable() const
+{
+    const QWidget* top = window();
+    if (!m_factory || !m_owner->isVisible() || top->isMinimized() || !top->internalWinId())
+        return false;
+    // The surface's pixels must meet whole device pixels of the window.
+    const qreal dpr = top->devicePixelRatioF();
+    if (dpr < 1 || dpr != std::floor(dpr))
+        return false;
+    if (quint32(top->internalWinId()) == m_failedParent || !m_animating())
+        return false;
+    return !visibleArea().isEmpty();
+}
+
+QRect FramePresenter::visibleArea() const
+{
+    const QWidget* top = window();
+    QRect area = m_areaOf().translated(m_owner->mapTo(top, QPoint(0, 0)));
+    // Qt clips every widget to its parents: the card, the page's scrolled view, the window.
+    for (const QWidget* w = m_owner; w; w = w->parentWidget()) {
+        area &= QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+        if (w == top)
+            break;
+    }
+    return area;
+}
+
+bool FramePresenter::show(const QWidget* from, const QRegion& region)
+{
+    if (!usable()) {
+        if (m_shown)
+            withdraw();
+        return false;
+    }
+    // A frame's change comes as tiles: rendering their bounding rectangle once costs less than
+    // painting every layer once per tile.
+    m_pending += region.boundingRect().translated(from->mapTo(window(), QPoint(0, 0)));
+    scheduleFlush();
+    return true;
+}
+
+void FramePresenter::sync()
+{
+    if (m_shown && !usable())
+        withdraw();
+}
+
+void FramePresenter::scheduleFlush()
+{
+    if (std::exchange(m_flushQueued, true))
+        return;
+    // After the frames of this wake-up and Qt's own repaints: one hand-over for all of them.
+    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+}
+
+void FramePresenter::flush()
+{
+    m_flushQueued = false;
+    QWidget* top = window();
+    const QRegion pending = std::exchange(m_pending, QRegion());
+    if (!usable()) {
+        if (m_shown)
+            withdraw();
+        top->update(pending);
+        return;
+    }
+    const quint32 parent = quint32(top->internalWinId());
+    if (m_surface && m_surfaceParent != parent) {
+        // The window was made again: the old surface went with the old window.
+        m_shown = false;
+        release();
+    }
+    const qreal dpr = top->devicePixelRatioF();
+    const QRect area = visibleArea();
+    const QRect pixels(area.topLeft() * dpr, area.size() * dpr);
+    if (!m_surface) {
+        m_surface = m_factory(parent, pixels);
+        if (!m_surface) {
+            m_failedParent = parent;
+            top->update(pending);
+            return;
+        }
+        m_surfaceParent = parent;
+    }
+    const bool whole = !m_shown || area != m_area;
+    if (whole) {
+        if (m_shown && area != m_area)
+            top->update(m_area); // what the surface no longer covers, Qt paints afresh
+        if (m_image.size() != pixels.size())
+            m_image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(dpr);
+        m_area = area;
+        m_surface->setGeometry(pixels);
+    }
+    const QRegion changed = whole ? QRegion(area) : pending & area;
+    if (changed.isEmpty())
+        return;
+    render(changed);
+    if (!m_shown) {
+        m_shown = true;
+        setFiltering(true);
+        m_surface->show();
+    }
+    present(changed);
+}
+
+void FramePresenter::render(const QRegion& region)
+{
+    m_rendering = true;
+    // Everything the window shows there, back to front, as its own repaint would draw it.
+    window()->render(&m_image, region.boundingRect().topLeft() - m_area.topLeft(), region,
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    m_rendering = false;
+}
+
+void FramePresenter::present(const QRegion& region)
+{
+    const qreal dpr = m_image.devicePixelRatio();
+    std::vector<QRect> rects;
+    rects.reserve(std::size_t(region.rectCount()));
+    for (const QRect& r : region.translated(-m_area.topLeft()))
+        rects.emplace_back(r.topLeft() * dpr, r.size() * dpr);
+    m_surface->present(m_image.constBits(), m_image.bytesPerLine(), rects);
+}
+
+void FramePresenter::setFiltering(bool on)
+{
+    if (on == m_filtering || !qApp)
+        return;
+    m_filtering = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool FramePresenter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_shown || m_rendering || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::Paint:
+        // Qt repainted part of the window (a clock's second, a headline, something over the
+        // square): its window buffer has it, the screen under the surface does not.
+        if (widget->window() == window()) {
+            const QRegion inside =
+                static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(window(), QPoint(0, 0))) & m_area;
+            if (!inside.isEmpty()) {
+                m_pending += inside;
+                scheduleFlush();
+            }
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // The square may have moved in the window (the page scrolled).
+        if (widget == m_owner || widget->isAncestorOf(m_owner))
+            scheduleFlush();
+        break;
+    case QEvent::Hide:
+    case QEvent::WinIdChange:
+        // A hidden main window may let its native window go, and the surface with it.
+        if (widget == window()) {
+            m_shown = false;
+            setFiltering(false);
+            release();
+            window()->update(m_area); // repainted by Qt when the window shows again
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FramePresenter::withdraw()
+{
+    m_shown = false;
+    setFiltering(false);
+    if (m_surface)
+        m_surface->hide();
+    // Qt's window buffer never saw the frames the surface showed.
+    window()->update(m_area);
+}
+
+void FramePresenter::release()
+{
+    m_surface.reset();
+    m_surfaceParent = 0;
+}
+
+} // namespace velmora

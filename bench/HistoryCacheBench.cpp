@@ -1,6 +1,7 @@
 // What a load of a full two-week "readings.json" costs on each path of the history store's
-// cache: judged by the file's identity alone, confirmed by comparing its bytes, or decoded
-// afresh after someone else changed the file.
+// cache: judged by the file's identity alone, confirmed by comparing its digest, or decoded
+// afresh after someone else changed the file; and the minute tick's append and reload of
+// today's readings.
 #include "core/FileHistoryStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/fake/FakeClock.h"
@@ -86,6 +87,22 @@ void BM_AppendThenLoad(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AppendThenLoad)->Unit(benchmark::kMicrosecond);
+
+// The minute tick as the running program does it: append one reading, then reload today's (the
+// last 12 hours here) from a full file.
+void BM_AppendThenLoadToday(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    FakeClock clock(wallNow());
+    FileHistoryStore store(dir.path(), clock);
+    fill(store, clock);
+    for (auto _ : state) {
+        clock.set(wallNow());
+        store.appendReading(SanReading{clock.now(), 55.5, {DrainSource::work}, {}});
+        benchmark::DoNotOptimize(store.loadReadingsSince(clock.now() - 43200.0).size());
+    }
+}
+BENCHMARK(BM_AppendThenLoadToday)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -75,13 +75,28 @@ def prepare_home(session, history_days=0):
         for i in range(count):
             value = round(40.0 + (i % 600) / 10.0, 1)
             drain = '"work"' if i % 3 else ""
-            records.append(f'{{"drainSources":[{drain}],"recoverySources":[],"timestamp":{start + 60 * i},'
-                           f'"value":{int(value) if value.is_integer() else value}}}')
+            records.append(f'{{"drainSources":[{drain}],"recoverySources":[],"timestamp":{shortest_number(start + 60 * i)},'
+                           f'"value":{shortest_number(value)}}}')
         with open(os.path.join(folder, "readings.json"), "w") as f:
             f.write("[" + ",".join(records) + "]")
         with open(os.path.join(folder, "state.json"), "w") as f:
             json.dump({"currentValue": 100.0, "lastActiveDate": now - 7200 - REFERENCE_EPOCH}, f,
                       separators=(",", ":"))
+
+
+def shortest_number(value):
+    """A number as the program writes it: the shorter of the plain and the exponent form of its
+    shortest digits, the plain one on a tie ("819000000" is written "8.19e+08")."""
+    plain = repr(float(value))
+    if plain.endswith(".0"):
+        plain = plain[:-2]
+    if "e" in plain or "." in plain:
+        return plain
+    digits = plain.lstrip("-").rstrip("0")
+    exponent = len(plain.lstrip("-")) - 1
+    mantissa = digits[0] + ("." + digits[1:] if len(digits) > 1 else "")
+    scientific = ("-" if plain.startswith("-") else "") + f"{mantissa}e+{exponent:02d}"
+    return scientific if len(scientific) < len(plain) else plain
 
 
 def tray_docked(session):

@@ -9,7 +9,7 @@ RUN_PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache
   # libraries
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev
   libxcb1-dev libxcb-screensaver0-dev libxcb-dpms0-dev libxcb-xinput-dev libxcb-res0-dev libxcb-shape0-dev
   libxcb-shm0-dev libxcb-xfixes0-dev
   libwayland-dev libwayland-bin wayland-protocols

@@ -119,6 +119,11 @@ QList<SanReading> FileHistoryStore::loadReadings() const
     return m_readings.load(m_clock.now()).records;
 }
 
+QList<SanReading> FileHistoryStore::loadReadingsSince(double from) const
+{
+    return m_readings.loadSince(from, m_clock.now());
+}
+
 void FileHistoryStore::appendReading(const SanReading& reading)
 {
     append(m_readings, kReadingsFile, reading, kReadingRetentionSeconds);

@@ -15,8 +15,9 @@ class Clock;
 // The history as three JSON files in one folder: "readings.json" (kept 14 days),
 // "alerts.json" (kept 30 days) and "state.json" (last SAN and last active date). Every load
 // gives what the file holds now and every append or save rewrites its file whole and
-// atomically; the two list files keep their last decoded records for as long as the file on
-// disk is provably unchanged (HistoryListFile), which spares the minute tick two full decodings.
+// atomically; the two list files keep their recent records decoded for as long as the file on
+// disk is provably unchanged (HistoryListFile), which spares the minute tick two full decodings
+// without holding two weeks of readings in memory.
 // A file that exists but cannot be read or decoded is kept as "<name>.corrupt" before it is
 // replaced; a record holding a non-finite number is refused and the file stays; a name taken by
 // a folder or a pipe is left alone and the file kept beside it (StoredFile).
@@ -48,6 +49,7 @@ public:
     QString folder() const { return m_folder; }
 
     QList<SanReading> loadReadings() const override;
+    QList<SanReading> loadReadingsSince(double from) const override;
     void appendReading(const SanReading& reading) override;
     QList<AlertEvent> loadAlerts() const override;
     void appendAlert(const AlertEvent& alert) override;

@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -147,6 +149,29 @@ private:
     qsizetype m_count = 0;
 };
 
+// The records at or after `from`, in order; the list itself when all of them are.
+template<typename Record>
+QList<Record> since(const QList<Record>& records, double from)
+{
+    const auto older = [from](const Record& r) { return !(r.timestamp >= from); };
+    if (std::none_of(records.cbegin(), records.cend(), older))
+        return records;
+    QList<Record> out;
+    for (const Record& r : records)
+        if (!older(r))
+            out.append(r);
+    return out;
+}
+
+// The smallest of the timestamps; unused while there are none.
+double oldestOf(const std::vector<double>& timestamps)
+{
+    return timestamps.empty() ? 0.0 : *std::min_element(timestamps.cbegin(), timestamps.cend());
+}
+
+// Room for a day of readings a minute apart before the table of a full file grows again.
+constexpr std::size_t kEntriesSlack = 1500;
+
 } // namespace
 
 template<typename Record>
@@ -162,7 +187,8 @@ bool HistoryListFile<Record>::settled(const Cache& cache) const
 }
 
 template<typename Record>
-LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, const std::optional<QByteArray>& bytes) const
+LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, const std::optional<QByteArray>& bytes,
+                                                   Scan* scan) const
 {
     LoadedList<Record> out;
     if (!bytes) {
@@ -174,11 +200,20 @@ LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, const st
         out.damaged = true;
         return out;
     }
+    // Our own layout: "[" at the start, records one comma apart, each exactly as we encode it,
+    // "]" at the very end.
+    bool ownLayout = scanner.position() == 1;
+    QByteArray encoded;
     for (;;) {
         QByteArrayView element;
         const ArrayScanner::Step step = scanner.next(element);
-        if (step == ArrayScanner::Step::End)
+        if (step == ArrayScanner::Step::End) {
+            if (scan) {
+                const qsizetype closing = scan->entries.empty() ? 1 : scan->entries.back().end;
+                scan->ownLayout = ownLayout && bytes->size() == closing + 1;
+            }
             return out;
+        }
         if (step == ArrayScanner::Step::Truncated) {
             // An append cut short by a power cut: the whole records before it are kept, and the
             // next append writes the file afresh without the unfinished one.
@@ -199,99 +234,139 @@ LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, const st
             out.damaged = true;
             return out;
         }
+        if (scan) {
+            const qsizetype start = element.data() - bytes->constData();
+            if (ownLayout) {
+                const qsizetype expectedStart = scan->entries.empty() ? 1 : scan->entries.back().end + 1;
+                encoded.truncate(0);
+                ownLayout = start == expectedStart && record->appendCompactJson(encoded) && encoded == element;
+            }
+            scan->entries.push_back(Entry{record->timestamp, start + element.size()});
+        }
         out.records.append(std::move(*record));
     }
 }
 
 template<typename Record>
-LoadedList<Record> HistoryListFile<Record>::load(double now)
+bool HistoryListFile<Record>::confirmed(const QString& path, double now)
 {
-    return load(m_file.path(), now);
-}
-
-template<typename Record>
-LoadedList<Record> HistoryListFile<Record>::load(const QString& path, double now)
-{
+    if (!m_cache)
+        return false;
     // The identity is taken before the bytes: a change in between shows as a new identity or,
     // within one timestamp tick, as a cache that is not yet settled.
     const std::optional<FileIdentity> identity = FileIdentity::of(path);
-    std::optional<QByteArray> bytes;
-    if (m_cache && identity && *identity == m_cache->identity) {
+    if (identity && *identity == m_cache->identity) {
         if (settled(*m_cache))
-            return {m_cache->records, false};
+            return true;
         // Too young to trust the identity alone: the same bytes still spare the decoding.
-        bytes = AtomicFile::read(path);
-        if (bytes && *bytes == m_cache->bytes) {
+        const std::optional<ContentDigest> digest = ContentDigest::ofFile(path);
+        if (digest && *digest == m_cache->digest) {
             m_cache->confirmedAt = now;
-            return {m_cache->records, false};
+            return true;
         }
-    } else {
-        bytes = AtomicFile::read(path);
     }
-
     m_cache.reset();
-    LoadedList<Record> loaded = decode(path, bytes);
-    if (identity && bytes && !loaded.damaged && !loaded.repaired)
-        m_cache = Cache{*identity, now, std::move(*bytes), loaded.records, std::nullopt};
+    return false;
+}
+
+template<typename Record>
+void HistoryListFile<Record>::keepRecent(Cache& cache, QList<Record> records, double recentFrom)
+{
+    qsizetype first = 0;
+    const qsizetype count = qsizetype(cache.timestamps.size());
+    while (first < count && cache.timestamps[std::size_t(first)] < recentFrom)
+        ++first;
+    cache.recentFrom = recentFrom;
+    cache.recentIndex = first;
+    // A copy of the recent part alone, so that the older records are not held through it.
+    cache.recent = first == 0 ? std::move(records) : records.sliced(first);
+}
+
+template<typename Record>
+void HistoryListFile<Record>::trimRecent(Cache& cache, double now)
+{
+    const double recentFrom = now - kRecentSeconds;
+    // Once a day is enough: each trim copies what stays.
+    if (!(recentFrom - cache.recentFrom > 86400.0))
+        return;
+    qsizetype first = cache.recentIndex;
+    const qsizetype count = qsizetype(cache.timestamps.size());
+    while (first < count && cache.timestamps[std::size_t(first)] < recentFrom)
+        ++first;
+    cache.recent = cache.recent.sliced(first - cache.recentIndex);
+    cache.recentIndex = first;
+    cache.recentFrom = recentFrom;
+}
+
+template<typename Record>
+LoadedList<Record> HistoryListFile<Record>::rebuild(const QString& path, double now, double recentFrom)
+{
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
+    const std::optional<QByteArray> bytes = AtomicFile::read(path);
+    m_cache.reset();
+    Scan scan;
+    LoadedList<Record> loaded = decode(path, bytes, &scan);
+    if (identity && bytes && !loaded.damaged && !loaded.repaired) {
+        Cache cache;
+        cache.identity = *identity;
+        cache.confirmedAt = now;
+        cache.digest = ContentDigest::of(*bytes);
+        // Sized to the file and a day more, rather than what growing while decoding left.
+        cache.timestamps.reserve(scan.entries.size() + kEntriesSlack);
+        for (const Entry& e : scan.entries)
+            cache.timestamps.push_back(e.timestamp);
+        cache.ownLayout = scan.ownLayout;
+        cache.oldest = oldestOf(cache.timestamps);
+        keepRecent(cache, loaded.records, recentFrom);
+        m_cache = std::move(cache);
+    }
     return loaded;
 }
 
 template<typename Record>
-bool HistoryListFile<Record>::ownLayout(Cache& cache) const
+LoadedList<Record> HistoryListFile<Record>::load(double now)
 {
-    if (cache.ends)
-        return true;
-    // A file in another layout (spaces, other number forms) is decoded right but cannot be
-    // copied piecewise; finding out costs one encoding, once per file we did not write.
-    QByteArray text;
-    text.reserve(cache.bytes.size());
-    std::vector<qsizetype> ends;
-    ends.reserve(std::size_t(cache.records.size()));
-    text.append('[');
-    for (const Record& r : cache.records) {
-        if (text.size() > 1)
-            text.append(',');
-        if (!r.appendCompactJson(text))
-            return false;
-        ends.push_back(text.size());
-    }
-    text.append(']');
-    if (text != cache.bytes)
-        return false;
-    cache.ends = std::move(ends);
-    return true;
+    return rebuild(m_file.path(), now, now - kRecentSeconds);
+}
+
+template<typename Record>
+QList<Record> HistoryListFile<Record>::loadSince(double from, double now)
+{
+    const QString path = m_file.path();
+    if (confirmed(path, now) && !(from < m_cache->recentFrom))
+        return since(m_cache->recent, from);
+    return since(rebuild(path, now, std::min(from, now - kRecentSeconds)).records, from);
 }
 
 template<typename Record>
 bool HistoryListFile<Record>::appendInPlace(const QString& path, const Record& record,
                                             const QByteArray& encodedRecord, double cutoff, double now)
 {
-    if (!m_cache || record.timestamp < cutoff || !ownLayout(*m_cache))
+    if (!m_cache || !m_cache->ownLayout || record.timestamp < cutoff)
         return false;
     Cache& cache = *m_cache;
-    const double pruneBefore = cutoff - kPruneSlackSeconds;
-    for (const Record& r : cache.records) {
-        if (r.timestamp < pruneBefore)
-            return false;
-    }
+    if (!cache.timestamps.empty() && cache.oldest < cutoff - kPruneSlackSeconds)
+        return false;
     auto decoded = decodeOne<Record>(encodedRecord);
     if (!decoded)
         return false;
-    const QByteArray tail = (cache.records.isEmpty() ? QByteArray() : QByteArrayLiteral(",")) + encodedRecord + ']';
-    const qsizetype offset = cache.bytes.size() - 1; // the closing bracket
-    if (!AtomicFile::rewriteTail(path, cache.bytes.size(), offset, tail, QByteArrayLiteral("]")))
+    const QByteArray tail = (cache.timestamps.empty() ? QByteArray() : QByteArrayLiteral(",")) + encodedRecord + ']';
+    const qsizetype size = cache.digest.size();
+    const qsizetype offset = size - 1; // the closing bracket
+    if (!AtomicFile::rewriteTail(path, size, offset, tail, QByteArrayLiteral("]")))
         return false;
-    cache.bytes.truncate(offset);
-    cache.bytes.append(tail);
-    cache.records.append(std::move(*decoded));
-    cache.ends->push_back(cache.bytes.size() - 1);
     const std::optional<FileIdentity> identity = FileIdentity::of(path);
-    if (identity) {
-        cache.identity = *identity;
-        cache.confirmedAt = now;
-    } else {
+    if (!identity || !cache.digest.chop(1)) {
         m_cache.reset();
+        return true;
     }
+    cache.digest.append(tail);
+    cache.oldest = cache.timestamps.empty() ? decoded->timestamp : std::min(cache.oldest, decoded->timestamp);
+    cache.timestamps.push_back(decoded->timestamp);
+    cache.recent.append(std::move(*decoded));
+    cache.identity = *identity;
+    cache.confirmedAt = now;
+    trimRecent(cache, now);
     return true;
 }
 
@@ -299,90 +374,160 @@ template<typename Record>
 void HistoryListFile<Record>::append(const Record& record, const QByteArray& encodedRecord, double cutoff, double now)
 {
     const QString path = m_file.path();
-    load(path, now);
+    std::optional<LoadedList<Record>> loaded;
+    if (!confirmed(path, now))
+        loaded = rebuild(path, now, now - kRecentSeconds);
     if (appendInPlace(path, record, encodedRecord, cutoff, now))
         return;
-    rewrite(path, record, encodedRecord, cutoff, now);
+    if (m_cache && m_cache->ownLayout) {
+        if (rewriteCopying(path, record, encodedRecord, cutoff, now))
+            return;
+        loaded.reset(); // the file changed under us: decoded afresh below
+    }
+    if (!loaded)
+        loaded = rebuild(path, now, now - kRecentSeconds);
+    rewrite(path, *loaded, record, encodedRecord, cutoff, now);
 }
 
 template<typename Record>
-void HistoryListFile<Record>::rewrite(const QString& path, const Record& record, const QByteArray& encodedRecord,
-                                      double cutoff, double now)
+bool HistoryListFile<Record>::rewriteCopying(const QString& path, const Record& record,
+                                             const QByteArray& encodedRecord, double cutoff, double now)
 {
-    const LoadedList<Record> loaded = load(path, now);
-    // After a load the cache, when there is one, holds exactly `loaded.records`.
-    const bool copyText = m_cache && ownLayout(*m_cache);
-
-    QByteArray bytes;
-    bytes.reserve((copyText ? m_cache->bytes.size() : loaded.records.size() * (encodedRecord.size() + 8))
-                  + encodedRecord.size() + 2);
-    std::vector<qsizetype> ends;
-    ends.reserve(std::size_t(loaded.records.size()) + 1);
-    QList<Record> kept;
-    kept.reserve(loaded.records.size() + 1);
-    bytes.append('[');
-    if (copyText) {
-        // Runs of kept records are copied as they stand; the commas between them come along.
-        const Cache& cache = *m_cache;
-        const qsizetype count = cache.records.size();
-        for (qsizetype i = 0; i < count;) {
-            if (cache.records[i].timestamp < cutoff) {
-                ++i;
-                continue;
-            }
-            qsizetype last = i;
-            while (last + 1 < count && !(cache.records[last + 1].timestamp < cutoff))
-                ++last;
-            const qsizetype from = i == 0 ? 1 : (*cache.ends)[std::size_t(i - 1)] + 1;
-            if (bytes.size() > 1)
-                bytes.append(',');
-            const qsizetype shift = bytes.size() - from;
-            bytes.append(cache.bytes.constData() + from, (*cache.ends)[std::size_t(last)] - from);
-            for (qsizetype k = i; k <= last; ++k) {
-                ends.push_back((*cache.ends)[std::size_t(k)] + shift);
-                kept.append(cache.records[k]);
-            }
-            i = last + 1;
-        }
-    } else {
-        // Written from the decoded records (parsed numbers are always finite) rather than
-        // through QJsonDocument, which costs several times more on a full 14-day file.
-        for (const Record& r : loaded.records) {
-            if (r.timestamp < cutoff)
-                continue;
-            if (bytes.size() > 1)
-                bytes.append(',');
-            if (!r.appendCompactJson(bytes))
-                return;
-        }
+    const Cache& old = *m_cache;
+    const std::optional<QByteArray> current = AtomicFile::read(path);
+    if (!current || ContentDigest::of(*current) != old.digest) {
+        m_cache.reset();
+        return false;
     }
-    // What is cached must be what a fresh decoding would give, so the new record is taken
-    // back from its own text; records written in another layout are not cached at all.
-    bool cacheable = copyText || loaded.records.isEmpty();
+    // Where each record's text ends, found again rather than kept between rewrites.
+    std::vector<qsizetype> ends;
+    ends.reserve(old.timestamps.size());
+    ArrayScanner scanner(*current);
+    QByteArrayView element;
+    if (scanner.open()) {
+        while (scanner.next(element) == ArrayScanner::Step::Element)
+            ends.push_back(scanner.position());
+    }
+    if (ends.size() != old.timestamps.size()) {
+        m_cache.reset();
+        return false;
+    }
+    // Every record at or after the new `recentFrom` is also at or after the old one, so it is
+    // among the decoded records already.
+    const double recentFrom = std::max(old.recentFrom, now - kRecentSeconds);
+    const qsizetype count = qsizetype(old.timestamps.size());
+    qsizetype firstRecent = old.recentIndex;
+    while (firstRecent < count && old.timestamps[std::size_t(firstRecent)] < recentFrom)
+        ++firstRecent;
+
+    Cache next;
+    next.ownLayout = true;
+    next.recentFrom = recentFrom;
+    next.recentIndex = -1;
+    next.timestamps.reserve(old.timestamps.size() + kEntriesSlack);
+    QByteArray bytes;
+    bytes.reserve(current->size() + encodedRecord.size() + 2);
+    bytes.append('[');
+    // Runs of kept records are copied as they stand; the commas between them come along.
+    for (qsizetype i = 0; i < count;) {
+        if (old.timestamps[std::size_t(i)] < cutoff) {
+            ++i;
+            continue;
+        }
+        qsizetype last = i;
+        while (last + 1 < count && !(old.timestamps[std::size_t(last + 1)] < cutoff))
+            ++last;
+        const qsizetype from = i == 0 ? 1 : ends[std::size_t(i - 1)] + 1;
+        if (bytes.size() > 1)
+            bytes.append(',');
+        bytes.append(current->constData() + from, ends[std::size_t(last)] - from);
+        for (qsizetype k = i; k <= last; ++k) {
+            if (k >= firstRecent) {
+                if (next.recentIndex < 0)
+                    next.recentIndex = qsizetype(next.timestamps.size());
+                next.recent.append(old.recent[k - old.recentIndex]);
+            }
+            next.timestamps.push_back(old.timestamps[std::size_t(k)]);
+        }
+        i = last + 1;
+    }
+    if (next.recentIndex < 0)
+        next.recentIndex = qsizetype(next.timestamps.size());
+    keepWritten(path, std::move(bytes), std::move(next), record, encodedRecord, cutoff, now, true, false);
+    return true;
+}
+
+template<typename Record>
+void HistoryListFile<Record>::rewrite(const QString& path, const LoadedList<Record>& loaded, const Record& record,
+                                      const QByteArray& encodedRecord, double cutoff, double now)
+{
+    Cache next;
+    next.ownLayout = true;
+    next.recentFrom = now - kRecentSeconds;
+    next.recentIndex = -1;
+    next.timestamps.reserve(std::size_t(loaded.records.size()) + kEntriesSlack);
+    QByteArray bytes;
+    bytes.reserve(loaded.records.size() * (encodedRecord.size() + 8) + encodedRecord.size() + 2);
+    bytes.append('[');
+    // Written from the decoded records (parsed numbers are always finite) rather than through
+    // QJsonDocument, which costs several times more on a full 14-day file.
+    for (const Record& r : loaded.records) {
+        if (r.timestamp < cutoff)
+            continue;
+        if (bytes.size() > 1)
+            bytes.append(',');
+        if (!r.appendCompactJson(bytes))
+            return;
+        if (next.recentIndex < 0 && !(r.timestamp < next.recentFrom))
+            next.recentIndex = qsizetype(next.timestamps.size());
+        if (next.recentIndex >= 0)
+            next.recent.append(r);
+        next.timestamps.push_back(r.timestamp);
+    }
+    if (next.recentIndex < 0)
+        next.recentIndex = qsizetype(next.timestamps.size());
+    // Records written in another layout are not kept: what is kept must be what a fresh
+    // decoding of the new file would give.
+    keepWritten(path, std::move(bytes), std::move(next), record, encodedRecord, cutoff, now,
+                loaded.records.isEmpty(), loaded.damaged);
+}
+
+template<typename Record>
+void HistoryListFile<Record>::keepWritten(const QString& path, QByteArray&& bytes, Cache&& next, const Record& record,
+                                          const QByteArray& encodedRecord, double cutoff, double now, bool cacheable,
+                                          bool damaged)
+{
     if (record.timestamp >= cutoff) {
         if (bytes.size() > 1)
             bytes.append(',');
         bytes.append(encodedRecord);
-        ends.push_back(bytes.size());
-        if (cacheable) {
-            if (auto decoded = decodeOne<Record>(encodedRecord))
-                kept.append(std::move(*decoded));
-            else
-                cacheable = false;
+        // What is kept must be what a fresh decoding would give, so the new record is taken
+        // back from its own text.
+        auto decoded = cacheable ? decodeOne<Record>(encodedRecord) : std::nullopt;
+        if (decoded) {
+            next.timestamps.push_back(decoded->timestamp);
+            next.recent.append(std::move(*decoded));
+        } else {
+            cacheable = false;
         }
     }
     bytes.append(']');
 
     // What cannot be kept aside is not overwritten either.
-    if (loaded.damaged && !AtomicFile::moveAside(path))
+    if (damaged && !AtomicFile::moveAside(path))
         return;
     const bool written = m_file.write(path, bytes);
     // `now` was taken before the write, so the new file counts as unsettled until confirmed.
     const std::optional<FileIdentity> identity = written ? FileIdentity::of(path) : std::nullopt;
-    if (identity && cacheable)
-        m_cache = Cache{*identity, now, std::move(bytes), std::move(kept), std::move(ends)};
-    else
+    if (!identity || !cacheable) {
         m_cache.reset();
+        return;
+    }
+    next.identity = *identity;
+    next.confirmedAt = now;
+    next.digest = ContentDigest::of(bytes);
+    next.oldest = oldestOf(next.timestamps);
+    m_cache = std::move(next);
 }
 
 template class HistoryListFile<SanReading>;

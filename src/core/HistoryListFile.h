@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AlertEvent.h"
+#include "core/ContentDigest.h"
 #include "core/FileIdentity.h"
 #include "core/SanReading.h"
 #include "platform/StoredFile.h"
@@ -25,16 +26,21 @@ struct LoadedList
     bool repaired = false;
 };
 
-// One JSON array file of the history ("readings.json", "alerts.json"). It keeps the records it
-// last decoded or wrote, so that the minute tick's append and reload do not decode two weeks of
-// readings each time. They are used only while the file is provably the same: the same
+// One JSON array file of the history ("readings.json", "alerts.json"). It keeps what it needs to
+// add a record and to answer for the recent records without decoding the file again: each
+// record's timestamp, the records of the last day or two decoded, and a digest of the bytes. All
+// of it is used only while the file is provably the same: the same
 // identity on disk and, while that identity is too young to rule out a second change within one
-// file-system timestamp tick, the same bytes. Anything else reads and decodes the file afresh,
-// so every load still gives what the file holds now.
+// file-system timestamp tick, the same digest. Anything else reads and decodes the file afresh,
+// so every load still gives what the file holds now. Two weeks of readings are never kept
+// decoded: a load of every record decodes the file and hands the records over.
 template<typename Record>
 class HistoryListFile final
 {
 public:
+    // Records this recent stay decoded between loads (a day's start is at most 25 hours back).
+    static constexpr double kRecentSeconds = 26 * 3600.0;
+
     // `folder` is made before every write.
     HistoryListFile(const QString& folder, const QString& fileName);
 
@@ -43,6 +49,10 @@ public:
 
     // Every stored record in stored order; `now` is wall time in seconds since 1970.
     LoadedList<Record> load(double now);
+
+    // The stored records whose timestamp is at or after `from`, in stored order: what load()
+    // gives, less the older records, and without decoding the file while it is unchanged.
+    QList<Record> loadSince(double from, double now);
 
     // Adds `record` (whose compact JSON is `encodedRecord`) at the end and keeps the records
     // whose timestamp is at or after `cutoff`; a new record older than that is dropped at once.
@@ -53,27 +63,63 @@ public:
     void append(const Record& record, const QByteArray& encodedRecord, double cutoff, double now);
 
 private:
+    // Where a decoding found each record.
+    struct Entry
+    {
+        double timestamp = 0.0;
+        qsizetype end = 0; // offset just past the record's text
+    };
+
     struct Cache
     {
         FileIdentity identity;
-        // Wall time taken before `identity` was read and `bytes` were known to be on disk.
+        // Wall time taken before `identity` was read and `digest` was known to match the disk.
         double confirmedAt = 0.0;
-        QByteArray bytes;
-        QList<Record> records; // exactly what decoding `bytes` gives
-        // Offsets just past each record in `bytes`, once `bytes` is known to be our own compact
-        // writing of `records`; then an append copies the kept records' text instead of
-        // encoding them again.
-        std::optional<std::vector<qsizetype>> ends;
+        ContentDigest digest;
+        std::vector<double> timestamps; // of each stored record, in stored order
+        // The file is our own compact writing of its records: kept records' text is copied
+        // instead of encoded again, and a new record can be written over the closing bracket.
+        bool ownLayout = false;
+        double oldest = 0.0; // the smallest timestamp (unused while there is no record)
+        // Every record at or after `recentFrom` is at `recentIndex` or later; `recent` holds the
+        // records from `recentIndex` on, decoded.
+        double recentFrom = 0.0;
+        qsizetype recentIndex = 0;
+        QList<Record> recent;
     };
 
+    // What a full decoding found besides the records.
+    struct Scan
+    {
+        std::vector<Entry> entries;
+        bool ownLayout = false;
+    };
+
+    // Whether the cache still describes the file; drops it otherwise.
+    bool confirmed(const QString& path, double now);
+    // Reads and decodes the whole file, and caches it when it is sound.
+    LoadedList<Record> rebuild(const QString& path, double now, double recentFrom);
+    // Writes the record over the closing bracket; false when that cannot be done.
     bool appendInPlace(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
                        double now);
-    void rewrite(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
-                 double now);
+    // Writes a new file from the kept records' text in our own layout; false, with the cache
+    // dropped, when the file no longer matches it.
+    bool rewriteCopying(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
+                        double now);
+    // Writes a new file from decoded records.
+    void rewrite(const QString& path, const LoadedList<Record>& loaded, const Record& record,
+                 const QByteArray& encodedRecord, double cutoff, double now);
+    // Adds the new record to `bytes` and the kept records' `cache`, writes the file, and keeps
+    // the cache when it is `cacheable` and the write went through. A `damaged` file is moved
+    // aside first.
+    void keepWritten(const QString& path, QByteArray&& bytes, Cache&& cache, const Record& record,
+                     const QByteArray& encodedRecord, double cutoff, double now, bool cacheable, bool damaged);
+    // The decoded records from the first at or after `recentFrom` on, taken from all of them.
+    static void keepRecent(Cache& cache, QList<Record> records, double recentFrom);
+    // Lets go of decoded records that have fallen a day behind the recent window.
+    static void trimRecent(Cache& cache, double now);
     bool settled(const Cache& cache) const;
-    bool ownLayout(Cache& cache) const;
-    LoadedList<Record> load(const QString& path, double now);
-    LoadedList<Record> decode(const QString& path, const std::optional<QByteArray>& bytes) const;
+    LoadedList<Record> decode(const QString& path, const std::optional<QByteArray>& bytes, Scan* scan) const;
 
     StoredFile m_file;
     std::optional<Cache> m_cache;

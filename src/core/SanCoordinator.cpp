@@ -175,11 +175,9 @@ bool SanCoordinator::ensureHistoryLoaded() const
     if (m_historyLoaded)
         return false;
     m_historyLoaded = true;
-    const QList<SanReading> readings = m_history->loadReadings();
-    // Nothing has ticked the engine yet (every tick loads the history first): only its value
-    // carries over.
-    m_engine.emplace(SanWeights::standard(), readings, m_engine->currentValue());
-    m_todayReadings = filterToday(readings);
+    // Only today's readings: the engine never reads its history here (it is kept in step by
+    // value alone), so two weeks of readings are not held decoded for the life of the program.
+    m_todayReadings = filterToday(m_history->loadReadingsSince(todayRange().first));
     return true;
 }
 

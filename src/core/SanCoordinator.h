@@ -245,7 +245,7 @@ private:
     SanSettings m_settings;
     bool m_debugModeEnabled = false;
     PendingAlertReason m_pendingAlertReason;
-    mutable std::optional<SanEngine> m_engine; // given the history once it is loaded
+    mutable std::optional<SanEngine> m_engine; // kept in step by value; holds no stored readings
     WorkSessionTracker m_workTracker;
     QList<PollutionBucket> m_todayPollutionBuckets;
     QList<AppUsageEntry> m_todayAppList;

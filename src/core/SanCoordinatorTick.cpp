@@ -80,7 +80,7 @@ void SanCoordinator::processTick(bool locked, bool displayAsleep, bool isSitting
     m_history->appendReading(reading);
     m_history->saveCurrentValue(m_currentSan);
     m_history->saveLastActiveDate(now);
-    m_todayReadings = filterToday(m_history->loadReadings());
+    m_todayReadings = filterToday(m_history->loadReadingsSince(todayRange().first));
     Q_EMIT todayReadingsChanged();
 
     refreshAppUsage(now);

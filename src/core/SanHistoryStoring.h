@@ -18,6 +18,10 @@ public:
     virtual ~SanHistoryStoring() = default;
 
     virtual QList<SanReading> loadReadings() const = 0;
+    // The stored readings whose timestamp is at or after `from`, in stored order: loadReadings()
+    // without the older ones, for callers that want only the recent part (today's curve). A
+    // store may answer it without decoding everything it holds.
+    virtual QList<SanReading> loadReadingsSince(double from) const;
     virtual void appendReading(const SanReading& reading) = 0;
     virtual QList<AlertEvent> loadAlerts() const = 0;
     virtual void appendAlert(const AlertEvent& alert) = 0;

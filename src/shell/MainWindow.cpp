@@ -1,5 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include "shell/FontEngineCache.h"
+
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/V3Backdrop.h"
 
@@ -72,6 +74,9 @@ void MainWindow::releaseWhileHidden()
     // The native window goes, and with it the window buffer (shared memory with the X
     // server) that only destroying the widget's window lets go of; the next show makes both.
     destroy();
+    // The faces only the window drew with (the bold CJK face among them) go with their glyph
+    // caches and their mapped files.
+    FontEngineCache::releaseUnused();
     // Freed pictures leave holes in the heap that the C library keeps unless asked.
     malloc_trim(0);
 }

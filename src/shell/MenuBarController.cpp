@@ -1,6 +1,7 @@
 #include "shell/MenuBarController.h"
 
 #include "core/SanCoordinator.h"
+#include "shell/FontEngineCache.h"
 #include "shell/MenuBarPopoverView.h"
 #include "shell/PopoverPlacement.h"
 #include "shell/TrayIconPainter.h"
@@ -14,6 +15,7 @@
 #include <QMetaMethod>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 namespace velmora {
 
@@ -102,6 +104,10 @@ void MenuBarController::showPopover()
     }
     auto* view = new MenuBarPopoverView(m_coordinator);
     view->setAttribute(Qt::WA_DeleteOnClose);
+    // Gone with the main window closed: the faces it drew with go as well.
+    connect(view, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [] { FontEngineCache::releaseUnusedWhenNothingShows(); });
+    });
     connect(view, &MenuBarPopoverView::closedByOutsidePress, this,
             [this] { m_gate.noteOutsidePressClose(m_monotonicMs()); });
     connect(view, &MenuBarPopoverView::quitRequested, this, [this] {

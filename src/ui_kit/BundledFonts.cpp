@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QLoggingCategory>
+#include <QResource>
 
 // Q_INIT_RESOURCE must be called outside any namespace.
 static void registerFontResources()
@@ -14,6 +15,18 @@ namespace velmora::BundledFonts {
 namespace {
 
 Q_LOGGING_CATEGORY(lcFonts, "velmora.fonts")
+
+// A face stored unpacked in the program is registered where it lies: the font database keeps
+// the bytes it is given for the life of the process, and a copy would keep megabytes of heap.
+int addFace(const QString& file)
+{
+    const QResource resource(file);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        const auto* data = reinterpret_cast<const char*>(resource.data());
+        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(data, resource.size()));
+    }
+    return QFontDatabase::addApplicationFont(file);
+}
 
 } // namespace
 
@@ -41,7 +54,7 @@ QStringList ensureRegistered()
         registerFontResources();
         QStringList registered;
         for (const QString& file : fontFiles()) {
-            const int id = QFontDatabase::addApplicationFont(file);
+            const int id = addFace(file);
             if (id < 0) {
                 qCWarning(lcFonts).noquote() << "[FONTS] could not load" << file;
                 continue;

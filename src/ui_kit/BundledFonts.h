@@ -8,7 +8,7 @@ namespace velmora::BundledFonts {
 // semibold, bold) for the engraved capitals and "Cormorant Garamond" (regular and semibold,
 // upright and italic, with lining figures) for the display text. Registers them with the font
 // database once per process (a QGuiApplication must exist); later calls only answer. Returns
-// the families that registered.
+// the families that registered. The faces are stored unpacked and read where they lie.
 QStringList ensureRegistered();
 
 // The resource paths of the font files and of their licence texts.

@@ -169,6 +169,15 @@ double timestampThatDoesNotRoundTrip(double from)
     return from; // none found: every date near `from` comes back exactly
 }
 
+QList<SanReading> since(const QList<SanReading>& readings, double from)
+{
+    QList<SanReading> out;
+    for (const SanReading& r : readings)
+        if (r.timestamp >= from)
+            out.append(r);
+    return out;
+}
+
 using Step = std::function<void(SanHistoryStoring& store, FakeClock& clock, const QString& folder)>;
 
 // One long-lived store and, in a twin folder, a store made afresh for every step (so it decodes
@@ -252,10 +261,72 @@ TEST(FileHistoryCache, LongLivedStoreMatchesAFreshStoreAtEveryStep)
             for (const QString& file : {u"/readings.json"_s, u"/alerts.json"_s})
                 EXPECT_EQ(contents(cachedDir.path() + file), contents(freshDir.path() + file)) << qPrintable(file);
             const FileHistoryStore fresh(freshDir.path(), freshClock);
+            // The recent part first, while the long-lived store still answers from what it kept.
+            for (const double back : {0.5 * kDay, 2 * kDay, 20 * kDay}) {
+                const double from = cachedClock.now() - back;
+                EXPECT_EQ(cached.loadReadingsSince(from), since(fresh.loadReadings(), from)) << back << " s back";
+            }
             EXPECT_EQ(cached.loadReadings(), fresh.loadReadings());
             EXPECT_EQ(cached.loadAlerts(), fresh.loadAlerts());
         }
         EXPECT_TRUE(QDir(cachedDir.path()).entryList({u"*.corrupt"_s}, QDir::Files).isEmpty());
+    }
+}
+
+// A full file in the store's own layout: one reading a minute for `days` days up to `end`.
+QList<SanReading> writeFullFile(const QString& path, double end, int days)
+{
+    QList<SanReading> readings;
+    QByteArray bytes = "[";
+    for (int i = days * 1440; i > 0; --i) {
+        const SanReading r = reading(end - 60.0 * i, 40 + i % 60, i % 3 ? QList<DrainSource>{DrainSource::work}
+                                                                       : QList<DrainSource>{});
+        if (bytes.size() > 1)
+            bytes.append(',');
+        EXPECT_TRUE(r.appendCompactJson(bytes));
+        readings.append(r);
+    }
+    bytes.append(']');
+    EXPECT_TRUE(AtomicFile::write(path, bytes));
+    return readings;
+}
+
+// The minute tick over three days on a full two-week file: every minute a reading is appended
+// and today's are reloaded, as the running program does. Each day the oldest readings leave in
+// one rewrite; once the file is replaced by something unreadable, which must be kept aside.
+// Nothing appended may be lost or move, and today's readings must be what the file holds.
+TEST(FileHistoryCache, MinuteTicksLoseAndReorderNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"readings.json"_s);
+    // Whole minutes far from the machine's clock would all look settled; near it, every reload
+    // right after an append is checked against the bytes.
+    for (const double base : {std::floor(wallNow() / 60) * 60, 2.0e9}) {
+        SCOPED_TRACE(base);
+        QFile::remove(path);
+        QFile::remove(path + u".corrupt"_s);
+        FakeClock clock(base);
+        QList<SanReading> expected = writeFullFile(path, base, 14);
+        FileHistoryStore store(dir.path(), clock);
+        const QByteArray garbage = "not a list of readings";
+        for (int minute = 1; minute <= 3 * 1440; ++minute) {
+            clock.advance(60.0);
+            const double now = clock.now();
+            if (minute == 2000) {
+                ASSERT_TRUE(AtomicFile::write(path, garbage));
+                expected.clear();
+            }
+            const SanReading r = reading(now, 30 + minute % 70, minute % 2 ? QList<DrainSource>{DrainSource::sit}
+                                                                          : QList<DrainSource>{});
+            store.appendReading(r);
+            expected.append(r);
+            expected.removeIf([now](const SanReading& e) { return e.timestamp < now - 14 * kDay; });
+            const double dayStart = now - std::fmod(now, kDay);
+            ASSERT_EQ(store.loadReadingsSince(dayStart), since(expected, dayStart)) << "minute " << minute;
+        }
+        EXPECT_EQ(FileHistoryStore(dir.path(), clock).loadReadings(), expected);
+        EXPECT_EQ(store.loadReadings(), expected);
+        EXPECT_EQ(contents(path + u".corrupt"_s), garbage);
     }
 }
 

@@ -183,10 +183,13 @@ def check_deb(build, source):
         for name in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libqt6svg6", "libsqlite3-0",
                      "liblz4-1", "libxcb1", "qt6-qpa-plugins") + FONTS:
             check(name in names, f"the package depends on {name}")
+        # qt6-base-abi pins the exact Qt build: the program reaches Qt's font cache through its
+        # private interface, which only that build is sure to keep.
         strays = [name for name in names
-                  if not (name.startswith("lib") or name.startswith("fonts-") or name == "qt6-qpa-plugins")
+                  if not (name.startswith("lib") or name.startswith("fonts-")
+                          or name in ("qt6-qpa-plugins", "qt6-base-abi"))
                   or name.endswith("-dev") or name in TEST_TOOLS]
-        check(not strays, f"every dependency is a runtime library, Qt's platform plugins or a font ({strays})")
+        check(not strays, f"every dependency is a runtime library, Qt's platform plugins or ABI, or a font ({strays})")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

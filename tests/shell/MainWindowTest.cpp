@@ -1,9 +1,13 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
 #include "support/EventLoopWait.h"
+#include "support/MappedFiles.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,43 @@ TEST(MainWindowTest, CloseToTheTrayReleasesTheWindowBuffer)
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.testAttribute(Qt::WA_WState_Created));
     EXPECT_NE(window.backingStore(), nullptr);
+}
+
+// Dark pixels in a grab of the window: the text's ink.
+int inkPixels(QWidget& window)
+{
+    const QImage image = window.grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+    return ink;
+}
+
+// Closed to the tray, the window lets go of the faces only it drew with (their glyph caches and
+// mapped font files); shown again, it draws the same text with the same face again.
+TEST(MainWindowTest, CloseToTheTrayLetsGoOfItsFaces)
+{
+    MainWindow window([] { return true; });
+    auto* label = new QLabel(QStringLiteral("调查员档案 Velmora"));
+    QFont font(QStringLiteral("LXGW WenKai"));
+    font.setPixelSize(40);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    window.setContent(label);
+    window.resize(600, 120);
+    window.show();
+    const int inkBefore = inkPixels(window);
+    ASSERT_GT(inkBefore, 0);
+    ASSERT_GT(test::mappedFiles("LXGWWenKai"), 0) << "the face the window draws with is not mapped";
+
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(test::waitUntil([] { return test::mappedFiles("LXGWWenKai") == 0; }));
+
+    window.show();
+    EXPECT_EQ(inkPixels(window), inkBefore);
+    EXPECT_GT(test::mappedFiles("LXGWWenKai"), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/AppEvents.h"
 #include "core/CoordinatorFixture.h"
 #include "support/EventLoopWait.h"
+#include "support/MappedFiles.h"
 #include "core/SanCoordinatorTestAccess.h"
 #include "shell/MenuBarController.h"
 #include "shell/MenuBarHoverButton.h"
@@ -119,6 +120,28 @@ TEST_F(MenuBarControllerTest, EveryClickKindTogglesAndReopeningIsFresh)
     EXPECT_NE(c.popover(), nullptr);
     c.handleActivation(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(c.isPopoverShown());
+}
+
+// With the main window closed, a closed popover lets go of the faces it drew with; the next
+// popover draws with them again.
+TEST_F(MenuBarControllerTest, ClosedPopoverLetsGoOfItsFaces)
+{
+    MenuBarController& c = controller();
+    c.handleActivation(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(c.isPopoverShown());
+    const QImage first = c.popover()->grab().toImage();
+    ASSERT_GT(mappedFiles("LXGWWenKai"), 0) << "the popover's Chinese face is not mapped";
+
+    m_ms += 1000;
+    c.handleActivation(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(c.isPopoverShown());
+    EXPECT_TRUE(waitUntil([] { return mappedFiles("LXGWWenKai") == 0; }));
+
+    m_ms += 1000;
+    c.handleActivation(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(c.isPopoverShown());
+    EXPECT_EQ(c.popover()->grab().toImage(), first);
+    EXPECT_GT(mappedFiles("LXGWWenKai"), 0);
 }
 
 // The open popover's screen time follows every booked second, though SAN (and with it every

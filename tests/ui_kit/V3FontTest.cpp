@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QResource>
 #include <QFontInfo>
 #include <QLocale>
 
@@ -195,6 +196,9 @@ TEST(BundledFontsTest, RegistersTheShippedFaces)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
         EXPECT_TRUE(file.readAll().contains("SIL OPEN FONT LICENSE Version 1.1")) << qPrintable(path);
     }
+    // Stored unpacked, so that they register in place and no copy of them stays on the heap.
+    for (const QString& path : BundledFonts::fontFiles())
+        EXPECT_EQ(QResource(path).compressionAlgorithm(), QResource::NoCompression) << qPrintable(path);
 }
 
 // Where the ink of a character's glyph starts above the baseline, in a font's own face.

@@ -1,0 +1,26 @@
+#include "shell/FontEngineCache.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QtGui/private/qfont_p.h>
+
+#include <algorithm>
+
+namespace velmora::FontEngineCache {
+
+void releaseUnused()
+{
+    // Clearing drops the cache's own hold on each engine; an engine still held by a text layout
+    // or a painter stays until that lets go. Fonts that keep their engine data find it empty
+    // and load their faces again on next use, as after a change of the font database.
+    QFontCache::instance()->clear();
+}
+
+void releaseUnusedWhenNothingShows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.cbegin(), windows.cend(), [](const QWidget* w) { return w->isVisible(); }))
+        releaseUnused();
+}
+
+} // namespace velmora::FontEngineCache

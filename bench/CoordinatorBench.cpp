@@ -36,28 +36,15 @@ struct Rig
         static TimeZoneFollower timeZone;
         if (fullHistory)
             bench::writeTwoWeeksOfReadings(dir.path(), kNow);
-        coordinator = std::make_unique<SanCoordinator>(
-            SanCoordinator::Services{.clock = clock,
-                                     .defaults = defaults,
-                                     .idle = idle,
-                                     .media = media,
-                                     .screenEvents = screen,
-                                     .frontmost = frontmost,
-                                     .history = std::make_unique<FileHistoryStore>(dir.path(), clock),
-                                     .appUsageStore = std::make_shared<InMemoryAppUsageStore>()});
-        coordinator->immersionTimer()->stop();
-        if (coordinator->appUsageTracker())
-            coordinator->appUsageTracker()->stop();
+        coordinator = bench::makeQuietCoordinator(clock, defaults, sensors,
+                                                  std::make_unique<FileHistoryStore>(dir.path(), clock));
         QCoreApplication::processEvents();
     }
 
     QTemporaryDir dir;
     FakeClock clock{kNow};
     SqliteKeyValueStore defaults{dir.filePath(QStringLiteral("user-defaults.sqlite3"))};
-    FakeIdleDetector idle;
-    FakeMediaActivityDetector media;
-    FakeScreenEventSource screen;
-    FakeFrontmostAppSource frontmost;
+    bench::FakeSensorSet sensors;
     std::unique_ptr<SanCoordinator> coordinator;
 };
 
@@ -80,11 +67,11 @@ BENCHMARK(BM_PerSecondPath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_PerSecondPathAtRest(benchmark::State& state)
 {
     Rig rig(state.range(0) != 0);
-    rig.idle.setSeconds(600);
+    rig.sensors.idle.setSeconds(600);
     ImmersionTimer& timer = *rig.coordinator->immersionTimer();
     for (auto _ : state) {
         rig.clock.advance(1);
-        rig.idle.setSeconds(rig.idle.secondsSinceLastInput() + 1);
+        rig.sensors.idle.setSeconds(rig.sensors.idle.secondsSinceLastInput() + 1);
         timer.tick(rig.clock.now());
         QCoreApplication::processEvents();
     }

@@ -24,6 +24,7 @@
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
 #include "platform/linux/SteadyClock.h"
+#include "support/BenchData.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -66,18 +67,7 @@ struct PageRig
     PageRig()
     {
         qputenv("SAN_IDLE_DIAG", "0");
-        coordinator = std::make_unique<SanCoordinator>(
-            SanCoordinator::Services{.clock = clock,
-                                     .defaults = defaults,
-                                     .idle = idle,
-                                     .media = media,
-                                     .screenEvents = screen,
-                                     .frontmost = frontmost,
-                                     .history = std::make_unique<InMemoryHistoryStore>(),
-                                     .appUsageStore = std::make_shared<InMemoryAppUsageStore>()});
-        coordinator->immersionTimer()->stop();
-        if (coordinator->appUsageTracker())
-            coordinator->appUsageTracker()->stop();
+        coordinator = bench::makeQuietCoordinator(clock, defaults, sensors, std::make_unique<InMemoryHistoryStore>());
         SanCoordinatorTestAccess(*coordinator).debugSetSan(72);
         SanCoordinatorTestAccess(*coordinator).setTodayImmersionSeconds(12307);
         page = std::make_unique<HomePage>(*coordinator, visibility, clock, eye.services());
@@ -87,10 +77,7 @@ struct PageRig
 
     FakeClock clock{kNow};
     InMemoryKeyValueStore defaults;
-    FakeIdleDetector idle;
-    FakeMediaActivityDetector media;
-    FakeScreenEventSource screen;
-    FakeFrontmostAppSource frontmost;
+    bench::FakeSensorSet sensors;
     MainWindowVisibility visibility;
     SteadyClock steady;
     EyeSources eye{steady};

@@ -71,10 +71,11 @@ void BM_LoadAfterOutsideChange(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAfterOutsideChange)->Unit(benchmark::kMicrosecond);
 
-// The minute tick's pair on a full file: append one reading, then reload. The clock follows the
+// The minute tick's pair on a full file: append one reading, then `reload`. The clock follows the
 // machine's, as in the running program, so the reload finds a file too young to judge by
 // identity alone.
-void BM_AppendThenLoad(benchmark::State& state)
+template<typename Reload>
+void appendThenReload(benchmark::State& state, Reload reload)
 {
     QTemporaryDir dir;
     FakeClock clock(wallNow());
@@ -83,24 +84,21 @@ void BM_AppendThenLoad(benchmark::State& state)
     for (auto _ : state) {
         clock.set(wallNow());
         store.appendReading(SanReading{clock.now(), 55.5, {DrainSource::work}, {}});
-        benchmark::DoNotOptimize(store.loadReadings().size());
+        benchmark::DoNotOptimize(reload(store, clock.now()).size());
     }
+}
+
+// Reloading every reading.
+void BM_AppendThenLoad(benchmark::State& state)
+{
+    appendThenReload(state, [](FileHistoryStore& store, double) { return store.loadReadings(); });
 }
 BENCHMARK(BM_AppendThenLoad)->Unit(benchmark::kMicrosecond);
 
-// The minute tick as the running program does it: append one reading, then reload today's (the
-// last 12 hours here) from a full file.
+// As the running program does it: reloading today's (the last 12 hours here).
 void BM_AppendThenLoadToday(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    FakeClock clock(wallNow());
-    FileHistoryStore store(dir.path(), clock);
-    fill(store, clock);
-    for (auto _ : state) {
-        clock.set(wallNow());
-        store.appendReading(SanReading{clock.now(), 55.5, {DrainSource::work}, {}});
-        benchmark::DoNotOptimize(store.loadReadingsSince(clock.now() - 43200.0).size());
-    }
+    appendThenReload(state, [](FileHistoryStore& store, double now) { return store.loadReadingsSince(now - 43200.0); });
 }
 BENCHMARK(BM_AppendThenLoadToday)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,8 @@
 #include "support/BenchData.h"
 
+#include "core/AppUsageTracker.h"
 #include "core/ImmersionTimer.h"
+#include "core/InMemoryAppUsageStore.h"
 #include "core/SanCoordinator.h"
 #include "core/SanReading.h"
 #include "core/UserDefaultsAppUsageStore.h"
@@ -48,6 +50,25 @@ void writeTwoWeeksOfReadings(const QString& folder, double now)
     }
     bytes.append(']');
     AtomicFile::write(QDir(folder).filePath(QStringLiteral("readings.json")), bytes);
+}
+
+std::unique_ptr<SanCoordinator> makeQuietCoordinator(const Clock& clock, KeyValueStore& defaults,
+                                                     FakeSensorSet& sensors,
+                                                     std::unique_ptr<SanHistoryStoring> history)
+{
+    auto coordinator = std::make_unique<SanCoordinator>(
+        SanCoordinator::Services{.clock = clock,
+                                 .defaults = defaults,
+                                 .idle = sensors.idle,
+                                 .media = sensors.media,
+                                 .screenEvents = sensors.screen,
+                                 .frontmost = sensors.frontmost,
+                                 .history = std::move(history),
+                                 .appUsageStore = std::make_shared<InMemoryAppUsageStore>()});
+    coordinator->immersionTimer()->stop();
+    if (coordinator->appUsageTracker())
+        coordinator->appUsageTracker()->stop();
+    return coordinator;
 }
 
 } // namespace velmora::bench

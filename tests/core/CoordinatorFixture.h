@@ -44,9 +44,20 @@ protected:
             history->saveCurrentValue(*savedSan);
         for (const SanReading& r : std::as_const(seedReadings))
             history->appendReading(r);
-        coordinator = std::make_unique<SanCoordinator>(SanCoordinator::Services{
+        coordinator = makeQuiet(std::move(historyStore), std::move(settingsStorage));
+        settle();
+        return *coordinator;
+    }
+
+    // A coordinator on this fixture's fakes with its real-time timers stopped; `store` holds its
+    // settings record (the fixture's `defaults` when none is given), `settingsStorage` may be none.
+    std::unique_ptr<SanCoordinator> makeQuiet(std::unique_ptr<SanHistoryStoring> historyStore,
+                                              std::unique_ptr<SettingsStorage> settingsStorage = nullptr,
+                                              KeyValueStore* store = nullptr)
+    {
+        auto made = std::make_unique<SanCoordinator>(SanCoordinator::Services{
             .clock = clock,
-            .defaults = defaults,
+            .defaults = store ? *store : defaults,
             .idle = idle,
             .media = media,
             .screenEvents = screen,
@@ -54,11 +65,10 @@ protected:
             .history = std::move(historyStore),
             .settingsStore = std::move(settingsStorage),
             .appUsageStore = appUsage});
-        coordinator->immersionTimer()->stop();
-        if (coordinator->appUsageTracker())
-            coordinator->appUsageTracker()->stop();
-        settle();
-        return *coordinator;
+        made->immersionTimer()->stop();
+        if (made->appUsageTracker())
+            made->appUsageTracker()->stop();
+        return made;
     }
 
     static void settle() { QCoreApplication::processEvents(); }

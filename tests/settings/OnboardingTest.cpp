@@ -298,16 +298,7 @@ TEST_F(OnboardingTest, AnEndlessHostNeitherReachesThePageNorWidensIt)
     QJsonObject stored;
     stored.insert(u"monitoredHosts", QJsonArray{QStringLiteral("bilibili.com"), endless});
     defaults.setBytes(UserDefaultsSettingsStorage::key(), QJsonDocument(stored).toJson(QJsonDocument::Compact));
-    auto reading = std::make_unique<SanCoordinator>(SanCoordinator::Services{
-        .clock = clock,
-        .defaults = defaults,
-        .idle = idle,
-        .media = media,
-        .screenEvents = screen,
-        .frontmost = frontmost,
-        .history = std::make_unique<InMemoryHistoryStore>(),
-        .appUsageStore = appUsage});
-    reading->immersionTimer()->stop();
+    const std::unique_ptr<SanCoordinator> reading = makeQuiet(std::make_unique<InMemoryHistoryStore>());
     EXPECT_EQ(reading->settings().monitoredHosts, QStringList{QStringLiteral("bilibili.com")});
 
     controller->show(*reading);

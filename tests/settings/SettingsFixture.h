@@ -40,19 +40,7 @@ protected:
     {
         auto storage = std::make_unique<RecordingSettingsStorage>(initialSettings);
         recorder = storage.get();
-        coordinator = std::make_unique<SanCoordinator>(
-            SanCoordinator::Services{.clock = clock,
-                                     .defaults = defaults,
-                                     .idle = idle,
-                                     .media = media,
-                                     .screenEvents = screen,
-                                     .frontmost = frontmost,
-                                     .history = std::make_unique<InMemoryHistoryStore>(),
-                                     .settingsStore = std::move(storage),
-                                     .appUsageStore = appUsage});
-        coordinator->immersionTimer()->stop();
-        if (coordinator->appUsageTracker())
-            coordinator->appUsageTracker()->stop();
+        coordinator = makeQuiet(std::make_unique<InMemoryHistoryStore>(), std::move(storage));
         settle();
         return *coordinator;
     }

@@ -423,19 +423,7 @@ TEST_F(SettingsPageTest, TheMonitoredListSurvivesARestart)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("user-defaults.sqlite3"));
     const auto start = [&](KeyValueStore& store) {
-        auto c = std::make_unique<SanCoordinator>(SanCoordinator::Services{
-            .clock = clock,
-            .defaults = store,
-            .idle = idle,
-            .media = media,
-            .screenEvents = screen,
-            .frontmost = frontmost,
-            .history = std::make_unique<InMemoryHistoryStore>(),
-            .appUsageStore = appUsage});
-        c->immersionTimer()->stop();
-        if (c->appUsageTracker())
-            c->appUsageTracker()->stop();
-        return c;
+        return makeQuiet(std::make_unique<InMemoryHistoryStore>(), nullptr, &store);
     };
     const AppScan noApps = [] { return QList<DesktopApp>{}; };
     {

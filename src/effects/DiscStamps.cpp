@@ -1,5 +1,7 @@
 #include "effects/DiscStamps.h"
 
+#include "effects/PixelBlend.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -11,16 +13,6 @@ namespace {
 
 // Masks kept at most; a frame uses a few hundred.
 constexpr std::size_t kMostMasks = 8192;
-
-// The raster engine's blend of a premultiplied colour at coverage `a` (0 to 255).
-quint32 byteMul(quint32 x, quint32 a)
-{
-    quint32 t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return x | t;
-}
 
 } // namespace
 
@@ -97,7 +89,6 @@ void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour)
     // The image's pixels are taken once: asking for each line would check for sharing each time.
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    const bool opaque = qAlpha(colour) == 255;
     for (int y = y0; y < y1; ++y) {
         auto* line = reinterpret_cast<quint32*>(bits + y * stride);
         const uchar* cover = m.coverage.data() + std::size_t(y - top) * std::size_t(m.size);
@@ -108,12 +99,7 @@ void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour)
             const quint32 a = cover[x - left];
             if (a == 0)
                 continue;
-            if (a == 255 && opaque) {
-                line[x] = colour;
-                continue;
-            }
-            const quint32 s = a == 255 ? colour : byteMul(colour, a);
-            line[x] = s + byteMul(line[x], 255 - qAlpha(s));
+            line[x] = PixelBlend::over(line[x], colour, a);
         }
     }
 }

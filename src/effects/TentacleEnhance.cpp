@@ -1,5 +1,6 @@
 #include "effects/TentacleEnhance.h"
 
+#include "effects/CoverageFill.h"
 #include "effects/EffectColor.h"
 #include "effects/TentacleRenderFrame.h"
 
@@ -29,8 +30,37 @@ void apply(QPainter& painter, const TentacleRenderFrame& frame, double seconds, 
     QPen rim(EffectColor::fromHsb(color.hue, std::max(color.saturation - 0.4, 0.0), std::min(color.brightness + 0.25, 1.0), opacity));
     rim.setWidthF(1);
     painter.setPen(rim);
-    for (const TentacleRenderChain& part : frame.chainFrames)
-        painter.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()));
+    if (QImage* image = CoverageFill::plainTarget(painter)) {
+        // Straight into the image, each outline's rim as one shape. Scaled to a pixel or less,
+        // the rim is the raster engine's thinnest line, fainter by the scale, and its lines
+        // blend again where they overlap (at the tip); scaled up, a band as wide as the pen.
+        const QTransform toPixels = painter.deviceTransform();
+        const double scale = toPixels.m11();
+        QColor colour = rim.color();
+        if (scale < 1)
+            colour.setAlphaF(static_cast<float>(colour.alphaF() * scale));
+        const QRgb premultiplied = qPremultiply(colour.rgba());
+        thread_local CoverageFill fill;
+        for (const TentacleRenderChain& part : frame.chainFrames) {
+            const std::vector<QPointF>& o = part.outline;
+            if (o.size() < 2)
+                continue;
+            fill.begin(image->size());
+            QPointF previous = toPixels.map(o.back());
+            for (const QPointF& p : o) {
+                const QPointF next = toPixels.map(p);
+                if (scale <= 1)
+                    fill.addHairline(previous, next);
+                else
+                    fill.addLine(previous, next, scale);
+                previous = next;
+            }
+            fill.fill(*image, premultiplied, scale <= 1 ? CoverageFill::Overlap::again : CoverageFill::Overlap::once);
+        }
+    } else {
+        for (const TentacleRenderChain& part : frame.chainFrames)
+            painter.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()));
+    }
     painter.restore();
 }
 

@@ -1,6 +1,8 @@
 #include "effects/TentacleFrameBuilder.h"
 
+#include "effects/CoverageFill.h"
 #include "effects/DiscStamps.h"
+#include "effects/PixelBlend.h"
 #include "effects/EffectColor.h"
 #include "effects/TentacleSim.h"
 #include "effects/TileCoverage.h"
@@ -97,16 +99,9 @@ void fadeBodies(QImage& image, const std::vector<QRect>& runs)
         const QRect r = run.intersected(bounds);
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<quint32*>(bits + y * stride) + r.left();
-            for (int x = 0; x < r.width(); ++x) {
-                const quint32 p = line[x];
-                if (p == 0)
-                    continue;
-                quint32 t = (p & 0xff00ff) * a;
-                t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-                quint32 u = ((p >> 8) & 0xff00ff) * a;
-                u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-                line[x] = u | t;
-            }
+            for (int x = 0; x < r.width(); ++x)
+                if (line[x] != 0)
+                    line[x] = PixelBlend::byteMul(line[x], a);
         }
     }
 }
@@ -293,24 +288,31 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         ? static_cast<QImage*>(painter.device())
         : nullptr;
     const QTransform deviceTransform = painter.deviceTransform();
-    const bool stamping = image && deviceTransform.type() <= QTransform::TxScale
-        && deviceTransform.m11() == deviceTransform.m22() && painter.opacity() == 1 && !painter.hasClipping()
-        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool stamping = image && CoverageFill::plainTarget(painter) == image;
     thread_local DiscStamps stamps;
     const auto stampOnto = [](QImage& target, const QTransform& transform, const Disc& d, QRgb colour) {
         stamps.stamp(target, Disc{transform.map(d.centre), d.radius * transform.m11()}, colour);
     };
     const auto stamp = [&](const Disc& d, QRgb colour) { stampOnto(*image, deviceTransform, d, colour); };
-    // `target`: the image the joints are stamped onto through `transform`, or none to fill them.
-    const auto drawBodies = [&frame, &bodyColor, &stampOnto](QPainter& p, QImage* target, const QTransform& transform) {
+    // `target`: the image the bodies are filled into through `transform` (a plain scale), or
+    // none to draw them through the painter; `stampJoints`: the joints are stamped onto it too.
+    const auto drawBodies = [&frame, &bodyColor, &stampOnto](QPainter& p, QImage* target, const QTransform& transform,
+                                                             bool stampJoints) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(bodyColor);
         const QRgb opaque = qPremultiply(bodyColor.rgba());
+        thread_local CoverageFill fill;
         for (const TentacleRenderChain& part : frame.chainFrames) {
-            p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+            if (target) {
+                fill.begin(target->size());
+                fill.addPolygon(part.outline.data(), part.outline.size(), transform);
+                fill.fill(*target, opaque);
+            } else {
+                p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+            }
             for (const Disc& d : part.joints) {
-                if (target)
+                if (target && stampJoints)
                     stampOnto(*target, transform, d, opaque);
                 else
                     d.draw(p);
@@ -323,7 +325,7 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         // The device is empty under the frame: the bodies go straight onto it, and their tiles
         // are then faded to 0.85, as if composited from a layer of their own.
         painter.save();
-        drawBodies(painter, stamping ? image : nullptr, deviceTransform);
+        drawBodies(painter, stamping ? image : nullptr, deviceTransform, true);
         painter.restore();
         fadeBodies(*image, covered.runs());
     } else {
@@ -337,12 +339,12 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         // The joints are stamped onto the bodies' layer too while the frame is drawn at a whole
         // scale; one growing or shrinking (a rift's eye) would need new masks at every frame,
         // so its joints are filled.
-        const bool wholeScale = toPixels.type() <= QTransform::TxScale && toPixels.m11() == toPixels.m22()
-            && toPixels.m11() >= 1 && std::floor(toPixels.m11()) == toPixels.m11();
+        const bool plainScale = toPixels.type() <= QTransform::TxScale && toPixels.m11() == toPixels.m22() && toPixels.m11() > 0;
+        const bool wholeScale = plainScale && toPixels.m11() >= 1 && std::floor(toPixels.m11()) == toPixels.m11();
         {
             QPainter lp(&layer);
             lp.setTransform(toPixels);
-            drawBodies(lp, wholeScale ? &layer : nullptr, toPixels);
+            drawBodies(lp, plainScale ? &layer : nullptr, toPixels, wholeScale);
         }
         painter.save();
         painter.resetTransform();

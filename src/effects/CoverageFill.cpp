@@ -73,13 +73,6 @@ void CoverageFill::addLine(QPointF a, QPointF b, double width)
     addEdge(a - n, a + n);
 }
 
-void CoverageFill::addHairline(QPointF a, QPointF b)
-{
-    const QPointF d = b - a;
-    const double length = std::sqrt(d.x() * d.x() + d.y() * d.y());
-    addLine(a, b, length > 0 ? std::max(std::abs(d.x()), std::abs(d.y())) / length : 1.0);
-}
-
 void CoverageFill::addEdge(QPointF a, QPointF b)
 {
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) {
@@ -144,32 +137,17 @@ void CoverageFill::walk(const Edge& e, F f) const
     }
 }
 
-void CoverageFill::prepareBlends(QRgb colour, Overlap overlap)
+void CoverageFill::prepareBlends(QRgb colour)
 {
-    if (!m_blends.empty() && colour == m_blendColour && overlap == m_blendOverlap)
+    if (!m_blends.empty() && colour == m_blendColour)
         return;
     m_blendColour = colour;
-    m_blendOverlap = overlap;
-    m_blends.resize(kMostCover + 1);
-    const double alpha = qAlpha(colour) / 255.0;
-    for (int i = 0; i <= kMostCover; ++i) {
-        if (i <= 255 || overlap == Overlap::once) {
-            m_blends[std::size_t(i)] = PixelBlend::byteMul(colour, quint32(std::min(i, 255)));
-            continue;
-        }
-        // Whole overlaps and the share of one more, each blended over the others.
-        const int whole = i / 255;
-        const double share = (i % 255) / 255.0;
-        const double shown = 1 - std::pow(1 - alpha, whole) * (1 - alpha * share);
-        const double f = alpha > 0 ? shown / alpha : 0;
-        const auto channel = [&](int shift) {
-            return quint32(std::min(std::lround(((colour >> shift) & 0xff) * f), 255L)) << shift;
-        };
-        m_blends[std::size_t(i)] = channel(24) | channel(16) | channel(8) | channel(0);
-    }
+    m_blends.resize(256);
+    for (quint32 i = 0; i < 256; ++i)
+        m_blends[i] = PixelBlend::byteMul(colour, i);
 }
 
-void CoverageFill::fill(QImage& image, QRgb colour, Overlap overlap)
+void CoverageFill::fill(QImage& image, QRgb colour)
 {
     if (m_broken || m_edges.empty() || qAlpha(colour) == 0 || image.format() != QImage::Format_ARGB32_Premultiplied) {
         m_edges.clear();
@@ -246,7 +224,7 @@ void CoverageFill::fill(QImage& image, QRgb colour, Overlap overlap)
         cells[last] += static_cast<float>(d * am);
     }
 
-    prepareBlends(colour, overlap);
+    prepareBlends(colour);
     const quint32* blends = m_blends.data();
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -260,7 +238,7 @@ void CoverageFill::fill(QImage& image, QRgb colour, Overlap overlap)
         float sum = 0;
         for (int x = m_first[r]; x <= to; ++x) {
             sum += cells[x];
-            const auto cover = static_cast<int>(std::min(std::abs(sum), 4.0f) * 255 + 0.5f);
+            const auto cover = static_cast<int>(std::min(std::abs(sum), 1.0f) * 255 + 0.5f);
             if (cover == 0)
                 continue;
             const quint32 source = blends[cover];

@@ -31,18 +31,9 @@ public:
     // A band `width` pixels wide centred on the line from `a` to `b` (in the image's pixels).
     // Bands that overlap count once, so a closed outline's bands make one even rim.
     void addLine(QPointF a, QPointF b, double width);
-    // A line one pixel across its main axis, as the raster engine draws its thinnest lines: one
-    // pixel's worth of colour in each column of a flat line, or each row of a steep one.
-    void addHairline(QPointF a, QPointF b);
-    // How the parts of a shape that cover a pixel more than once draw there.
-    enum class Overlap
-    {
-        once, // as one surface: the shape fills as the raster engine fills a path
-        again, // each further time blends the colour again, as separate lines drawn over each other
-    };
     // Blends `colour` (premultiplied) through the shape into `image` and forgets the shape.
     // A shape with a point that is not a number draws nothing.
-    void fill(QImage& image, QRgb colour, Overlap overlap = Overlap::once);
+    void fill(QImage& image, QRgb colour);
 
 private:
     struct Edge
@@ -60,7 +51,7 @@ private:
     void addClippedEdge(double x0, double y0, double x1, double y1);
     template<typename F>
     void walk(const Edge& e, F f) const;
-    void prepareBlends(QRgb colour, Overlap overlap);
+    void prepareBlends(QRgb colour);
 
     int m_width = 0;
     int m_height = 0;
@@ -72,12 +63,9 @@ private:
     std::vector<int> m_last;
     std::vector<std::size_t> m_start;
     std::vector<float> m_cells;
-    // The premultiplied source for each coverage, in 255ths, up to four overlaps; kept while the
-    // colour stays.
-    static constexpr int kMostCover = 4 * 255;
+    // The colour at each coverage, in 255ths; kept while the colour stays.
     std::vector<quint32> m_blends;
     QRgb m_blendColour = 0;
-    Overlap m_blendOverlap = Overlap::once;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "effects/CoverageFill.h"
 #include "effects/EffectColor.h"
+#include "effects/Hairline.h"
 #include "effects/TentacleRenderFrame.h"
 
 #include <QPainter>
@@ -31,9 +32,9 @@ void apply(QPainter& painter, const TentacleRenderFrame& frame, double seconds, 
     rim.setWidthF(1);
     painter.setPen(rim);
     if (QImage* image = CoverageFill::plainTarget(painter)) {
-        // Straight into the image, each outline's rim as one shape. Scaled to a pixel or less,
-        // the rim is the raster engine's thinnest line, fainter by the scale, and its lines
-        // blend again where they overlap (at the tip); scaled up, a band as wide as the pen.
+        // Straight into the image. Scaled to a pixel or less, the rim is the raster engine's
+        // thinnest line, fainter by the scale; scaled up, each outline's rim is one shape of
+        // bands as wide as the pen, blended once.
         const QTransform toPixels = painter.deviceTransform();
         const double scale = toPixels.m11();
         QColor colour = rim.color();
@@ -50,12 +51,12 @@ void apply(QPainter& painter, const TentacleRenderFrame& frame, double seconds, 
             for (const QPointF& p : o) {
                 const QPointF next = toPixels.map(p);
                 if (scale <= 1)
-                    fill.addHairline(previous, next);
+                    Hairline::draw(*image, previous, next, premultiplied);
                 else
                     fill.addLine(previous, next, scale);
                 previous = next;
             }
-            fill.fill(*image, premultiplied, scale <= 1 ? CoverageFill::Overlap::again : CoverageFill::Overlap::once);
+            fill.fill(*image, premultiplied);
         }
     } else {
         for (const TentacleRenderChain& part : frame.chainFrames)

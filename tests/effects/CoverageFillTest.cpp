@@ -1,4 +1,5 @@
 #include "effects/CoverageFill.h"
+#include "effects/Hairline.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/TentacleEnhance.h"
 #include "effects/TentacleFrameBuilder.h"
@@ -183,9 +184,13 @@ TEST(CoverageFillTest, RimsLieWhereThePainterStrokesThem)
         std::printf("[ rims     ] %-26s %7d drawn, %5d differ by more than 2, at most by %d; colour %.0f against %.0f\n",
                     s.name, d.drawn, d.differing, d.worst, sumOwn, sumQt);
         EXPECT_GT(d.drawn, 50) << s.name;
-        // A pixel here and there at a tip or a sharp turn, where the painter's joins differ.
-        EXPECT_LE(d.worst, 48) << s.name;
-        EXPECT_NEAR(sumOwn, sumQt, 0.1 * sumQt) << s.name;
+        EXPECT_LT(d.differing, d.drawn / 4) << s.name;
+        // Thin lines may light a pixel at a sharp corner that the painter leaves dark, or the
+        // other way round; wider rims differ only where the painter's joins differ.
+        if (s.scale > 1) {
+            EXPECT_LE(d.worst, 48) << s.name;
+        }
+        EXPECT_NEAR(sumOwn, sumQt, 0.03 * sumQt) << s.name;
     }
 }
 
@@ -223,6 +228,21 @@ TEST(CoverageFillTest, DegenerateAndFarOutlines)
                 covered += qAlpha(image.pixel(x, y)) > 0;
         if (c.covered >= 0) {
             EXPECT_EQ(covered, c.covered) << c.name;
+        }
+    }
+    // Thin lines: no number draws nothing, far ends neither crash nor hang, a line through the
+    // image draws one pixel's worth of colour per column.
+    for (const auto& [a, b] : std::vector<std::pair<QPointF, QPointF>>{
+             {{2, 2}, {nan, 3}}, {{inf, 2}, {3, 3}}, {{5, 5}, {5, 5}}, {{1e300, -1e300}, {-1e300, 1e300}}, {{3e9, 4}, {4e9, 5}}}) {
+        QImage image = clearImage(QSize(20, 20));
+        Hairline::draw(image, a, b, qPremultiply(kBody.rgba()));
+    }
+    {
+        QImage image = clearImage(QSize(20, 20));
+        Hairline::draw(image, {-1e9, 10.5}, {1e9, 10.5}, qPremultiply(kBody.rgba()));
+        for (int x = 0; x < 20; ++x) {
+            EXPECT_EQ(image.pixel(x, 10), kBody.rgba()) << x;
+            EXPECT_EQ(qAlpha(image.pixel(x, 9)) + qAlpha(image.pixel(x, 11)), 0) << x;
         }
     }
     // A line that is no number spoils its whole rim, and draws nothing.
@@ -304,9 +324,9 @@ TEST(CoverageFillTest, EdgeFrameLooksAsThroughThePainter)
         std::printf("[ frame    ] edge frame at %.0f %7d drawn, %5d differ by more than 2, at most by %d\n", dpr, d.drawn,
                     d.differing, d.worst);
         EXPECT_GT(d.drawn, 1000);
-        // Rims' antialiasing, and the rims of discs stamped rather than filled (at the screen's
-        // edge, where the painter clips them).
-        EXPECT_LE(d.worst, 64);
+        // A thin rim's pixel at a sharp corner, and the rims of discs stamped rather than filled
+        // (at the screen's edge, where the painter clips them).
+        EXPECT_LE(d.worst, 96);
         EXPECT_LT(d.differing, d.drawn / 4);
     }
 }

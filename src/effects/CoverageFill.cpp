@@ -147,7 +147,7 @@ void CoverageFill::prepareBlends(QRgb colour)
         m_blends[i] = PixelBlend::byteMul(colour, i);
 }
 
-void CoverageFill::fill(QImage& image, QRgb colour)
+void CoverageFill::fill(QImage& image, QRgb colour, PixelBlend::Mode mode)
 {
     if (m_broken || m_edges.empty() || qAlpha(colour) == 0 || image.format() != QImage::Format_ARGB32_Premultiplied) {
         m_edges.clear();
@@ -242,8 +242,8 @@ void CoverageFill::fill(QImage& image, QRgb colour)
             if (cover == 0)
                 continue;
             const quint32 source = blends[cover];
-            const quint32 a = qAlpha(source);
-            line[x] = a == 255 ? source : source + PixelBlend::byteMul(line[x], 255 - a);
+            const quint32 keep = 255 - (mode == PixelBlend::Mode::over ? qAlpha(source) : quint32(cover));
+            line[x] = keep == 0 ? source : source + PixelBlend::byteMul(line[x], keep);
         }
     }
     m_edges.clear();

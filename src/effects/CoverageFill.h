@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/PixelBlend.h"
+
 #include <QImage>
 #include <QPointF>
 #include <QRgb>
@@ -33,7 +35,7 @@ public:
     void addLine(QPointF a, QPointF b, double width);
     // Blends `colour` (premultiplied) through the shape into `image` and forgets the shape.
     // A shape with a point that is not a number draws nothing.
-    void fill(QImage& image, QRgb colour);
+    void fill(QImage& image, QRgb colour, PixelBlend::Mode mode = PixelBlend::Mode::over);
 
 private:
     struct Edge

@@ -1,7 +1,5 @@
 #include "effects/DiscStamps.h"
 
-#include "effects/PixelBlend.h"
-
 #include <QPainter>
 
 #include <algorithm>
@@ -65,7 +63,7 @@ const DiscStamps::Mask& DiscStamps::mask(int radiusSteps, int fx, int fy)
     return *m_masks[index];
 }
 
-void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour)
+void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour, PixelBlend::Mode mode)
 {
     if (!(disc.radius > 0) || !std::isfinite(disc.radius) || !std::isfinite(disc.centre.x())
         || !std::isfinite(disc.centre.y()) || qAlpha(colour) == 0)
@@ -99,7 +97,7 @@ void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour)
             const quint32 a = cover[x - left];
             if (a == 0)
                 continue;
-            line[x] = PixelBlend::over(line[x], colour, a);
+            line[x] = PixelBlend::blend(line[x], colour, a, mode);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/Disc.h"
+#include "effects/PixelBlend.h"
 
 #include <QImage>
 #include <QRgb>
@@ -19,7 +20,7 @@ class DiscStamps final
 {
 public:
     // `disc` in the image's pixels; `colour` premultiplied, with its opacity.
-    void stamp(QImage& image, const Disc& disc, QRgb colour);
+    void stamp(QImage& image, const Disc& disc, QRgb colour, PixelBlend::Mode mode = PixelBlend::Mode::over);
 
     // Positions within a pixel, and radii, are kept in steps of 1 / kSteps of a pixel.
     static constexpr int kSteps = 8;

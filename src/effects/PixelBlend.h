@@ -24,4 +24,20 @@ inline quint32 over(quint32 dst, quint32 colour, quint32 a)
     return s + byteMul(dst, 255 - qAlpha(s));
 }
 
+// How a colour at a coverage meets the pixel under it.
+enum class Mode
+{
+    over, // the colour laid over the pixel, as a fill blends it
+    toward, // the pixel moved toward the colour by the coverage: an opaque paint that is then
+            // faded as a whole shows so, and what lies under it is never seen through it
+};
+
+// `colour` (premultiplied) met with `dst` at coverage `a` (1 to 255) in `mode`.
+inline quint32 blend(quint32 dst, quint32 colour, quint32 a, Mode mode)
+{
+    if (mode == Mode::over)
+        return over(dst, colour, a);
+    return a == 255 ? colour : byteMul(colour, a) + byteMul(dst, 255 - a);
+}
+
 } // namespace velmora::PixelBlend

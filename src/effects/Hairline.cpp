@@ -7,6 +7,45 @@
 
 namespace velmora::Hairline {
 
+namespace {
+
+// Steps along u, the main axis: x for a flat line (`Flat`), y for a steep one.
+template<bool Flat>
+void walk(QImage& image, double u0, double v0, double slope, int first, int end, QRgb colour)
+{
+    const int vSize = Flat ? image.height() : image.width();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto at = [&](int u, int v) {
+        return Flat ? reinterpret_cast<quint32*>(bits + v * stride) + u : reinterpret_cast<quint32*>(bits + u * stride) + v;
+    };
+    for (int u = first; u < end; ++u) {
+        // Where the line crosses the centre of step u, relative to the pixel centres across.
+        const double v = std::clamp(v0 + (u + 0.5 - u0) * slope - 0.5, -2.0, double(vSize) + 1);
+        const int row = static_cast<int>(v + 2) - 2; // rounded down, v being at least -2
+        const auto near = static_cast<quint32>((v - row) * 255 + 0.5);
+        if (row >= 0 && row + 1 < vSize) {
+            quint32* p = at(u, row);
+            if (near != 255)
+                *p = PixelBlend::over(*p, colour, 255 - near);
+            quint32* q = at(u, row + 1);
+            if (near != 0)
+                *q = PixelBlend::over(*q, colour, near);
+            continue;
+        }
+        if (row >= 0 && row < vSize && near != 255) {
+            quint32* p = at(u, row);
+            *p = PixelBlend::over(*p, colour, 255 - near);
+        }
+        if (row + 1 >= 0 && row + 1 < vSize && near != 0) {
+            quint32* q = at(u, row + 1);
+            *q = PixelBlend::over(*q, colour, near);
+        }
+    }
+}
+
+} // namespace
+
 void draw(QImage& image, QPointF a, QPointF b, QRgb colour)
 {
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()) || qAlpha(colour) == 0
@@ -20,31 +59,16 @@ void draw(QImage& image, QPointF a, QPointF b, QRgb colour)
     if (!(du != 0))
         return;
     const int uSize = flat ? image.width() : image.height();
-    const int vSize = flat ? image.height() : image.width();
     // The pixel centres u + 0.5 within [start, end) of the line's span on the main axis.
     const double lo = std::min(u0, u0 + du), hi = std::max(u0, u0 + du);
-    const double from = std::clamp(std::ceil(lo - 0.5), 0.0, double(uSize));
-    const double to = std::clamp(std::ceil(hi - 0.5), 0.0, double(uSize));
-    const int first = static_cast<int>(from), end = static_cast<int>(to);
+    const int first = static_cast<int>(std::clamp(std::ceil(lo - 0.5), 0.0, double(uSize)));
+    const int end = static_cast<int>(std::clamp(std::ceil(hi - 0.5), 0.0, double(uSize)));
     if (first >= end)
         return;
-    const double slope = dv / du;
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const auto plot = [&](int u, int v, quint32 cover) {
-        if (cover == 0 || v < 0 || v >= vSize)
-            return;
-        auto* pixel = reinterpret_cast<quint32*>(bits + (flat ? v : u) * stride) + (flat ? u : v);
-        *pixel = PixelBlend::over(*pixel, colour, cover);
-    };
-    for (int u = first; u < end; ++u) {
-        // Where the line crosses the pixel column's centre, relative to the pixel centres across.
-        const double v = std::clamp(v0 + (u + 0.5 - u0) * slope - 0.5, -2.0, double(vSize) + 1);
-        const int row = static_cast<int>(v + 2) - 2; // rounded down, v being at least -2
-        const auto near = static_cast<quint32>((v - row) * 255 + 0.5);
-        plot(u, row, 255 - near);
-        plot(u, row + 1, near);
-    }
+    if (flat)
+        walk<true>(image, u0, v0, dv / du, first, end, colour);
+    else
+        walk<false>(image, u0, v0, dv / du, first, end, colour);
 }
 
 } // namespace velmora::Hairline

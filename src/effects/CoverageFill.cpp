@@ -16,6 +16,9 @@ namespace {
 // Points beyond this (in pixels) are brought back to it: far off any screen, and small enough
 // that no sum below overflows.
 constexpr double kFar = 1e7;
+// Cells and pieces kept for the next shape at most; a tentacle needs a few thousand, and a rare
+// shape across a whole screen should not hold its megabytes for the life of the program.
+constexpr std::size_t kMostKept = 1 << 18;
 
 double nearer(double v) { return std::clamp(v, -kFar, kFar); }
 
@@ -247,6 +250,10 @@ void CoverageFill::fill(QImage& image, QRgb colour, PixelBlend::Mode mode)
         }
     }
     m_edges.clear();
+    if (m_cells.capacity() > kMostKept)
+        m_cells = {};
+    if (m_pieces.capacity() > kMostKept)
+        m_pieces = {};
 }
 
 } // namespace velmora

@@ -289,25 +289,36 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
     const auto stamp = [&](const Disc& d, QRgb colour) { stampOnto(*image, deviceTransform, d, colour, PixelBlend::Mode::over); };
     // `target`: the image the bodies are filled into through `transform` (a plain scale) in
     // `colour` and `mode`, or none to draw them through the painter; `stampJoints`: the joints
-    // are stamped onto it too.
+    // are stamped onto it, else filled into it.
     const auto drawBodies = [&frame, &bodyColor, &stampOnto](QPainter& p, QImage* target, const QTransform& transform,
                                                              bool stampJoints, QRgb colour, PixelBlend::Mode mode) {
-        if (!target || !stampJoints) {
+        if (!target) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(bodyColor);
         }
         thread_local CoverageFill fill;
+        std::array<QPointF, Disc::kCorners> corners{};
         for (const TentacleRenderChain& part : frame.chainFrames) {
             if (target) {
                 fill.begin(target->size());
                 fill.addPolygon(part.outline.data(), part.outline.size(), transform);
                 fill.fill(*target, colour, mode);
+                // Joints that cannot be stamped (no masks at this scale) are filled one by one,
+                // as the painter fills them.
+                if (!stampJoints)
+                    for (const Disc& d : part.joints) {
+                        fill.begin(target->size());
+                        fill.addPolygon(corners.data(), d.polygon(corners), transform);
+                        fill.fill(*target, colour, mode);
+                    }
             } else {
                 p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
             }
+            if (target && !stampJoints)
+                continue;
             for (const Disc& d : part.joints) {
-                if (target && stampJoints)
+                if (target)
                     stampOnto(*target, transform, d, colour, mode);
                 else
                     d.draw(p);

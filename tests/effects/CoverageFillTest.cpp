@@ -331,5 +331,43 @@ TEST(CoverageFillTest, EdgeFrameLooksAsThroughThePainter)
     }
 }
 
+// An eye growing in draws through the bodies' own layer at a scale no kept disc mask fits: its
+// joints are filled as one shape with their body, and the frame looks as the painter draws it.
+TEST(CoverageFillTest, EyeGrowingInLooksAsThroughThePainter)
+{
+    SplitMix64Generator layout(5);
+    SplitMix64Generator random(3);
+    FakeMonotonicClock clock;
+    TentacleSim::Services services;
+    services.random = &random;
+    services.clock = &clock;
+    TentacleSim sim(0, services);
+    sim.install(TentacleGenerator::makeRadialBranches(layout, 8, std::nullopt, 150), 0);
+    for (int i = 1; i <= 30; ++i)
+        sim.step(i / 24.0);
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(sim, {}, std::nullopt, 2);
+    ASSERT_FALSE(frame.chainFrames.empty());
+    for (const double scale : {0.63, 0.8, 1.37}) {
+        const auto draw = [&](bool throughLayer) {
+            QImage image = clearImage(QSize(150, 150));
+            QPainter p(&image);
+            if (!throughLayer)
+                p.setClipRect(image.rect()); // the painter draws bodies and joints, then fades them
+            p.translate(75, 75);
+            p.scale(scale, scale);
+            p.translate(-75, -75);
+            QImage layer;
+            TentacleFrameBuilder::drawFrame(p, frame, SanSettings::ThemeColor::purple, layer, !throughLayer);
+            return image;
+        };
+        const Difference d = compare(draw(false), draw(true));
+        std::printf("[ eye      ] at %.2f %7d drawn, %5d differ by more than 2, at most by %d\n", scale, d.drawn, d.differing,
+                    d.worst);
+        EXPECT_GT(d.drawn, 300) << scale;
+        EXPECT_LE(d.worst, 48) << scale;
+        EXPECT_LT(d.differing, d.drawn / 10) << scale;
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -162,9 +162,9 @@ void BM_HomePageEyeFrame(benchmark::State& state)
 BENCHMARK(BM_HomePageEyeFrame)->Unit(benchmark::kMicrosecond);
 
 // What the frames of the SAN card's square cost on their way to the surface inside the window,
-// at SAN 40 (the eye's square): the orb's band and the eye's square rendered and handed over,
-// the eye's field not drawn again (it is the same as one frame of BM_CenterEyeFrame). Counters:
-// the renders of the whole window and of the layers from the eye up.
+// at SAN 40: the orb's band and the square the eye's field covers rendered and handed over, the
+// field not drawn again (that is one frame of BM_CenterEyeFrame). Counters: the renders of the
+// whole window and of the layers from the eye up.
 void BM_HomePageSurfaceFrame(benchmark::State& state)
 {
     PageRig rig;
@@ -180,7 +180,7 @@ void BM_HomePageSurfaceFrame(benchmark::State& state)
     FramePresenter& presenter = *card->framePresenter();
     CenterEyeView* eye = card->eye();
     for (auto _ : state) {
-        if (!presenter.show(eye, eye->rect()))
+        if (!presenter.show(eye, eye->fieldRect()))
             state.SkipWithError("the frames do not reach the surface");
         QCoreApplication::processEvents();
     }

@@ -122,7 +122,7 @@ void FramePresenter::flush()
         }
         m_surfaceParent = parent;
     }
-    const bool whole = !m_shown || area != m_area || m_image.size() != pixels.size();
+    const bool whole = !m_shown || area != m_area;
     if (whole) {
         if (m_shown && area != m_area)
             top->update(m_area); // what the surface no longer covers, Qt paints afresh

@@ -290,6 +290,7 @@ TEST_F(FramePresenterTest, PausedFramesWithdrawTheSurfaceAndAHiddenWindowRelease
     // A hidden window may let go of its native window: the surface goes first, and a new one
     // is made for the window shown again.
     window.hide();
+    EXPECT_TRUE(presenter().image().isNull()) << "a closed window keeps no pictures of its square";
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }));
     frames();

@@ -277,6 +277,9 @@ bool FramePresenter::eventFilter(QObject* watched, QEvent* event)
             setFiltering(false);
             dropUnderlay();
             release();
+            // A closed window keeps no pictures of its square; the next frame makes them again.
+            m_image = QImage();
+            m_underlay = QImage();
             window()->update(m_area); // repainted by Qt when the window shows again
         }
         break;

@@ -13,6 +13,7 @@
 #include "dashboard/OrbGeometry.h"
 #include "dashboard/SanCardView.h"
 #include "dashboard/V3SanOrbView.h"
+#include "dashboard/detail/FramePresenter.h"
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SystemRandomSource.h"
@@ -20,6 +21,7 @@
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeFrontmostAppSource.h"
+#include "platform/fake/FakeOverlaySurface.h"
 #include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeSensors.h"
 #include "platform/fake/InMemoryKeyValueStore.h"
@@ -158,6 +160,34 @@ void BM_HomePageEyeFrame(benchmark::State& state)
         rig.page->render(&image, square.boundingRect().topLeft(), square);
 }
 BENCHMARK(BM_HomePageEyeFrame)->Unit(benchmark::kMicrosecond);
+
+// What the frames of the SAN card's square cost on their way to the surface inside the window,
+// at SAN 40: the orb's band and the square the eye's field covers rendered and handed over, the
+// field not drawn again (that is one frame of BM_CenterEyeFrame). Counters: the renders of the
+// whole window and of the layers from the eye up.
+void BM_HomePageSurfaceFrame(benchmark::State& state)
+{
+    PageRig rig;
+    SanCoordinatorTestAccess(*rig.coordinator).debugSetSan(40);
+    SanCardView* card = rig.page->sanCard();
+    card->setSurfaceFactory([](quint32, const QRect& pixels) -> std::unique_ptr<OverlaySurface> {
+        auto surface = std::make_unique<FakeOverlaySurface>();
+        surface->setGeometry(pixels);
+        return surface;
+    });
+    rig.page->show();
+    QCoreApplication::processEvents();
+    FramePresenter& presenter = *card->framePresenter();
+    CenterEyeView* eye = card->eye();
+    for (auto _ : state) {
+        if (!presenter.show(eye, eye->fieldRect()))
+            state.SkipWithError("the frames do not reach the surface");
+        QCoreApplication::processEvents();
+    }
+    state.counters["window_renders"] = presenter.windowRenders();
+    state.counters["layer_renders"] = presenter.layerRenders();
+}
+BENCHMARK(BM_HomePageSurfaceFrame)->Unit(benchmark::kMicrosecond);
 
 // The whole page painted at 1280 x 880 once its layers are cached (an uncovered window).
 void BM_HomePageFullPaintCached(benchmark::State& state)

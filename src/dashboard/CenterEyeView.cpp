@@ -167,6 +167,8 @@ void CenterEyeView::sync()
         // The view draws the field's frames itself; the field is never shown on its own.
         m_field = new TentacleField(*m_services.clock, m_services.field, this);
         m_field->setVisible(false);
+        // Every frame is drawn onto a cleared picture (`drawFrame`).
+        m_field->setHostPaintsOntoClear(true);
         m_field->setParams(eyeParams(m_branches));
         m_field->setResetToken(m_resetToken);
         m_field->setPaused(m_paused);

@@ -120,7 +120,7 @@ SanCardView::SanCardView(CenterEyeView::Services eye, QWidget* parent) : QWidget
     m_clockText = SanCardModel::immersionClock(0);
     m_clockTimer = new OnScreenTimer(this, kClockIntervalMs, [this] { refreshClock(); });
     m_presenter = new FramePresenter(
-        this, [this] { return animatedArea(); }, [this] { return m_orb->isTicking() || m_eye->isAnimating(); });
+        this, m_eye, [this] { return animatedArea(); }, [this] { return m_orb->isTicking() || m_eye->isAnimating(); });
     m_eye->setFrameSink([this](const QRegion& changed) { return m_presenter->show(m_eye, changed); });
     m_orb->setFrameSink([this](const QRegion& changed) { return m_presenter->show(m_orb, changed); });
     relayout();

@@ -192,6 +192,7 @@ bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
         m_flask = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
         m_flask.setDevicePixelRatio(dpr);
         pixels = m_flask.rect();
+        m_discBand = QImage();
         ++m_flaskRenders;
     } else {
         // The waves moved on at the same level: only the rows they sweep change.
@@ -199,14 +200,28 @@ bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
         pixels = QRectF(band.topLeft() * dpr, band.size() * dpr).toAlignedRect().intersected(m_flask.rect());
         ++m_bandRenders;
     }
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        std::memset(m_flask.scanLine(y) + pixels.left() * 4, 0, static_cast<std::size_t>(pixels.width()) * 4);
     if (!pixels.isEmpty()) {
+        // The disc under the band is the same at every frame: it is drawn once and copied after.
+        const bool discKept = !whole && m_discBandRect == pixels && !m_discBand.isNull();
+        const std::size_t rowBytes = static_cast<std::size_t>(pixels.width()) * 4;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            uchar* row = m_flask.scanLine(y) + pixels.left() * 4;
+            if (discKept)
+                std::memcpy(row, m_discBand.constScanLine(y - pixels.top()), rowBytes);
+            else
+                std::memset(row, 0, rowBytes);
+        }
         QPainter p(&m_flask);
         p.setClipRect(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr));
         p.translate(key.orb.topLeft());
         const OrbGeometry g = OrbGeometry::forSize(key.orb.size());
-        OrbPainter::paintBack(p, g);
+        if (!discKept) {
+            OrbPainter::paintBack(p, g);
+            if (!whole) {
+                m_discBand = m_flask.copy(pixels);
+                m_discBandRect = pixels;
+            }
+        }
         OrbPainter::paintLiquid(p, g, m_layerColors, m_motion.san(), phases.first, phases.second);
     }
     m_flaskKey = key;

@@ -109,6 +109,9 @@ private:
     QImage m_flask;
     FlaskKey m_flaskKey;
     std::pair<double, double> m_flaskPhases{-1, -1};
+    // The flask's disc alone under the wave band, in the picture's pixels `m_discBandRect`.
+    QImage m_discBand;
+    QRect m_discBandRect;
     int m_flaskRenders = 0;
     int m_bandRenders = 0;
     LayerCache m_front;

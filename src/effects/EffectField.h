@@ -56,6 +56,9 @@ public:
     // A changed frame repaints the whole field instead of what it covers: for a field that its
     // host paints at another scale than its own coordinates.
     void setRepaintsWhole(bool whole) { m_repaintsWhole = whole; }
+    // The host paints every frame onto an image it has just cleared, through a painter with
+    // nothing but a transform set: the frame may draw as onto an empty image.
+    void setHostPaintsOntoClear(bool clear) { m_hostPaintsOntoClear = clear; }
 
     // Hands every changed frame straight to `surface` (null: Qt paints the field). For a field
     // that fills the window the surface shows, from its top-left corner: each step paints its
@@ -86,9 +89,9 @@ protected:
     void setFrameIntervalMs(int ms);
     MonotonicClock& clock() const { return m_clock; }
     // True while the frame is painted into the field's own layer, where everything outside
-    // what the frame on screen covered is transparent and that has just been cleared: a
-    // frame may then draw as onto an empty image.
-    bool paintsOntoClearLayer() const { return m_paintingLayer; }
+    // what the frame on screen covered is transparent and that has just been cleared, or by a
+    // host that clears its image for every frame: a frame may then draw as onto an empty image.
+    bool paintsOntoClearLayer() const { return m_paintingLayer || m_hostPaintsOntoClear; }
 
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -116,6 +119,7 @@ private:
     bool m_prepared = false;
     double m_preparedAt = 0; // the clock's time of the frame built last
     bool m_repaintsWhole = false;
+    bool m_hostPaintsOntoClear = false;
     QRegion m_shownArea;
     QImage m_layer;
     // What the layer must clear and draw again before it is copied; all of it when it is new.

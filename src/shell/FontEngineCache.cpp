@@ -1,5 +1,8 @@
 #include "shell/FontEngineCache.h"
 
+#include "platform/linux/ResidentFilePages.h"
+#include "ui_kit/BundledFonts.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QtGui/private/qfont_p.h>
@@ -14,6 +17,10 @@ void releaseUnused()
     // or a painter stays until that lets go. Fonts that keep their engine data find it empty
     // and load their faces again on next use, as after a change of the font database.
     QFontCache::instance()->clear();
+    // The program's own faces are read where they lie in it: the pages their engines read stay
+    // resident until let go of (a face drawn with again reads them back from the page cache).
+    for (const QByteArrayView face : BundledFonts::facesInPlace())
+        ResidentFilePages::release(face.data(), static_cast<std::size_t>(face.size()));
 }
 
 void releaseUnusedWhenNothingShows()

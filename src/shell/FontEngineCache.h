@@ -7,7 +7,8 @@ namespace velmora {
 namespace FontEngineCache {
 
 // Lets go of the engines nothing draws with any more; faces in use, and faces asked for later
-// (the popover, the next show of the window), are loaded again as they are needed.
+// (the popover, the next show of the window), are loaded again as they are needed. The pages
+// of the program's own faces are let go of too.
 void releaseUnused();
 
 // The same once none of the program's windows shows any more (a closed popover over a closed

@@ -16,6 +16,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcFonts, "velmora.fonts")
 
+std::vector<QByteArrayView>& inPlace()
+{
+    static std::vector<QByteArrayView> faces;
+    return faces;
+}
+
 // A face stored unpacked in the program is registered where it lies: the font database keeps
 // the bytes it is given for the life of the process, and a copy would keep megabytes of heap.
 int addFace(const QString& file)
@@ -23,12 +29,20 @@ int addFace(const QString& file)
     const QResource resource(file);
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
         const auto* data = reinterpret_cast<const char*>(resource.data());
-        return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(data, resource.size()));
+        const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(data, resource.size()));
+        if (id >= 0)
+            inPlace().emplace_back(data, resource.size());
+        return id;
     }
     return QFontDatabase::addApplicationFont(file);
 }
 
 } // namespace
+
+std::vector<QByteArrayView> facesInPlace()
+{
+    return inPlace();
+}
 
 QStringList fontFiles()
 {

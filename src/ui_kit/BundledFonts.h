@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringList>
+
+#include <vector>
 
 namespace velmora::BundledFonts {
 
@@ -10,6 +13,10 @@ namespace velmora::BundledFonts {
 // database once per process (a QGuiApplication must exist); later calls only answer. Returns
 // the families that registered. The faces are stored unpacked and read where they lie.
 QStringList ensureRegistered();
+
+// The bytes of the faces registered where they lie in the program (none before
+// `ensureRegistered`), for whoever lets go of their pages once nothing draws with them.
+std::vector<QByteArrayView> facesInPlace();
 
 // The resource paths of the font files and of their licence texts.
 QStringList fontFiles();

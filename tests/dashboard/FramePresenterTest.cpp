@@ -39,15 +39,21 @@ protected:
     }
 };
 
-// A plain panel that Qt paints over the square, as a popover or a drawer would lie there.
+// A plain panel that Qt paints over the square, as a popover or a drawer would lie there, or
+// under it, as the page does; it counts its paints.
 class Panel final : public QWidget
 {
 public:
     using QWidget::QWidget;
     QColor colour = QColor(30, 160, 90, 200);
+    int paints = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
 };
 
 class FramePresenterTest : public ::testing::Test
@@ -59,7 +65,8 @@ protected:
         scroll = new QScrollArea(&window);
         scroll->setGeometry(window.rect());
         scroll->setFrameShape(QFrame::NoFrame);
-        auto* sheet = new QWidget;
+        sheet = new Panel;
+        sheet->colour = QColor(40, 30, 70);
         sheet->resize(540, 760);
         card = new SanCardView(eyeRig.services(), sheet);
         card->setGeometry(40, 20, 460, 480);
@@ -137,6 +144,7 @@ protected:
     CenterEyeRig eyeRig;
     QWidget window;
     QScrollArea* scroll = nullptr;
+    Panel* sheet = nullptr; // the page under the card
     SanCardView* card = nullptr;
     double orbTime = 10;
     int bands = 0;
@@ -193,6 +201,47 @@ TEST_F(FramePresenterTest, QtsRepaintsInsideTheSquareAreShownAgain)
     expectSurfaceShowsTheWindow("after the panel's repaint");
 }
 
+TEST_F(FramePresenterTest, FramesKeepWhatLiesUnderTheLayersUntilQtRepaintsIt)
+{
+    frames();
+    ASSERT_TRUE(waitUntil([&] { return surface && surface->isShown(); }));
+    frames();
+    // The page under the square is painted once for the frames, not once a frame.
+    const int sheetPaints = sheet->paints;
+    const int layerRenders = presenter().layerRenders();
+    for (int i = 0; i < 3; ++i)
+        frames();
+    EXPECT_GE(presenter().layerRenders(), layerRenders + 3) << "frames render only the layers from the eye up";
+    EXPECT_EQ(sheet->paints, sheetPaints) << "the page under the square is not painted again for a frame";
+    expectSurfaceShowsTheWindow("after frames over the kept page");
+
+    // The page changes under the square: Qt repaints it, the frames after it show the new page.
+    const int before = surface->presents();
+    sheet->colour = QColor(120, 20, 30);
+    sheet->update();
+    ASSERT_TRUE(waitUntil([&] { return surface->presents() > before; }));
+    EXPECT_GT(sheet->paints, sheetPaints);
+    frames();
+    frames();
+    expectSurfaceShowsTheWindow("after the page under the square changed");
+    const QRect area = presenter().shownArea();
+
+    // Something outside the card lying over the square keeps showing over the frames.
+    auto* panel = new Panel(&window);
+    panel->setGeometry(area.left() + 10, area.top() + 10, area.width() / 2, area.height() / 2);
+    panel->show();
+    frames();
+    frames();
+    expectSurfaceShowsTheWindow("with a panel over the frames");
+    // and once it is gone, the frames render only the layers again.
+    delete panel;
+    frames();
+    const int afterPanel = presenter().layerRenders();
+    frames();
+    EXPECT_GT(presenter().layerRenders(), afterPanel);
+    expectSurfaceShowsTheWindow("after the panel went");
+}
+
 TEST_F(FramePresenterTest, ScrolledSquareIsClippedToTheView)
 {
     scroll->verticalScrollBar()->setValue(120);
@@ -241,6 +290,7 @@ TEST_F(FramePresenterTest, PausedFramesWithdrawTheSurfaceAndAHiddenWindowRelease
     // A hidden window may let go of its native window: the surface goes first, and a new one
     // is made for the window shown again.
     window.hide();
+    EXPECT_TRUE(presenter().image().isNull()) << "a closed window keeps no pictures of its square";
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }));
     frames();

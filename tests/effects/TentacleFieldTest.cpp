@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace velmora {
 namespace {
 
@@ -63,6 +66,62 @@ struct FieldFixture
     SanRenderDiagnostics diagnostics{true, [](const QString&) {}};
     TentacleField::Services services;
 };
+
+// A host that clears its picture for every frame lets the field draw as onto an empty image
+// (bodies faded once drawn, joints stamped); the picture is the one the field's own layer
+// gives, to the antialiasing of the rims. Drawn at the centre eye's scale below 1.
+TEST(TentacleFieldTest, DrawsOntoAClearedPictureAsThroughItsLayer)
+{
+    FieldFixture f;
+    TentacleField field(f.clock, f.services);
+    field.resize(kSize);
+    // Without suckers, whose rims (stamped or filled) would hide what lies inside the bodies.
+    TentacleFieldParams params = f.edgeParams();
+    params.drawSuckers = false;
+    field.setParams(params);
+    field.setResetToken(QUuid::createUuid());
+    f.render(field);
+    for (int i = 1; i <= 24 * 5; ++i) {
+        f.clock.advance(1.0 / 24);
+        f.render(field);
+    }
+    const auto draw = [&field](bool ontoClear) {
+        QImage image(kSize * 0.74, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        field.setHostPaintsOntoClear(ontoClear);
+        QPainter p(&image);
+        p.scale(0.74, 0.74);
+        // The frame built last, drawn again: the clock has not moved.
+        field.paintCurrentFrame(p);
+        return image;
+    };
+    const QImage throughLayer = draw(false);
+    const QImage ontoClear = draw(true);
+    int drawn = 0;
+    int inside = 0;
+    int offInside = 0;
+    int most = 0;
+    for (int y = 0; y < throughLayer.height(); ++y)
+        for (int x = 0; x < throughLayer.width(); ++x) {
+            const QRgb a = throughLayer.pixel(x, y);
+            const QRgb b = ontoClear.pixel(x, y);
+            drawn += qAlpha(a) > 0 || qAlpha(b) > 0 ? 1 : 0;
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            most = std::max(most, d);
+            // Inside the bodies (away from their rims) the fade is all that could differ.
+            if (qAlpha(a) >= 200 && qAlpha(b) >= 200) {
+                ++inside;
+                offInside += d > 3 ? 1 : 0;
+            }
+        }
+    ASSERT_GT(drawn, 10000);
+    ASSERT_GT(inside, drawn / 4);
+    EXPECT_LT(offInside, inside / 50) << offInside << " of " << inside << " pixels inside the bodies off by more than 3";
+    // On the rims, a joint stamped where a disc was filled lies up to a sixteenth of a pixel
+    // away (its place and radius in eighths of a pixel).
+    EXPECT_LE(most, 48);
+}
 
 // Playback runs through the recording forward and back, one frame per tick.
 TEST(TentacleFieldTest, PingPongOrder)

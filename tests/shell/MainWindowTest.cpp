@@ -2,6 +2,7 @@
 #include "shell/MainWindowGeometry.h"
 #include "support/EventLoopWait.h"
 #include "support/MappedFiles.h"
+#include "ui_kit/BundledFonts.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -125,6 +126,42 @@ TEST(MainWindowTest, CloseToTheTrayLetsGoOfItsFaces)
     window.show();
     EXPECT_EQ(inkPixels(window), inkBefore);
     EXPECT_GT(test::mappedFiles("LXGWWenKai"), 0);
+}
+
+// The program's own faces are read where they lie in it: closed to the tray, the window lets go
+// of the pages its text read; shown again, it draws the same text.
+TEST(MainWindowTest, CloseToTheTrayLetsGoOfItsOwnFacesPages)
+{
+    ASSERT_TRUE(BundledFonts::ensureRegistered().contains(QStringLiteral("Cinzel")));
+    const std::vector<QByteArrayView> faces = BundledFonts::facesInPlace();
+    ASSERT_FALSE(faces.empty());
+    const auto residentFacePages = [&faces] {
+        int pages = 0;
+        for (const QByteArrayView face : faces)
+            pages += test::residentPages(face.data(), static_cast<std::size_t>(face.size()));
+        return pages;
+    };
+
+    MainWindow window([] { return true; });
+    auto* label = new QLabel(QStringLiteral("DOSSIER OF THE INVESTIGATOR"));
+    QFont font(QStringLiteral("Cinzel"));
+    font.setPixelSize(40);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    window.setContent(label);
+    window.resize(900, 120);
+    window.show();
+    const int inkBefore = inkPixels(window);
+    ASSERT_GT(inkBefore, 0);
+    ASSERT_GT(residentFacePages(), 0) << "the face the window draws with was never read";
+
+    EXPECT_FALSE(window.close());
+    // At most the pages at either end of a face, shared with other data of the program, stay.
+    const int atEnds = 2 * static_cast<int>(faces.size());
+    EXPECT_TRUE(test::waitUntil([&] { return residentFacePages() <= atEnds; })) << residentFacePages();
+
+    window.show();
+    EXPECT_EQ(inkPixels(window), inkBefore);
 }
 
 } // namespace

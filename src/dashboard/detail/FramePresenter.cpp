@@ -5,13 +5,15 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace velmora {
 
-FramePresenter::FramePresenter(QWidget* owner, std::function<QRect()> area, std::function<bool()> animating)
-    : QObject(owner), m_owner(owner), m_areaOf(std::move(area)), m_animating(std::move(animating))
+FramePresenter::FramePresenter(QWidget* owner, QWidget* lowest, std::function<QRect()> area,
+                               std::function<bool()> animating)
+    : QObject(owner), m_owner(owner), m_lowest(lowest), m_areaOf(std::move(area)), m_animating(std::move(animating))
 {
 }
 
@@ -71,7 +73,7 @@ bool FramePresenter::show(const QWidget* from, const QRegion& region)
     }
     // A frame's change comes as tiles: rendering their bounding rectangle once costs less than
     // painting every layer once per tile.
-    m_pending += region.boundingRect().translated(from->mapTo(window(), QPoint(0, 0)));
+    m_pendingFrames += region.boundingRect().translated(from->mapTo(window(), QPoint(0, 0)));
     scheduleFlush();
     return true;
 }
@@ -94,11 +96,12 @@ void FramePresenter::flush()
 {
     m_flushQueued = false;
     QWidget* top = window();
-    const QRegion pending = std::exchange(m_pending, QRegion());
+    const QRegion frames = std::exchange(m_pendingFrames, QRegion());
+    const QRegion repaints = std::exchange(m_pendingRepaints, QRegion());
     if (!usable()) {
         if (m_shown)
             withdraw();
-        top->update(pending);
+        top->update(frames + repaints);
         return;
     }
     const quint32 parent = quint32(top->internalWinId());
@@ -114,7 +117,7 @@ void FramePresenter::flush()
         m_surface = m_factory(parent, pixels);
         if (!m_surface) {
             m_failedParent = parent;
-            top->update(pending);
+            top->update(frames + repaints);
             return;
         }
         m_surfaceParent = parent;
@@ -123,31 +126,95 @@ void FramePresenter::flush()
     if (whole) {
         if (m_shown && area != m_area)
             top->update(m_area); // what the surface no longer covers, Qt paints afresh
-        if (m_image.size() != pixels.size())
+        if (m_image.size() != pixels.size()) {
             m_image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            m_underlay = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        }
         m_image.setDevicePixelRatio(dpr);
         m_area = area;
+        dropUnderlay();
         m_surface->setGeometry(pixels);
     }
-    const QRegion changed = whole ? QRegion(area) : pending & area;
+    const QRegion changed = whole ? QRegion(area) : (frames + repaints) & area;
     if (changed.isEmpty())
         return;
-    render(changed);
+    // The paint events of the render tell what lies under the animated layers.
+    setFiltering(true);
+    // Frames alone, over what is kept and nothing from outside the owner: the layers suffice.
+    const bool layersSuffice = !whole && repaints.isEmpty()
+        && (changed - (m_underlayKept - m_coveredFromOutside)).isEmpty();
+    if (layersSuffice)
+        renderLayers(changed);
+    else
+        renderWindow(changed);
     if (!m_shown) {
         m_shown = true;
-        setFiltering(true);
         m_surface->show();
     }
     present(changed);
 }
 
-void FramePresenter::render(const QRegion& region)
+void FramePresenter::renderWindow(const QRegion& region)
 {
-    m_rendering = true;
+    ++m_windowRenders;
+    m_pass = Pass::window;
+    m_passRegion = region;
+    m_lowestPainted = false;
+    m_coveredFromOutside -= region;
     // Everything the window shows there, back to front, as its own repaint would draw it.
     window()->render(&m_image, region.boundingRect().topLeft() - m_area.topLeft(), region,
                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    m_rendering = false;
+    if (!m_lowestPainted)
+        m_underlayKept -= region; // nothing told where the layers begin
+    m_pass = Pass::none;
+}
+
+void FramePresenter::renderLayers(const QRegion& region)
+{
+    ++m_layerRenders;
+    copyRects(m_underlay, m_image, region);
+    m_pass = Pass::layers;
+    m_lowestPainted = false;
+    const QPoint ownerAt = m_owner->mapTo(window(), QPoint(0, 0));
+    m_owner->render(&m_image, region.boundingRect().topLeft() - m_area.topLeft(), region.translated(-ownerAt),
+                    QWidget::DrawChildren);
+    m_pass = Pass::none;
+}
+
+bool FramePresenter::paintWhileRendering(QWidget* widget, const QRegion& region)
+{
+    if (widget == m_lowest && !m_lowestPainted) {
+        m_lowestPainted = true;
+        // Everything under the layers is painted and nothing of them yet: keep it.
+        if (m_pass == Pass::window) {
+            copyRects(m_image, m_underlay, m_passRegion);
+            m_underlayKept += m_passRegion;
+        }
+        return false;
+    }
+    if (m_pass == Pass::layers)
+        return !m_lowestPainted; // what lies under the layers comes from the kept picture
+    if (m_lowestPainted && widget != m_owner && !m_owner->isAncestorOf(widget))
+        m_coveredFromOutside += region.translated(widget->mapTo(window(), QPoint(0, 0))) & m_passRegion;
+    return false;
+}
+
+void FramePresenter::copyRects(const QImage& from, QImage& to, const QRegion& region) const
+{
+    const qreal dpr = m_image.devicePixelRatio();
+    const QRect bounds = to.rect();
+    for (const QRect& r : region.translated(-m_area.topLeft())) {
+        const QRect px = QRect(r.topLeft() * dpr, r.size() * dpr).intersected(bounds);
+        const std::size_t bytes = std::size_t(px.width()) * 4;
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            std::memcpy(to.scanLine(y) + px.left() * 4, from.constScanLine(y) + px.left() * 4, bytes);
+    }
+}
+
+void FramePresenter::dropUnderlay()
+{
+    m_underlayKept = QRegion();
+    m_coveredFromOutside = QRegion();
 }
 
 void FramePresenter::present(const QRegion& region)
@@ -173,9 +240,14 @@ void FramePresenter::setFiltering(bool on)
 
 bool FramePresenter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_shown || m_rendering || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (m_pass != Pass::none)
+        return event->type() == QEvent::Paint && widget->window() == window()
+            && paintWhileRendering(widget, static_cast<QPaintEvent*>(event)->region());
+    if (!m_shown)
+        return false;
     switch (event->type()) {
     case QEvent::Paint:
         // Qt repainted part of the window (a clock's second, a headline, something over the
@@ -184,16 +256,18 @@ bool FramePresenter::eventFilter(QObject* watched, QEvent* event)
             const QRegion inside =
                 static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(window(), QPoint(0, 0))) & m_area;
             if (!inside.isEmpty()) {
-                m_pending += inside;
+                m_pendingRepaints += inside;
                 scheduleFlush();
             }
         }
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        // The square may have moved in the window (the page scrolled).
-        if (widget == m_owner || widget->isAncestorOf(m_owner))
+        // The square may have moved in the window (the page scrolled), and the page under it.
+        if (widget == m_owner || widget->isAncestorOf(m_owner)) {
+            dropUnderlay();
             scheduleFlush();
+        }
         break;
     case QEvent::Hide:
     case QEvent::WinIdChange:
@@ -201,7 +275,11 @@ bool FramePresenter::eventFilter(QObject* watched, QEvent* event)
         if (widget == window()) {
             m_shown = false;
             setFiltering(false);
+            dropUnderlay();
             release();
+            // A closed window keeps no pictures of its square; the next frame makes them again.
+            m_image = QImage();
+            m_underlay = QImage();
             window()->update(m_area); // repainted by Qt when the window shows again
         }
         break;
@@ -215,6 +293,7 @@ void FramePresenter::withdraw()
 {
     m_shown = false;
     setFiltering(false);
+    dropUnderlay();
     if (m_surface)
         m_surface->hide();
     // Qt's window buffer never saw the frames the surface showed.

@@ -22,14 +22,21 @@ namespace velmora {
 // is rendered and shown again. The square is clipped to what the window shows of it (a scrolled
 // page). Where no surface is used (none given or none can be made, a fractional pixel ratio, the
 // window off screen, nothing animating), show() answers false and the frame goes through Qt.
+//
+// What lies under the lowest animated layer (the page, the card) does not change from frame to
+// frame: a render of the window keeps it (the picture as it stands when that layer is about to
+// paint), and a frame starts from it and renders only the owner's layers from that one up.
+// Where Qt repaints inside the square, or something outside the owner lies over the layers,
+// the frame renders the whole window there, which takes what lies under them afresh.
 // Main thread.
 class FramePresenter final : public QObject
 {
     Q_OBJECT
 
 public:
-    // `area` gives the square in `owner`'s coordinates; `animating` tells whether frames run.
-    FramePresenter(QWidget* owner, std::function<QRect()> area, std::function<bool()> animating);
+    // `area` gives the square in `owner`'s coordinates; `animating` tells whether frames run;
+    // `lowest` is the owner's child lowest in its stack among those whose frames move.
+    FramePresenter(QWidget* owner, QWidget* lowest, std::function<QRect()> area, std::function<bool()> animating);
     ~FramePresenter() override;
 
     // Where surfaces come from; none (the default) keeps every frame on Qt's path.
@@ -47,6 +54,10 @@ public:
     QRect shownArea() const { return m_area; }
     // The pixels the surface was last handed (the shown area at the window's pixel ratio).
     const QImage& image() const { return m_image; }
+    // Renders of the whole window over part of the square, and frames that rendered only the
+    // layers from the lowest animated one up, since the presenter was made.
+    int windowRenders() const { return m_windowRenders; }
+    int layerRenders() const { return m_layerRenders; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,7 +69,16 @@ private:
     QRect visibleArea() const;
     void scheduleFlush();
     void flush();
-    void render(const QRegion& region);
+    // Everything the window shows over `region` (window coordinates), keeping what lies under
+    // the lowest animated layer there.
+    void renderWindow(const QRegion& region);
+    // What lies under the lowest animated layer, as kept, and the owner's layers from it up.
+    void renderLayers(const QRegion& region);
+    // A paint event of a widget while the presenter renders; true eats it.
+    bool paintWhileRendering(QWidget* widget, const QRegion& region);
+    void copyRects(const QImage& from, QImage& to, const QRegion& region) const;
+    // Forgets what lies under the animated layers (nothing watches it while not shown).
+    void dropUnderlay();
     void present(const QRegion& region);
     void setFiltering(bool on);
     // Hides the surface and has Qt repaint the square.
@@ -66,7 +86,10 @@ private:
     // Destroys the surface (before the window it lives in goes).
     void release();
 
+    enum class Pass { none, window, layers };
+
     QWidget* m_owner;
+    QWidget* m_lowest;
     std::function<QRect()> m_areaOf;
     std::function<bool()> m_animating;
     ChildSurfaceFactory m_factory;
@@ -75,11 +98,23 @@ private:
     quint32 m_failedParent = 0;
     bool m_shown = false;
     QRect m_area;
-    QRegion m_pending; // window coordinates
+    // What changed since the last hand-over (window coordinates): the frames, and Qt's own
+    // repaints, which the window's render alone shows right.
+    QRegion m_pendingFrames;
+    QRegion m_pendingRepaints;
     QImage m_image;
+    // What lies under the lowest animated layer, where `m_underlayKept` (window coordinates)
+    // says it is current; `m_coveredFromOutside`: where widgets outside the owner paint over it.
+    QImage m_underlay;
+    QRegion m_underlayKept;
+    QRegion m_coveredFromOutside;
+    Pass m_pass = Pass::none;
+    QRegion m_passRegion;
+    bool m_lowestPainted = false;
     bool m_flushQueued = false;
-    bool m_rendering = false;
     bool m_filtering = false;
+    int m_windowRenders = 0;
+    int m_layerRenders = 0;
 };
 
 } // namespace velmora

@@ -46,17 +46,20 @@ void apply(QPainter& painter, const TentacleRenderFrame& frame, double seconds, 
             const std::vector<QPointF>& o = part.outline;
             if (o.size() < 2)
                 continue;
-            fill.begin(image->size());
+            const bool thin = scale <= 1;
+            if (!thin)
+                fill.begin(image->size());
             QPointF previous = toPixels.map(o.back());
             for (const QPointF& p : o) {
                 const QPointF next = toPixels.map(p);
-                if (scale <= 1)
+                if (thin)
                     Hairline::draw(*image, previous, next, premultiplied);
                 else
                     fill.addLine(previous, next, scale);
                 previous = next;
             }
-            fill.fill(*image, premultiplied);
+            if (!thin)
+                fill.fill(*image, premultiplied);
         }
     } else {
         for (const TentacleRenderChain& part : frame.chainFrames)

@@ -2,10 +2,14 @@
 // 1920 × 1080 edge, the loop capture burst (and what the recording holds), and full frames,
 // live and played back, into a 1920 × 1080 image.
 #include "effects/Branch.h"
+#include "effects/CoverageFill.h"
+#include "effects/EffectColor.h"
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/SplitMix64Generator.h"
+#include "effects/TentacleEnhance.h"
 #include "effects/TentacleField.h"
+#include "effects/TentacleFrameBuilder.h"
 #include "effects/TentacleGenerator.h"
 #include "effects/TentacleSim.h"
 
@@ -184,6 +188,59 @@ void BM_TentacleFieldStep(benchmark::State& state)
     state.counters["chains"] = field.lastChains();
 }
 BENCHMARK(BM_TentacleFieldStep)->Args({60, 0})->Args({60, 1})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
+
+// The bodies' outlines of a grown edge frame at the defaults, in a 1920 × 1080 screen at a
+// device pixel ratio of 1 or 2 (the third argument): filled (first argument 0) or stroked with
+// the sheen's 1 pt rim (1), through the painter (second argument 0) or straight into the image
+// (1), as the overlay draws them.
+void BM_TentacleOutlines(benchmark::State& state)
+{
+    Rig rig;
+    TentacleSim sim(0, rig.services.sim);
+    sim.install(edge(0.6), 0);
+    for (int i = 1; i <= 24 * 5; ++i)
+        sim.step(i / 24.0);
+    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(sim, {}, std::nullopt, 2);
+    const auto dpr = static_cast<double>(state.range(2));
+    QImage image((kScreen.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    const bool rims = state.range(0) == 1;
+    const bool straight = state.range(1) == 1;
+    const SanSettings::ThemeColor theme = SanSettings::ThemeColor::purple;
+    const QColor body = EffectColor::fromHsb(SanSettings::themeColorHSB(theme).hue, SanSettings::themeColorHSB(theme).saturation,
+                                             SanSettings::themeColorHSB(theme).brightness, 1);
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (rims && straight) {
+            TentacleEnhance::apply(p, frame, 1, 0.9, SanSettings::themeColorHSB(theme));
+            continue;
+        }
+        if (rims) {
+            QPen pen(QColor(210, 190, 255, 69));
+            pen.setWidthF(1);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+        } else {
+            p.setPen(Qt::NoPen);
+            p.setBrush(body);
+        }
+        if (!straight) {
+            for (const TentacleRenderChain& part : frame.chainFrames)
+                p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+            continue;
+        }
+        static CoverageFill fill;
+        for (const TentacleRenderChain& part : frame.chainFrames) {
+            fill.begin(image.size());
+            fill.addPolygon(part.outline.data(), part.outline.size(), p.deviceTransform());
+            fill.fill(image, qPremultiply(body.rgba()));
+        }
+    }
+    state.counters["chains"] = static_cast<double>(frame.chainFrames.size());
+}
+BENCHMARK(BM_TentacleOutlines)->ArgsProduct({{0, 1}, {0, 1}, {1, 2}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

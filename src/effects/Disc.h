@@ -2,6 +2,9 @@
 
 #include <QPointF>
 
+#include <array>
+#include <cstddef>
+
 class QPainter;
 
 namespace velmora {
@@ -16,8 +19,14 @@ struct Disc
 
     bool operator==(const Disc&) const = default;
 
+    // The most corners of the polygon.
+    static constexpr std::size_t kCorners = 16;
+
     // With the painter's current brush and pen.
     void draw(QPainter& painter) const;
+    // The polygon drawn: its corners into `corners`, and their count (none for a disc that is
+    // not drawn).
+    std::size_t polygon(std::array<QPointF, kCorners>& corners) const;
 };
 
 } // namespace velmora

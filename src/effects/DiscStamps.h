@@ -1,12 +1,11 @@
 #pragma once
 
 #include "effects/Disc.h"
+#include "effects/PixelBlend.h"
 
 #include <QImage>
 #include <QRgb>
 
-#include <memory>
-#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -19,25 +18,20 @@ class DiscStamps final
 {
 public:
     // `disc` in the image's pixels; `colour` premultiplied, with its opacity.
-    void stamp(QImage& image, const Disc& disc, QRgb colour);
+    void stamp(QImage& image, const Disc& disc, QRgb colour, PixelBlend::Mode mode = PixelBlend::Mode::over);
 
     // Positions within a pixel, and radii, are kept in steps of 1 / kSteps of a pixel.
     static constexpr int kSteps = 8;
 
 private:
-    struct Mask
-    {
-        int size = 0;
-        int origin = 0; // the mask's first pixel, relative to the pixel holding the centre
-        std::vector<uchar> coverage;
-        // Each row's first covered pixel and the one after its last: the corners are left out.
-        std::vector<std::pair<int, int>> rows;
-    };
-    const Mask& mask(int radiusSteps, int fx, int fy);
+    // A mask in one block, so that finding and reading it touches as little memory as can be:
+    // its side, its reach from the centre pixel, each row's first covered pixel and the one after
+    // its last (the corners are left out), then the coverage row by row.
+    const uchar* mask(int radiusSteps, int fx, int fy);
 
     // Indexed by radius and place within a pixel: a frame looks up hundreds of masks, and a
     // plain index finds each without walking a hash table's chains.
-    std::vector<std::unique_ptr<Mask>> m_masks;
+    std::vector<std::vector<uchar>> m_masks;
     std::size_t m_kept = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "effects/TentacleEnhance.h"
 
+#include "effects/CoverageFill.h"
 #include "effects/EffectColor.h"
+#include "effects/Hairline.h"
 #include "effects/TentacleRenderFrame.h"
 
 #include <QPainter>
@@ -29,8 +31,40 @@ void apply(QPainter& painter, const TentacleRenderFrame& frame, double seconds, 
     QPen rim(EffectColor::fromHsb(color.hue, std::max(color.saturation - 0.4, 0.0), std::min(color.brightness + 0.25, 1.0), opacity));
     rim.setWidthF(1);
     painter.setPen(rim);
-    for (const TentacleRenderChain& part : frame.chainFrames)
-        painter.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()));
+    if (QImage* image = CoverageFill::plainTarget(painter)) {
+        // Straight into the image. Scaled to a pixel or less, the rim is the raster engine's
+        // thinnest line, fainter by the scale; scaled up, each outline's rim is one shape of
+        // bands as wide as the pen, blended once.
+        const QTransform toPixels = painter.deviceTransform();
+        const double scale = toPixels.m11();
+        QColor colour = rim.color();
+        if (scale < 1)
+            colour.setAlphaF(static_cast<float>(colour.alphaF() * scale));
+        const QRgb premultiplied = qPremultiply(colour.rgba());
+        thread_local CoverageFill fill;
+        for (const TentacleRenderChain& part : frame.chainFrames) {
+            const std::vector<QPointF>& o = part.outline;
+            if (o.size() < 2)
+                continue;
+            const bool thin = scale <= 1;
+            if (!thin)
+                fill.begin(image->size());
+            QPointF previous = toPixels.map(o.back());
+            for (const QPointF& p : o) {
+                const QPointF next = toPixels.map(p);
+                if (thin)
+                    Hairline::draw(*image, previous, next, premultiplied);
+                else
+                    fill.addLine(previous, next, scale);
+                previous = next;
+            }
+            if (!thin)
+                fill.fill(*image, premultiplied);
+        }
+    } else {
+        for (const TentacleRenderChain& part : frame.chainFrames)
+            painter.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()));
+    }
     painter.restore();
 }
 

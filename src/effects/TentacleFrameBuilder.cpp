@@ -1,6 +1,8 @@
 #include "effects/TentacleFrameBuilder.h"
 
+#include "effects/CoverageFill.h"
 #include "effects/DiscStamps.h"
+#include "effects/PixelBlend.h"
 #include "effects/EffectColor.h"
 #include "effects/TentacleSim.h"
 #include "effects/TileCoverage.h"
@@ -33,6 +35,8 @@ namespace {
 // Side of the tiles the bodies are faded (or their layer cleared and composited) in, in device
 // pixels.
 constexpr int kTile = 16;
+// The bodies' opacity, 0.85 of 255 rounded the raster engine's way.
+constexpr quint32 kBodyOpacity = 217;
 // Bends gentler than this (radians) leave a joint's disc inside the body outline.
 constexpr double kSmoothBend = 0.12;
 
@@ -86,10 +90,9 @@ void forEachPieceBox(const TentacleRenderChain& part, bool suckers, F f)
 }
 
 // Takes every pixel of `runs` to 0.85 of itself, as an opacity of 0.85 composites it onto an
-// empty image (0.85 of 255, rounded the raster engine's way); empty pixels are skipped.
+// empty image; empty pixels are skipped.
 void fadeBodies(QImage& image, const std::vector<QRect>& runs)
 {
-    constexpr quint32 a = 217;
     const QRect bounds = image.rect();
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -97,16 +100,9 @@ void fadeBodies(QImage& image, const std::vector<QRect>& runs)
         const QRect r = run.intersected(bounds);
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<quint32*>(bits + y * stride) + r.left();
-            for (int x = 0; x < r.width(); ++x) {
-                const quint32 p = line[x];
-                if (p == 0)
-                    continue;
-                quint32 t = (p & 0xff00ff) * a;
-                t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-                quint32 u = ((p >> 8) & 0xff00ff) * a;
-                u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-                line[x] = u | t;
-            }
+            for (int x = 0; x < r.width(); ++x)
+                if (line[x] != 0)
+                    line[x] = PixelBlend::byteMul(line[x], kBodyOpacity);
         }
     }
 }
@@ -277,14 +273,6 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
     const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
     const QSize pixels = device ? QSize(device->width(), device->height()) * dpr : QSize();
 
-    // Bodies: opaque, so overlaps are one surface, then shown at 0.85. Only the tiles the
-    // bodies cover are cleared and composited: edge tentacles leave most of a screen empty.
-    const QTransform toPixels = painter.transform() * QTransform::fromScale(dpr, dpr);
-    TileCoverage covered(pixels, kTile);
-    for (const TentacleRenderChain& part : frame.chainFrames)
-        forEachPieceBox(part, false, [&covered, &toPixels](const QRectF& box) {
-            covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
-        });
     const QColor bodyColor = EffectColor::fromHsb(hsb.hue, hsb.saturation, hsb.brightness, 1);
     // Straight onto an empty image through a plain scale, the small discs are stamped from
     // masks instead of filled one by one.
@@ -293,63 +281,101 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         ? static_cast<QImage*>(painter.device())
         : nullptr;
     const QTransform deviceTransform = painter.deviceTransform();
-    const bool stamping = image && deviceTransform.type() <= QTransform::TxScale
-        && deviceTransform.m11() == deviceTransform.m22() && painter.opacity() == 1 && !painter.hasClipping()
-        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool stamping = image && CoverageFill::plainTarget(painter) == image;
     thread_local DiscStamps stamps;
-    const auto stampOnto = [](QImage& target, const QTransform& transform, const Disc& d, QRgb colour) {
-        stamps.stamp(target, Disc{transform.map(d.centre), d.radius * transform.m11()}, colour);
+    const auto stampOnto = [](QImage& target, const QTransform& transform, const Disc& d, QRgb colour, PixelBlend::Mode mode) {
+        stamps.stamp(target, Disc{transform.map(d.centre), d.radius * transform.m11()}, colour, mode);
     };
-    const auto stamp = [&](const Disc& d, QRgb colour) { stampOnto(*image, deviceTransform, d, colour); };
-    // `target`: the image the joints are stamped onto through `transform`, or none to fill them.
-    const auto drawBodies = [&frame, &bodyColor, &stampOnto](QPainter& p, QImage* target, const QTransform& transform) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(bodyColor);
-        const QRgb opaque = qPremultiply(bodyColor.rgba());
+    const auto stamp = [&](const Disc& d, QRgb colour) { stampOnto(*image, deviceTransform, d, colour, PixelBlend::Mode::over); };
+    // `target`: the image the bodies are filled into through `transform` (a plain scale) in
+    // `colour` and `mode`, or none to draw them through the painter; `stampJoints`: the joints
+    // are stamped onto it, else filled into it.
+    const auto drawBodies = [&frame, &bodyColor, &stampOnto](QPainter& p, QImage* target, const QTransform& transform,
+                                                             bool stampJoints, QRgb colour, PixelBlend::Mode mode) {
+        if (!target) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(bodyColor);
+        }
+        thread_local CoverageFill fill;
+        std::array<QPointF, Disc::kCorners> corners{};
         for (const TentacleRenderChain& part : frame.chainFrames) {
-            p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+            if (target) {
+                fill.begin(target->size());
+                fill.addPolygon(part.outline.data(), part.outline.size(), transform);
+                fill.fill(*target, colour, mode);
+                // Joints that cannot be stamped (no masks at this scale) are filled one by one,
+                // as the painter fills them.
+                if (!stampJoints)
+                    for (const Disc& d : part.joints) {
+                        fill.begin(target->size());
+                        fill.addPolygon(corners.data(), d.polygon(corners), transform);
+                        fill.fill(*target, colour, mode);
+                    }
+            } else {
+                p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+            }
+            if (target && !stampJoints)
+                continue;
             for (const Disc& d : part.joints) {
                 if (target)
-                    stampOnto(*target, transform, d, opaque);
+                    stampOnto(*target, transform, d, colour, mode);
                 else
                     d.draw(p);
             }
         }
     };
-    if (covered.isEmpty()) {
-        // Nothing of the bodies lies on the device.
-    } else if (image) {
-        // The device is empty under the frame: the bodies go straight onto it, and their tiles
-        // are then faded to 0.85, as if composited from a layer of their own.
-        painter.save();
-        drawBodies(painter, stamping ? image : nullptr, deviceTransform);
-        painter.restore();
-        fadeBodies(*image, covered.runs());
+    const QRgb opaque = qPremultiply(bodyColor.rgba());
+    // Bodies: opaque, so overlaps are one surface, then shown at 0.85.
+    if (stamping) {
+        // The device is empty under the frame: each body and joint moves the pixels it covers
+        // toward the body colour at 0.85 by its coverage, as drawing them opaque and fading the
+        // result would.
+        drawBodies(painter, image, deviceTransform, true, PixelBlend::byteMul(opaque, kBodyOpacity), PixelBlend::Mode::toward);
     } else {
-        if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
-            layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(1);
-        const std::vector<QRect> runs = covered.runs();
-        for (const QRect& run : runs)
-            for (int y = run.top(); y <= run.bottom(); ++y)
-                std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);
-        // The joints are stamped onto the bodies' layer too while the frame is drawn at a whole
-        // scale; one growing or shrinking (a rift's eye) would need new masks at every frame,
-        // so its joints are filled.
-        const bool wholeScale = toPixels.type() <= QTransform::TxScale && toPixels.m11() == toPixels.m22()
-            && toPixels.m11() >= 1 && std::floor(toPixels.m11()) == toPixels.m11();
-        {
-            QPainter lp(&layer);
-            lp.setTransform(toPixels);
-            drawBodies(lp, wholeScale ? &layer : nullptr, toPixels);
+        // Only the tiles the bodies cover are faded, or cleared and composited: edge tentacles
+        // leave most of a screen empty.
+        const QTransform toPixels = painter.transform() * QTransform::fromScale(dpr, dpr);
+        TileCoverage covered(pixels, kTile);
+        for (const TentacleRenderChain& part : frame.chainFrames)
+            forEachPieceBox(part, false, [&covered, &toPixels](const QRectF& box) {
+                covered.add(QRectF(toPixels.mapRect(box).toAlignedRect().adjusted(-2, -2, 2, 2)));
+            });
+        if (covered.isEmpty()) {
+            // Nothing of the bodies lies on the device.
+        } else if (image) {
+            // The device is empty under the frame: the bodies go straight onto it, and their
+            // tiles are then faded to 0.85, as if composited from a layer of their own.
+            painter.save();
+            drawBodies(painter, nullptr, deviceTransform, false, opaque, PixelBlend::Mode::over);
+            painter.restore();
+            fadeBodies(*image, covered.runs());
+        } else {
+            if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32_Premultiplied)
+                layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(1);
+            const std::vector<QRect> runs = covered.runs();
+            for (const QRect& run : runs)
+                for (int y = run.top(); y <= run.bottom(); ++y)
+                    std::memset(layer.scanLine(y) + run.left() * 4, 0, static_cast<std::size_t>(run.width()) * 4);
+            // The joints are stamped onto the bodies' layer too while the frame is drawn at a
+            // whole scale; one growing or shrinking (a rift's eye) would need new masks at every
+            // frame, so its joints are filled.
+            const bool plainScale =
+                toPixels.type() <= QTransform::TxScale && toPixels.m11() == toPixels.m22() && toPixels.m11() > 0;
+            const bool wholeScale = plainScale && toPixels.m11() >= 1 && std::floor(toPixels.m11()) == toPixels.m11();
+            {
+                QPainter lp(&layer);
+                lp.setTransform(toPixels);
+                drawBodies(lp, plainScale ? &layer : nullptr, toPixels, wholeScale, opaque, PixelBlend::Mode::over);
+            }
+            painter.save();
+            painter.resetTransform();
+            painter.setOpacity(painter.opacity() * 0.85);
+            for (const QRect& run : runs)
+                painter.drawImage(QRectF(QPointF(run.topLeft()) / dpr, QSizeF(run.size()) / dpr), layer, run);
+            painter.restore();
         }
-        painter.save();
-        painter.resetTransform();
-        painter.setOpacity(painter.opacity() * 0.85);
-        for (const QRect& run : runs)
-            painter.drawImage(QRectF(QPointF(run.topLeft()) / dpr, QSizeF(run.size()) / dpr), layer, run);
-        painter.restore();
     }
 
     painter.save();

@@ -19,10 +19,8 @@ const uchar* DiscStamps::mask(int radiusSteps, int fx, int fy)
     const std::size_t index = (std::size_t(radiusSteps) * kSteps + std::size_t(fx)) * kSteps + std::size_t(fy);
     if (index < m_masks.size() && !m_masks[index].empty())
         return m_masks[index].data();
-    if (m_kept >= kMostMasks) {
-        m_masks.clear();
-        m_kept = 0;
-    }
+    if (m_kept >= kMostMasks)
+        clear();
     if (index >= m_masks.size())
         m_masks.resize(index + 1);
     const double radius = double(radiusSteps) / kSteps;
@@ -64,6 +62,12 @@ const uchar* DiscStamps::mask(int radiusSteps, int fx, int fy)
     }
     ++m_kept;
     return m.data();
+}
+
+void DiscStamps::clear()
+{
+    std::vector<std::vector<uchar>>().swap(m_masks);
+    m_kept = 0;
 }
 
 void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour, PixelBlend::Mode mode)

@@ -20,6 +20,10 @@ public:
     // `disc` in the image's pixels; `colour` premultiplied, with its opacity.
     void stamp(QImage& image, const Disc& disc, QRgb colour, PixelBlend::Mode mode = PixelBlend::Mode::over);
 
+    // Lets go of every mask kept.
+    void clear();
+    std::size_t kept() const { return m_kept; }
+
     // Positions within a pixel, and radii, are kept in steps of 1 / kSteps of a pixel.
     static constexpr int kSteps = 8;
 

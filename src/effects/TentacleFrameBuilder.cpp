@@ -263,6 +263,23 @@ void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles)
         forEachPieceBox(part, true, [&tiles](const QRectF& box) { tiles.add(box.adjusted(-2, -2, 2, 2)); });
 }
 
+namespace {
+
+// The masks of every frame drawn on this thread (the program draws its frames on the main one).
+thread_local DiscStamps stamps;
+
+} // namespace
+
+void releaseDiscStamps()
+{
+    stamps.clear();
+}
+
+std::size_t keptDiscStamps()
+{
+    return stamps.kept();
+}
+
 void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer,
                bool ontoClear)
 {
@@ -282,7 +299,6 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         : nullptr;
     const QTransform deviceTransform = painter.deviceTransform();
     const bool stamping = image && CoverageFill::plainTarget(painter) == image;
-    thread_local DiscStamps stamps;
     const auto stampOnto = [](QImage& target, const QTransform& transform, const Disc& d, QRgb colour, PixelBlend::Mode mode) {
         stamps.stamp(target, Disc{transform.map(d.centre), d.radius * transform.m11()}, colour, mode);
     };

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <optional>
 
 class QPainter;
@@ -42,6 +43,11 @@ void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles);
 // drawn straight onto it and faded there, without the scratch layer.
 void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings::ThemeColor color, QImage& layer,
                bool ontoClear = false);
+
+// Lets go of the disc masks the frames drawn on this thread keep (a few megabytes once frames
+// were drawn at several scales); the next frame draws the masks it needs again.
+void releaseDiscStamps();
+std::size_t keptDiscStamps();
 
 } // namespace TentacleFrameBuilder
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "effects/TentacleFrameBuilder.h"
 #include "shell/FontEngineCache.h"
 
 #include "ui_kit/LayerCache.h"
@@ -71,6 +72,9 @@ void MainWindow::releaseWhileHidden()
         return;
     LayerCache::releaseAll();
     QPixmapCache::clear();
+    // The centre eye's disc masks (megabytes at its scale); screen effects still running draw
+    // the few they need again.
+    TentacleFrameBuilder::releaseDiscStamps();
     // The native window goes, and with it the window buffer (shared memory with the X
     // server) that only destroying the widget's window lets go of; the next show makes both.
     destroy();

@@ -1,3 +1,4 @@
+#include "effects/TentacleFrameBuilder.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowGeometry.h"
 #include "support/EventLoopWait.h"
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -162,6 +164,31 @@ TEST(MainWindowTest, CloseToTheTrayLetsGoOfItsOwnFacesPages)
 
     window.show();
     EXPECT_EQ(inkPixels(window), inkBefore);
+}
+
+// Closed to the tray, the window lets go of the disc masks its centre eye's frames left behind.
+TEST(MainWindowTest, CloseToTheTrayLetsGoOfTheDiscMasks)
+{
+    TentacleRenderChain part;
+    part.outline = {{10, 10}, {60, 12}, {60, 22}, {10, 24}};
+    for (int i = 0; i < 5; ++i)
+        part.joints.push_back(Disc{QPointF(12 + 10 * i, 17), 4 - 0.5 * i});
+    TentacleRenderFrame frame;
+    frame.add(part);
+    QImage picture(80, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QImage layer;
+    {
+        QPainter p(&picture);
+        p.scale(0.74, 0.74);
+        TentacleFrameBuilder::drawFrame(p, frame, SanSettings::ThemeColor::purple, layer, true);
+    }
+    ASSERT_GT(TentacleFrameBuilder::keptDiscStamps(), 0u);
+
+    MainWindow window([] { return true; });
+    window.show();
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(test::waitUntil([] { return TentacleFrameBuilder::keptDiscStamps() == 0; }));
 }
 
 } // namespace

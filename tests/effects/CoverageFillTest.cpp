@@ -7,6 +7,7 @@
 #include "effects/TentacleSim.h"
 
 #include "platform/fake/FakeMonotonicClock.h"
+#include "support/ImageDifference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -30,36 +31,11 @@ QImage clearImage(QSize size)
     return image;
 }
 
-struct Difference
-{
-    int worst = 0;
-    int differing = 0; // pixels off by more than 2 in some channel
-    int drawn = 0; // pixels drawn in either image
-};
+using test::compareImages;
+using Difference = test::ImageDifference;
 
-Difference compare(const QImage& a, const QImage& b)
-{
-    Difference d;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            if (p[x] == q[x]) {
-                d.drawn += p[x] != 0;
-                continue;
-            }
-            const int off = std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
-                                      std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
-            d.worst = std::max(d.worst, off);
-            d.differing += off > 2;
-            ++d.drawn;
-        }
-    }
-    return d;
-}
-
-// The outlines of a grown frame of real tentacles.
-std::vector<std::vector<QPointF>> outlines(std::vector<Branch> branches)
+// A frame of real tentacles grown from `branches` for 30 frames.
+TentacleRenderFrame grownFrame(const std::vector<Branch>& branches)
 {
     SplitMix64Generator random(3);
     FakeMonotonicClock clock;
@@ -70,9 +46,14 @@ std::vector<std::vector<QPointF>> outlines(std::vector<Branch> branches)
     sim.install(branches, 0);
     for (int i = 1; i <= 30; ++i)
         sim.step(i / 24.0);
-    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(sim, {}, std::nullopt, 2);
+    return TentacleFrameBuilder::makeRenderFrame(sim, {}, std::nullopt, 2);
+}
+
+// The outlines of a grown frame of real tentacles.
+std::vector<std::vector<QPointF>> outlines(const std::vector<Branch>& branches)
+{
     std::vector<std::vector<QPointF>> result;
-    for (const TentacleRenderChain& part : frame.chainFrames)
+    for (const TentacleRenderChain& part : grownFrame(branches).chainFrames)
         result.push_back(part.outline);
     return result;
 }
@@ -142,12 +123,12 @@ TEST(CoverageFillTest, BodiesFillAsTheRasterEngineFillsThem)
             fill.addPolygon(shape.data(), shape.size(), scale);
             fill.fill(own, qPremultiply(kBody.rgba()));
         }
-        const Difference d = compare(qt, own);
-        std::printf("[ bodies   ] %-26s %7d drawn, %5d differ by more than 2, at most by %d\n", s.name, d.drawn, d.differing,
+        const Difference d = compareImages(qt, own);
+        std::printf("[ bodies   ] %-26s %7d drawn, %5d differ by more than 2, at most by %d\n", s.name, d.drawn, d.overTwo,
                     d.worst);
         EXPECT_GT(d.drawn, 100) << s.name;
         EXPECT_LE(d.worst, 24) << s.name;
-        EXPECT_LT(d.differing, d.drawn / 50 + 5) << s.name;
+        EXPECT_LT(d.overTwo, d.drawn / 50 + 5) << s.name;
     }
 }
 
@@ -174,7 +155,7 @@ TEST(CoverageFillTest, RimsLieWhereThePainterStrokesThem)
         };
         const QImage qt = draw(true);
         const QImage own = draw(false);
-        const Difference d = compare(qt, own);
+        const Difference d = compareImages(qt, own);
         double sumQt = 0, sumOwn = 0;
         for (int y = 0; y < qt.height(); ++y)
             for (int x = 0; x < qt.width(); ++x) {
@@ -182,9 +163,9 @@ TEST(CoverageFillTest, RimsLieWhereThePainterStrokesThem)
                 sumOwn += qAlpha(own.pixel(x, y));
             }
         std::printf("[ rims     ] %-26s %7d drawn, %5d differ by more than 2, at most by %d; colour %.0f against %.0f\n",
-                    s.name, d.drawn, d.differing, d.worst, sumOwn, sumQt);
+                    s.name, d.drawn, d.overTwo, d.worst, sumOwn, sumQt);
         EXPECT_GT(d.drawn, 50) << s.name;
-        EXPECT_LT(d.differing, d.drawn / 4) << s.name;
+        EXPECT_LT(d.overTwo, d.drawn / 4) << s.name;
         // Thin lines may light a pixel at a sharp corner that the painter leaves dark, or the
         // other way round; wider rims differ only where the painter's joins differ.
         if (s.scale > 1) {
@@ -297,17 +278,9 @@ TEST(CoverageFillTest, PlainTargetsOnly)
 TEST(CoverageFillTest, EdgeFrameLooksAsThroughThePainter)
 {
     SplitMix64Generator layout(11);
-    SplitMix64Generator random(3);
-    FakeMonotonicClock clock;
-    TentacleSim::Services services;
-    services.random = &random;
-    services.clock = &clock;
-    TentacleSim sim(0, services);
     const QRectF screen(0, 0, 960, 540);
-    sim.install(TentacleGenerator::makeEdgeTentacleBranches(layout, {0.6, 0.6, true}, screen), 0);
-    for (int i = 1; i <= 30; ++i)
-        sim.step(i / 24.0);
-    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(sim, {}, std::nullopt, 2);
+    const TentacleRenderFrame frame =
+        grownFrame(TentacleGenerator::makeEdgeTentacleBranches(layout, {0.6, 0.6, true}, screen));
     for (const double dpr : {1.0, 2.0}) {
         const auto draw = [&](bool throughPainter) {
             QImage image = clearImage((screen.size() * dpr).toSize());
@@ -320,14 +293,14 @@ TEST(CoverageFillTest, EdgeFrameLooksAsThroughThePainter)
             TentacleEnhance::apply(p, frame, 1, 0.9, SanSettings::themeColorHSB(SanSettings::ThemeColor::purple));
             return image;
         };
-        const Difference d = compare(draw(true), draw(false));
+        const Difference d = compareImages(draw(true), draw(false));
         std::printf("[ frame    ] edge frame at %.0f %7d drawn, %5d differ by more than 2, at most by %d\n", dpr, d.drawn,
-                    d.differing, d.worst);
+                    d.overTwo, d.worst);
         EXPECT_GT(d.drawn, 1000);
         // A thin rim's pixel at a sharp corner, and the rims of discs stamped rather than filled
         // (at the screen's edge, where the painter clips them).
         EXPECT_LE(d.worst, 96);
-        EXPECT_LT(d.differing, d.drawn / 4);
+        EXPECT_LT(d.overTwo, d.drawn / 4);
     }
 }
 
@@ -336,16 +309,7 @@ TEST(CoverageFillTest, EdgeFrameLooksAsThroughThePainter)
 TEST(CoverageFillTest, EyeGrowingInLooksAsThroughThePainter)
 {
     SplitMix64Generator layout(5);
-    SplitMix64Generator random(3);
-    FakeMonotonicClock clock;
-    TentacleSim::Services services;
-    services.random = &random;
-    services.clock = &clock;
-    TentacleSim sim(0, services);
-    sim.install(TentacleGenerator::makeRadialBranches(layout, 8, std::nullopt, 150), 0);
-    for (int i = 1; i <= 30; ++i)
-        sim.step(i / 24.0);
-    const TentacleRenderFrame frame = TentacleFrameBuilder::makeRenderFrame(sim, {}, std::nullopt, 2);
+    const TentacleRenderFrame frame = grownFrame(TentacleGenerator::makeRadialBranches(layout, 8, std::nullopt, 150));
     ASSERT_FALSE(frame.chainFrames.empty());
     for (const double scale : {0.63, 0.8, 1.37}) {
         const auto draw = [&](bool throughLayer) {
@@ -360,12 +324,12 @@ TEST(CoverageFillTest, EyeGrowingInLooksAsThroughThePainter)
             TentacleFrameBuilder::drawFrame(p, frame, SanSettings::ThemeColor::purple, layer, !throughLayer);
             return image;
         };
-        const Difference d = compare(draw(false), draw(true));
-        std::printf("[ eye      ] at %.2f %7d drawn, %5d differ by more than 2, at most by %d\n", scale, d.drawn, d.differing,
+        const Difference d = compareImages(draw(false), draw(true));
+        std::printf("[ eye      ] at %.2f %7d drawn, %5d differ by more than 2, at most by %d\n", scale, d.drawn, d.overTwo,
                     d.worst);
         EXPECT_GT(d.drawn, 300) << scale;
         EXPECT_LE(d.worst, 48) << scale;
-        EXPECT_LT(d.differing, d.drawn / 10) << scale;
+        EXPECT_LT(d.overTwo, d.drawn / 10) << scale;
     }
 }
 

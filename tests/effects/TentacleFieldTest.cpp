@@ -8,6 +8,7 @@
 #include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "support/EventLoopWait.h"
+#include "support/ImageDifference.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace velmora {
 namespace {
@@ -106,8 +106,7 @@ TEST(TentacleFieldTest, DrawsOntoAClearedPictureAsThroughItsLayer)
             const QRgb a = throughLayer.pixel(x, y);
             const QRgb b = ontoClear.pixel(x, y);
             drawn += qAlpha(a) > 0 || qAlpha(b) > 0 ? 1 : 0;
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            const int d = test::channelDistance(a, b);
             most = std::max(most, d);
             // Inside the bodies (away from their rims) the fade is all that could differ.
             if (qAlpha(a) >= 200 && qAlpha(b) >= 200) {

@@ -1,10 +1,12 @@
 #include "effects/Branch.h"
 #include "effects/DiscStamps.h"
 #include "effects/SplitMix64Generator.h"
+#include "effects/TentacleEnhance.h"
 #include "effects/TentacleFrameBuilder.h"
 #include "effects/TentacleSim.h"
 
 #include "platform/fake/FakeMonotonicClock.h"
+#include "support/ImageDifference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -155,14 +157,6 @@ TEST(TentacleFrameTest, DrawsTheBodies)
     EXPECT_EQ(qAlpha(image.pixel(150, 90)), 0);
 }
 
-} // namespace
-} // namespace velmora
-
-#include "effects/TentacleEnhance.h"
-
-namespace velmora {
-namespace {
-
 // The sheen breathes with the field's own seconds (not a coarse wall-clock float) and lies on
 // the tentacles only.
 TEST(TentacleEnhanceTest, RimFollowsTheFieldClockOnTheBodiesOnly)
@@ -188,28 +182,8 @@ TEST(TentacleEnhanceTest, RimFollowsTheFieldClockOnTheBodiesOnly)
     EXPECT_EQ(qAlpha(image.pixel(150, 90)), 0);
 }
 
-struct ImageDifference
-{
-    int worst = 0;
-    int overTwo = 0; // pixels off by more than 2 in some channel
-    int drawn = 0; // pixels drawn in either image
-};
-
-ImageDifference compare(const QImage& a, const QImage& b)
-{
-    ImageDifference d;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int off = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                      std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            d.worst = std::max(d.worst, off);
-            d.overTwo += off > 2 ? 1 : 0;
-            d.drawn += qAlpha(p) > 0 || qAlpha(q) > 0 ? 1 : 0;
-        }
-    return d;
-}
+using test::compareImages;
+using test::ImageDifference;
 
 // Drawn straight onto an empty image, a frame looks as drawn through the bodies' own layer:
 // overlapping bodies are one surface at 0.85 and the suckers lie over them. The small discs are
@@ -235,7 +209,7 @@ TEST(TentacleFrameTest, DrawnOntoAnEmptyImageLooksAsThroughTheLayer)
     };
     const QImage throughLayer = draw(false);
     const QImage straight = draw(true);
-    const ImageDifference d = compare(throughLayer, straight);
+    const ImageDifference d = compareImages(throughLayer, straight);
     EXPECT_LE(d.worst, 48);
     // The discs' rims are a large share of so small a scene.
     EXPECT_LT(d.overTwo, d.drawn / 5) << d.overTwo << " of " << d.drawn << " drawn pixels differ by more than 2";
@@ -264,7 +238,7 @@ TEST(TentacleFrameTest, StampedDiscsCoverAsFilledOnes)
                 Disc{centre, radius}.draw(p);
             }
             stamps.stamp(stamped, Disc{centre, radius}, qPremultiply(colour.rgba()));
-            const ImageDifference d = compare(filled, stamped);
+            const ImageDifference d = compareImages(filled, stamped);
             double sumFilled = 0;
             double sumStamped = 0;
             for (int y = 0; y < 24; ++y)

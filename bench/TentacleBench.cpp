@@ -2,6 +2,7 @@
 // 1920 × 1080 edge, the loop capture burst (and what the recording holds), and full frames,
 // live and played back, into a 1920 × 1080 image.
 #include "effects/Branch.h"
+#include "effects/RiftTentacleEyeView.h"
 #include "effects/CoverageFill.h"
 #include "effects/EffectColor.h"
 #include "effects/SanPerfLog.h"
@@ -13,6 +14,7 @@
 #include "effects/TentacleGenerator.h"
 #include "effects/TentacleSim.h"
 
+#include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeProcessCpuUsage.h"
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeOverlaySurface.h"
@@ -160,6 +162,36 @@ void BM_TentacleFrame(benchmark::State& state)
     state.counters["joints"] = field.lastSegments();
 }
 BENCHMARK(BM_TentacleFrame)->Args({60, 0})->Args({60, 1})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
+
+// A frame of a tentacle rift's eye, fully grown, as its window paints it: the eight tentacles
+// and the eye over them, into the window's cleared pixels. Argument: the rift's radius.
+void BM_RiftEyeFrame(benchmark::State& state)
+{
+    Rig rig;
+    FakeClock wallClock(1'000'000);
+    SplitMix64Generator layout(3);
+    Rift rift;
+    rift.id = QUuid::createUuid();
+    rift.theme = SanSettings::ThemeKind::tentacle;
+    rift.center = QPointF(200, 200);
+    rift.radius = static_cast<double>(state.range(0));
+    rift.born = wallClock.now();
+    rift.life = 600; // no shrinking while timed
+    rift.seed = 7;
+    RiftTentacleEyeView view(rift, wallClock, rig.clock, layout, rig.services);
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto frame = [&] {
+        rig.clock.advance(1.0 / 24);
+        std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
+        QPainter p(&image);
+        view.render(p);
+    };
+    for (int i = 0; i < 24 * 3; ++i) // grown in, playing its loop back
+        frame();
+    for (auto _ : state)
+        frame();
+}
+BENCHMARK(BM_RiftEyeFrame)->Arg(11)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // A frame as an overlay shows it: the field's step clears what changed in its own layer, draws
 // the frame onto it and hands the changed rectangles to the overlay surface.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/FrameSink.h"
 #include "effects/Branch.h"
 #include "effects/FrameTicker.h"
 #include "effects/TentacleField.h"
@@ -67,9 +68,7 @@ public:
     // The square the field is drawn in, in the view's coordinates; empty without a field.
     QRect fieldRect() const;
 
-    // Where a frame's change goes (in the view's coordinates) instead of a repaint through Qt;
-    // a sink that answers false leaves it to Qt. None by default.
-    using FrameSink = std::function<bool(const QRegion&)>;
+    // Where a frame's change goes instead of a repaint through Qt; none by default.
     void setFrameSink(FrameSink sink) { m_frameSink = std::move(sink); }
 
     // True while the frames step: a field is shown, the view is visible and not paused.

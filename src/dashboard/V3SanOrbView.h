@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/FrameSink.h"
 #include "dashboard/OrbMotion.h"
 #include "dashboard/SanColorScheme.h"
 #include "effects/FrameTicker.h"
@@ -51,9 +52,7 @@ public:
     // sweep at the current level; empty when neither shows.
     QRect waveBand() const;
 
-    // Where a wave frame's band goes (in the view's coordinates) instead of a repaint through
-    // Qt; a sink that answers false leaves it to Qt. None by default.
-    using FrameSink = std::function<bool(const QRegion&)>;
+    // Where a wave frame's band goes instead of a repaint through Qt; none by default.
     void setFrameSink(FrameSink sink) { m_frameSink = std::move(sink); }
 
     // True while the wave frames step.

@@ -230,32 +230,6 @@ TentacleRenderFrame makeRenderFrame(TentacleSim& sim, const TentacleFrameStyle& 
     return frame;
 }
 
-QRectF partReach(const TentacleRenderChain& part)
-{
-    double left = std::numeric_limits<double>::infinity();
-    double top = left;
-    double right = -left;
-    double bottom = -left;
-    const auto take = [&](QPointF p, double r) {
-        left = std::min(left, p.x() - r);
-        right = std::max(right, p.x() + r);
-        top = std::min(top, p.y() - r);
-        bottom = std::max(bottom, p.y() + r);
-    };
-    for (const QPointF& p : part.outline)
-        take(p, 0);
-    for (const Disc& d : part.joints)
-        take(d.centre, d.radius);
-    for (const auto* lists : {&part.shSuckers, &part.hiSuckers})
-        for (const std::vector<Disc>& discs : *lists)
-            for (const Disc& d : discs)
-                take(d.centre, d.radius);
-    if (!(left <= right) || !(top <= bottom))
-        return {};
-    // The sheen's hairline and the antialiasing.
-    return QRectF(left - 2, top - 2, right - left + 4, bottom - top + 4);
-}
-
 void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles)
 {
     // The sheen's hairline and the antialiasing reach 2 beyond each piece.
@@ -314,30 +288,24 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
             p.setBrush(bodyColor);
         }
         thread_local CoverageFill fill;
+        const auto fillPolygon = [&](const QPointF* points, std::size_t count) {
+            fill.begin(target->size());
+            fill.addPolygon(points, count, transform);
+            fill.fill(*target, colour, mode);
+        };
         std::array<QPointF, Disc::kCorners> corners{};
         for (const TentacleRenderChain& part : frame.chainFrames) {
-            if (target) {
-                fill.begin(target->size());
-                fill.addPolygon(part.outline.data(), part.outline.size(), transform);
-                fill.fill(*target, colour, mode);
-                // Joints that cannot be stamped (no masks at this scale) are filled one by one,
-                // as the painter fills them.
-                if (!stampJoints)
-                    for (const Disc& d : part.joints) {
-                        fill.begin(target->size());
-                        fill.addPolygon(corners.data(), d.polygon(corners), transform);
-                        fill.fill(*target, colour, mode);
-                    }
-            } else {
+            if (target)
+                fillPolygon(part.outline.data(), part.outline.size());
+            else
                 p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
-            }
-            if (target && !stampJoints)
-                continue;
             for (const Disc& d : part.joints) {
-                if (target)
-                    stampOnto(*target, transform, d, colour, mode);
-                else
+                if (!target)
                     d.draw(p);
+                else if (stampJoints)
+                    stampOnto(*target, transform, d, colour, mode);
+                else // no masks at this scale: filled one by one, as the painter fills them
+                    fillPolygon(corners.data(), d.polygon(corners));
             }
         }
     };

@@ -32,8 +32,6 @@ TentacleRenderFrame makeRenderFrame(TentacleSim& sim, const TentacleFrameStyle& 
                                     double growth);
 // The sucker hue bucket (0 to 3) of a hue offset.
 int suckerBucket(double hueShift);
-// The rectangle a part's body, joints, suckers and sheen stay within.
-QRectF partReach(const TentacleRenderChain& part);
 // Marks what the frame's drawing can reach, piece by piece along each body.
 void addReach(const TentacleRenderFrame& frame, TileCoverage& tiles);
 // The bodies, drawn opaque into `layer` (a scratch image kept by the caller) and shown at

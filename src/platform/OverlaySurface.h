@@ -10,8 +10,9 @@
 namespace velmora {
 
 // A window of the program's own above all others (or above the rest of one of the program's
-// windows, inside it), which shows the pixels the program hands it and lets every click through. Handing over a frame never waits for the window system: a surface
-// that animates many times a second wakes the program once per frame, not once per round trip.
+// windows, inside it), which shows the pixels the program hands it and lets every click
+// through. Handing over a frame never waits for the window system: a surface that animates
+// many times a second wakes the program once per frame, not once per round trip.
 class OverlaySurface
 {
 public:

@@ -8,6 +8,7 @@
 #include <QtGui/private/qfont_p.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace velmora::FontEngineCache {
 
@@ -19,8 +20,10 @@ void releaseUnused()
     QFontCache::instance()->clear();
     // The program's own faces are read where they lie in it: the pages their engines read stay
     // resident until let go of (a face drawn with again reads them back from the page cache).
+    std::vector<ResidentFilePages::Range> faces;
     for (const QByteArrayView face : BundledFonts::facesInPlace())
-        ResidentFilePages::release(face.data(), static_cast<std::size_t>(face.size()));
+        faces.push_back({face.data(), static_cast<std::size_t>(face.size())});
+    ResidentFilePages::release(faces);
 }
 
 void releaseUnusedWhenNothingShows()

@@ -28,13 +28,24 @@ quint32 premultiplied(const QColor& c)
     return qPremultiply(c.rgba());
 }
 
+// A translucent overlay window at 40, 30, 200 x 100 on a fake surface.
+struct FakeOverlay
+{
+    FakeOverlay()
+    {
+        widget.setAttribute(Qt::WA_TranslucentBackground);
+        widget.setGeometry(40, 30, 200, 100);
+    }
+    std::unique_ptr<FakeOverlaySurface> owned = std::make_unique<FakeOverlaySurface>();
+    FakeOverlaySurface& surface = *owned;
+    PresentedOverlayWidget widget{std::move(owned), Qt::FramelessWindowHint | Qt::Tool};
+};
+
 TEST(PresentedOverlayWidget, ShowsWhatQtPaintsAndLaterOnlyWhatChanged)
 {
-    auto owned = std::make_unique<FakeOverlaySurface>();
-    FakeOverlaySurface& surface = *owned;
-    PresentedOverlayWidget widget(std::move(owned), Qt::FramelessWindowHint | Qt::Tool);
-    widget.setAttribute(Qt::WA_TranslucentBackground);
-    widget.setGeometry(40, 30, 200, 100);
+    FakeOverlay overlay;
+    FakeOverlaySurface& surface = overlay.surface;
+    PresentedOverlayWidget& widget = overlay.widget;
     auto* square = new Square(&widget);
     square->setGeometry(10, 10, 20, 20);
     widget.show();
@@ -82,11 +93,9 @@ protected:
 // window is shown; once it stops doing so, Qt paints and presents the whole window again.
 TEST(PresentedOverlayWidget, LeavesContentThatPresentsItselfUnpainted)
 {
-    auto owned = std::make_unique<FakeOverlaySurface>();
-    FakeOverlaySurface& surface = *owned;
-    PresentedOverlayWidget widget(std::move(owned), Qt::FramelessWindowHint | Qt::Tool);
-    widget.setAttribute(Qt::WA_TranslucentBackground);
-    widget.setGeometry(40, 30, 200, 100);
+    FakeOverlay overlay;
+    FakeOverlaySurface& surface = overlay.surface;
+    PresentedOverlayWidget& widget = overlay.widget;
     auto* content = new PaintCounter(&widget);
     content->setGeometry(0, 0, 200, 100);
     widget.setContentPresentsItself(true);

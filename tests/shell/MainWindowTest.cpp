@@ -104,20 +104,26 @@ int inkPixels(QWidget& window)
     return ink;
 }
 
+// Shows `text` in `font`, black on white, as the window's content, `width` wide.
+void showText(MainWindow& window, const QString& text, const QFont& font, int width)
+{
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("background: white; color: black;"));
+    window.setContent(label);
+    window.resize(width, 120);
+    window.show();
+}
+
 // Closed to the tray, the window lets go of the faces only it drew with (their glyph caches and
 // mapped font files); shown again, it draws the same text with the same face again.
 TEST(MainWindowTest, CloseToTheTrayLetsGoOfItsFaces)
 {
     MainWindow window([] { return true; });
-    auto* label = new QLabel(QStringLiteral("调查员档案 Velmora"));
     QFont font(QStringLiteral("LXGW WenKai"));
     font.setPixelSize(40);
     font.setBold(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("background: white; color: black;"));
-    window.setContent(label);
-    window.resize(600, 120);
-    window.show();
+    showText(window, QStringLiteral("调查员档案 Velmora"), font, 600);
     const int inkBefore = inkPixels(window);
     ASSERT_GT(inkBefore, 0);
     ASSERT_GT(test::mappedFiles("LXGWWenKai"), 0) << "the face the window draws with is not mapped";
@@ -145,14 +151,9 @@ TEST(MainWindowTest, CloseToTheTrayLetsGoOfItsOwnFacesPages)
     };
 
     MainWindow window([] { return true; });
-    auto* label = new QLabel(QStringLiteral("DOSSIER OF THE INVESTIGATOR"));
     QFont font(QStringLiteral("Cinzel"));
     font.setPixelSize(40);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("background: white; color: black;"));
-    window.setContent(label);
-    window.resize(900, 120);
-    window.show();
+    showText(window, QStringLiteral("DOSSIER OF THE INVESTIGATOR"), font, 900);
     const int inkBefore = inkPixels(window);
     ASSERT_GT(inkBefore, 0);
     ASSERT_GT(residentFacePages(), 0) << "the face the window draws with was never read";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 namespace velmora {
 
@@ -14,6 +15,14 @@ namespace ResidentFilePages {
 // else (memory of its own, a writable mapping, a mapping written before it was made read-only,
 // which a release would reset to zeros or to the file's bytes) is left alone. True when released.
 bool release(const void* data, std::size_t size);
+
+struct Range
+{
+    const void* data;
+    std::size_t size;
+};
+// The same for each range, reading the process's mappings once; the number released.
+std::size_t release(std::span<const Range> ranges);
 
 } // namespace ResidentFilePages
 } // namespace velmora

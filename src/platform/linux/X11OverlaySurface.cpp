@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace velmora {
@@ -55,35 +56,29 @@ void setProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, 
 
 } // namespace
 
-std::unique_ptr<XcbConnection> X11OverlaySurface::connectWithExtensions(const QByteArray& display)
+std::unique_ptr<X11OverlaySurface> X11OverlaySurface::make(const QByteArray& display,
+                                                            const std::function<bool(X11OverlaySurface&)>& createIn)
 {
     auto connection = std::make_unique<XcbConnection>(display);
     if (!connection->isUsable() || !connection->extension(&xcb_shm_id) || !connection->extension(&xcb_shape_id))
         return nullptr;
-    return connection;
+    std::unique_ptr<X11OverlaySurface> surface(new X11OverlaySurface(std::move(connection)));
+    if (!createIn(*surface) || !surface->attachSegment())
+        return nullptr;
+    return surface;
 }
 
 std::unique_ptr<X11OverlaySurface> X11OverlaySurface::create(const QByteArray& display, const QRect& devicePixels)
 {
-    auto connection = connectWithExtensions(display);
-    if (!connection)
-        return nullptr;
-    std::unique_ptr<X11OverlaySurface> surface(new X11OverlaySurface(std::move(connection)));
-    if (!surface->createWindow(devicePixels) || !surface->attachSegment())
-        return nullptr;
-    return surface;
+    return make(display, [&devicePixels](X11OverlaySurface& s) { return s.createWindow(devicePixels); });
 }
 
 std::unique_ptr<X11OverlaySurface> X11OverlaySurface::createChild(const QByteArray& display, quint32 parent,
                                                                   const QRect& devicePixels)
 {
-    auto connection = connectWithExtensions(display);
-    if (!connection || parent == XCB_WINDOW_NONE)
+    if (parent == XCB_WINDOW_NONE)
         return nullptr;
-    std::unique_ptr<X11OverlaySurface> surface(new X11OverlaySurface(std::move(connection)));
-    if (!surface->createChildWindow(parent, devicePixels) || !surface->attachSegment())
-        return nullptr;
-    return surface;
+    return make(display, [parent, &devicePixels](X11OverlaySurface& s) { return s.createChildWindow(parent, devicePixels); });
 }
 
 X11OverlaySurface::X11OverlaySurface(std::unique_ptr<XcbConnection> connection) : m_connection(std::move(connection)) {}

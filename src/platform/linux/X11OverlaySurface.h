@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 #include <xcb/xcb.h>
@@ -43,7 +44,9 @@ public:
 
 private:
     explicit X11OverlaySurface(std::unique_ptr<XcbConnection> connection);
-    static std::unique_ptr<XcbConnection> connectWithExtensions(const QByteArray& display);
+    // A surface on a connection of its own to `display`, its window made by `createIn`.
+    static std::unique_ptr<X11OverlaySurface> make(const QByteArray& display,
+                                                   const std::function<bool(X11OverlaySurface&)>& createIn);
     bool createWindow(const QRect& devicePixels);
     bool createChildWindow(xcb_window_t parent, const QRect& devicePixels);
     void createGraphicsContext();

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRgb>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace velmora {
@@ -28,15 +30,26 @@ public:
     static constexpr int kSteps = 8;
 
 private:
-    // A mask in one block, so that finding and reading it touches as little memory as can be:
-    // its side, its reach from the centre pixel, each row's first covered pixel and the one after
-    // its last (the corners are left out), then the coverage row by row.
+    // A mask, kept small so that the masks a frame uses stay in the caches: its side, its reach
+    // from the centre pixel, the first row holding any coverage and the one after the last,
+    // then for each of those rows four places (from the mask's left side): its first covered
+    // pixel, the start and end of its longest run of fully covered pixels, and the one after
+    // its last covered pixel; then the coverage of the pixels before and after that run, row
+    // by row. A row with no full run has its run empty at its end.
     const uchar* mask(int radiusSteps, int fx, int fy);
+    // The colour at each coverage, in 255ths; kept while the colour stays.
+    void prepareBlends(QRgb colour);
 
-    // Indexed by radius and place within a pixel: a frame looks up hundreds of masks, and a
-    // plain index finds each without walking a hash table's chains.
-    std::vector<std::vector<uchar>> m_masks;
+    // Every mask, one after the other.
+    std::vector<uchar> m_arena;
+    // Indexed by radius and place within a pixel: where the mask starts in the arena, plus one
+    // (none kept: 0). A frame looks up hundreds of masks, and a plain index finds each without
+    // walking a hash table's chains.
+    std::vector<std::uint32_t> m_offsets;
     std::size_t m_kept = 0;
+    std::array<quint32, 256> m_blends{};
+    QRgb m_blendColour = 0;
+    bool m_blendsReady = false;
 };
 
 } // namespace velmora

@@ -27,11 +27,11 @@ inline void blendEdge(quint32* line, const uchar* cover, int count, const quint3
 
 } // namespace
 
-const uchar* DiscStamps::mask(int radiusSteps, int fx, int fy)
+std::size_t DiscStamps::mask(int radiusSteps, int fx, int fy)
 {
     const std::size_t index = (std::size_t(radiusSteps) * kSteps + std::size_t(fx)) * kSteps + std::size_t(fy);
     if (index < m_offsets.size() && m_offsets[index] != 0)
-        return m_arena.data() + m_offsets[index] - 1;
+        return m_offsets[index] - 1;
     if (m_kept >= kMostMasks)
         clear();
     if (index >= m_offsets.size())
@@ -101,7 +101,7 @@ const uchar* DiscStamps::mask(int radiusSteps, int fx, int fy)
     }
     m_offsets[index] = std::uint32_t(start + 1);
     ++m_kept;
-    return m_arena.data() + start;
+    return start;
 }
 
 void DiscStamps::clear()
@@ -109,6 +109,7 @@ void DiscStamps::clear()
     std::vector<uchar>().swap(m_arena);
     std::vector<std::uint32_t>().swap(m_offsets);
     m_kept = 0;
+    ++m_clears;
 }
 
 void DiscStamps::prepareBlends(QRgb colour)
@@ -121,22 +122,62 @@ void DiscStamps::prepareBlends(QRgb colour)
         m_blends[i] = PixelBlend::byteMul(colour, i);
 }
 
-void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour, PixelBlend::Mode mode)
+std::optional<DiscStamps::Placement> DiscStamps::place(const Disc& disc)
 {
-    if (!(disc.radius > 0) || !std::isfinite(disc.radius) || !std::isfinite(disc.centre.x())
-        || !std::isfinite(disc.centre.y()) || qAlpha(colour) == 0)
-        return;
+    if (!(disc.radius > 0) || !std::isfinite(disc.radius) || !std::isfinite(disc.centre.x()) || !std::isfinite(disc.centre.y()))
+        return std::nullopt;
     const double cx = std::floor(disc.centre.x());
     const double cy = std::floor(disc.centre.y());
     if (std::abs(cx) > 1e6 || std::abs(cy) > 1e6 || disc.radius > 64)
-        return;
+        return std::nullopt;
     const int fx = std::clamp(int((disc.centre.x() - cx) * kSteps), 0, kSteps - 1);
     const int fy = std::clamp(int((disc.centre.y() - cy) * kSteps), 0, kSteps - 1);
     const int radiusSteps = std::max(1, int(std::lround(disc.radius * kSteps)));
-    const uchar* m = mask(radiusSteps, fx, fy);
+    return Placement{mask(radiusSteps, fx, fy), int(cx), int(cy)};
+}
+
+void DiscStamps::stamp(QImage& image, const Disc& disc, QRgb colour, PixelBlend::Mode mode)
+{
+    if (qAlpha(colour) == 0)
+        return;
+    if (const std::optional<Placement> at = place(disc))
+        blend(image, *at, colour, mode);
+}
+
+void DiscStamps::stamp(QImage& image, const Disc* discs, std::size_t count, const QTransform& transform, QRgb colour,
+                       PixelBlend::Mode mode)
+{
+    if (qAlpha(colour) == 0 || count == 0)
+        return;
+    const auto mapped = [&transform, discs](std::size_t i) {
+        return Disc{transform.map(discs[i].centre), discs[i].radius * transform.m11()};
+    };
+    std::optional<Placement> next = place(mapped(0));
+    for (std::size_t i = 0; i < count; ++i) {
+        std::optional<Placement> at = next;
+        if (i + 1 < count) {
+            const std::size_t clears = m_clears;
+            next = place(mapped(i + 1));
+            if (next) {
+                const uchar* m = m_arena.data() + next->mask;
+                __builtin_prefetch(m);
+                __builtin_prefetch(m + 64);
+            }
+            // Finding the next mask let go of this one: found again.
+            if (clears != m_clears)
+                at = place(mapped(i));
+        }
+        if (at)
+            blend(image, *at, colour, mode);
+    }
+}
+
+void DiscStamps::blend(QImage& image, const Placement& at, QRgb colour, PixelBlend::Mode mode)
+{
+    const uchar* m = m_arena.data() + at.mask;
     const int size = m[0];
-    const int left = int(cx) - m[1];
-    const int top = int(cy) - m[1];
+    const int left = at.x - m[1];
+    const int top = at.y - m[1];
     const int rowFirst = m[2], rowEnd = m[3];
     const int x0 = std::max(left, 0);
     const int x1 = std::min(left + size, image.width());

@@ -21,9 +21,8 @@ public:
         , m_stride(image.bytesPerLine())
         , m_width(image.width())
         , m_height(image.height())
+        , m_blends(blendsFor(colour))
     {
-        for (quint32 i = 0; i < 256; ++i)
-            m_blends[i] = PixelBlend::byteMul(colour, i);
     }
 
     void line(QPointF a, QPointF b) const;
@@ -43,7 +42,20 @@ private:
     qsizetype m_stride;
     int m_width;
     int m_height;
-    std::array<quint32, 256> m_blends;
+    const std::array<quint32, 256>& m_blends;
+
+    // The colour at each coverage, kept while the colour stays (a frame's rims share one).
+    static const std::array<quint32, 256>& blendsFor(QRgb colour)
+    {
+        thread_local std::array<quint32, 256> blends{};
+        thread_local QRgb kept = 0;
+        if (kept != colour) { // the table of 0 is all 0: right from the start
+            kept = colour;
+            for (quint32 i = 0; i < 256; ++i)
+                blends[i] = PixelBlend::byteMul(colour, i);
+        }
+        return blends;
+    }
 };
 
 template<bool Flat>

@@ -65,23 +65,25 @@ QRect changedBounds(const QImage& before, const QImage& after)
     int bottom = height - 1;
     while (bottom > top && !rowDiffers(bottom))
         --bottom;
-    // Columns: each row is read from the left only up to the leftmost change found so far, and
-    // from the right only down to the rightmost.
+    // Columns: each row is compared from the left only up to the leftmost change found so far,
+    // and from the right only down to the rightmost; pixel by pixel only where those differ.
     int left = width;
     int right = -1;
     for (int y = top; y <= bottom; ++y) {
         const auto* a = reinterpret_cast<const quint32*>(before.constScanLine(y));
         const auto* b = reinterpret_cast<const quint32*>(after.constScanLine(y));
-        int x = 0;
-        while (x < left && a[x] == b[x])
-            ++x;
-        if (x == width)
-            continue; // the row is the same throughout
-        left = std::min(left, x);
-        int r = width - 1;
-        while (r > right && a[r] == b[r])
-            --r;
-        right = std::max(right, r);
+        if (left > 0 && std::memcmp(a, b, static_cast<std::size_t>(left) * 4) != 0) {
+            int x = 0;
+            while (a[x] == b[x])
+                ++x;
+            left = x;
+        }
+        if (right < width - 1 && std::memcmp(a + right + 1, b + right + 1, static_cast<std::size_t>(width - 1 - right) * 4) != 0) {
+            int r = width - 1;
+            while (a[r] == b[r])
+                --r;
+            right = r;
+        }
     }
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }

@@ -38,9 +38,18 @@ const QPixmap& LayerCache::layer(QSize logicalSize, qreal dpr, const QString& ke
     m_dpr = dpr;
     m_key = key;
     m_pixmap = render(logicalSize, dpr, QPainter::Antialiasing | QPainter::SmoothPixmapTransform, paint);
-    m_ink = inkTiles(m_pixmap.toImage(), kInkTile);
+    m_inkKnown = false;
     ++m_renders;
     return m_pixmap;
+}
+
+const QRegion& LayerCache::ink()
+{
+    if (!m_inkKnown) {
+        m_ink = inkTiles(m_pixmap.toImage(), kInkTile);
+        m_inkKnown = true;
+    }
+    return m_ink;
 }
 
 QRegion LayerCache::inkTiles(const QImage& source, int tile)

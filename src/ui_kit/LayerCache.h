@@ -30,11 +30,13 @@ public:
     // Where the layer last painted holds any pixel that is not fully transparent, in the layer's
     // logical coordinates, as tiles of `kInkTile` device pixels grown to whole points. A copy of
     // the layer over anything else changes nothing outside it.
-    const QRegion& ink() const { return m_ink; }
+    // Found when first asked for after a render.
+    const QRegion& ink();
     void invalidate()
     {
         m_pixmap = QPixmap();
         m_ink = QRegion();
+        m_inkKnown = true;
     }
     // A fresh transparent pixmap of that logical size at that ratio, painted by `paint` with
     // those hints; for layers kept elsewhere, such as in QPixmapCache.
@@ -51,6 +53,7 @@ public:
 private:
     QPixmap m_pixmap;
     QRegion m_ink;
+    bool m_inkKnown = true;
     QSize m_size;
     qreal m_dpr = 0;
     QString m_key;

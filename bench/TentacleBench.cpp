@@ -193,6 +193,42 @@ void BM_RiftEyeFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RiftEyeFrame)->Arg(11)->Arg(30)->Unit(benchmark::kMicrosecond);
 
+// A tentacle rift's eye over its whole life of 5 s at 24 frames a second, as its window paints
+// it: fading and growing in, its tentacles growing over the life, blinking, then shrinking and
+// fading out. Time per iteration is the whole life of 120 frames. Argument: the
+// rift's radius.
+void BM_RiftEyeLife(benchmark::State& state)
+{
+    Rig rig;
+    FakeClock wallClock(1'000'000);
+    QImage image;
+    int frames = 0;
+    for (auto _ : state) {
+        SplitMix64Generator layout(3);
+        Rift rift;
+        rift.id = QUuid::createUuid();
+        rift.theme = SanSettings::ThemeKind::tentacle;
+        rift.center = QPointF(200, 200);
+        rift.radius = static_cast<double>(state.range(0));
+        rift.born = wallClock.now();
+        rift.life = 5;
+        rift.seed = 7;
+        RiftTentacleEyeView view(rift, wallClock, rig.clock, layout, rig.services);
+        if (image.size() != view.size())
+            image = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 24 * 5; ++i) {
+            rig.clock.advance(1.0 / 24);
+            wallClock.advance(1.0 / 24);
+            std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
+            QPainter p(&image);
+            view.render(p);
+            ++frames;
+        }
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RiftEyeLife)->Arg(11)->Arg(30)->Unit(benchmark::kMillisecond);
+
 // A frame as an overlay shows it: the field's step clears what changed in its own layer, draws
 // the frame onto it and hands the changed rectangles to the overlay surface.
 void BM_TentacleFieldStep(benchmark::State& state)

@@ -222,7 +222,7 @@ bool CenterEyeView::frameDue() const
     return !m_field || m_services.clock->seconds() - m_frameAt >= m_field->frameIntervalMs() / 1000.0;
 }
 
-QRegion CenterEyeView::drawFrame(qreal dpr)
+QRegion CenterEyeView::drawFrame(qreal dpr, Change change)
 {
     const QRect square = fieldRect();
     const QSize pixels(int(std::ceil(square.width() * dpr)), int(std::ceil(square.height() * dpr)));
@@ -238,8 +238,11 @@ QRegion CenterEyeView::drawFrame(qreal dpr)
         p.scale(square.width() * dpr / m_viewSize, square.height() * dpr / m_viewSize);
         m_field->renderFrame(p);
     }
-    const QRegion changed = m_frameCurrent ? FrameDiff::changedTiles(m_frame, m_next, kChangeTile)
-                                           : QRegion(QRect(QPoint(0, 0), pixels));
+    QRegion changed(QRect(QPoint(0, 0), pixels));
+    if (m_frameCurrent) {
+        changed = change == Change::bounds ? QRegion(FrameDiff::changedBounds(m_frame, m_next))
+                                           : FrameDiff::changedTiles(m_frame, m_next, kChangeTile);
+    }
     std::swap(m_frame, m_next);
     m_frameAt = m_services.clock->seconds();
     m_frameCurrent = true;
@@ -251,7 +254,7 @@ void CenterEyeView::step()
 {
     if (!m_field)
         return;
-    m_lastChange = drawFrame(devicePixelRatioF());
+    m_lastChange = drawFrame(devicePixelRatioF(), m_frameSink ? Change::bounds : Change::tiles);
     if (!m_lastChange.isEmpty() && !(m_frameSink && m_frameSink(m_lastChange)))
         update(m_lastChange.boundingRect());
 }

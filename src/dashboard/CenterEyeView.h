@@ -75,7 +75,9 @@ public:
     bool isAnimating() const { return m_ticker.isActive(); }
     // One frame: the field drawn for now and the part of the square that changed repainted.
     void step();
-    // What the last frame step changed (and repainted), in the view's coordinates.
+    // What the last frame step changed (and repainted), in the view's coordinates: the changed
+    // tiles, or with a frame sink, which takes a frame's change as one rectangle, the smallest
+    // rectangle around the changed pixels.
     const QRegion& lastChange() const { return m_lastChange; }
     // Frames drawn since the view was made.
     int framesDrawn() const { return m_framesDrawn; }
@@ -96,7 +98,8 @@ private:
     void dropFrame();
     // Draws the field's frame for now into the picture at that pixel ratio; returns what
     // changed, in the view's coordinates.
-    QRegion drawFrame(qreal dpr);
+    enum class Change { tiles, bounds };
+    QRegion drawFrame(qreal dpr, Change change = Change::tiles);
     bool frameDue() const;
 
     Services m_services;

@@ -38,6 +38,8 @@ constexpr double kClockSpacing = -10;
 constexpr double kInkGap = 2;
 constexpr double kSymbolSize = 11;
 constexpr double kSymbolSpacing = 8;
+// Room kept around a glowing text's measured ink for its antialiased edge.
+constexpr double kGlowInkMargin = 2;
 
 const QString kCaption = QStringLiteral("你已被屏幕凝视");
 // Stands for every reading of the clock: its digits share one height.
@@ -102,8 +104,16 @@ void drawGlowText(QPainter& p, const TextRun& run, const QColor& color, const QC
         tp.setPen(color);
         tp.drawText(run.box, run.flags, run.text);
     };
-    Shadow::paintWithShadow(p, run.box.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius), radius, glow,
-                            QPointF(0, 0), draw);
+    // The glow is blurred over the text's ink and its reach, not the whole width of the line
+    // (the card's); the area moves by whole points so its pixels meet the same grid.
+    const double reach = 3 * radius;
+    QRectF area = run.box.adjusted(-reach, -reach, reach, reach);
+    const QRectF ink = TextInk::box(run).ink;
+    if (!ink.isEmpty()) {
+        area.setLeft(area.left() + std::max(0.0, std::floor(ink.left() - kGlowInkMargin - reach - area.left())));
+        area.setRight(area.right() - std::max(0.0, std::floor(area.right() - (ink.right() + kGlowInkMargin + reach))));
+    }
+    Shadow::paintWithShadow(p, area, radius, glow, QPointF(0, 0), draw);
 }
 
 } // namespace
@@ -342,7 +352,8 @@ void SanCardView::paintText(QPainter& p, const QRegion& exposed)
     const QString widthKey = QString::number(width());
     const QPixmap& headline =
         m_headlineLayer.layer(size(), dpr, widthKey + line.zh, [this](QPainter& lp) { paintHeadline(lp); });
-    paintByRects(p, exposed, [&] { p.drawPixmap(0, 0, headline); });
+    // The layer is the card's size; only where its text lies has it anything to copy.
+    paintByRects(p, exposed & m_headlineLayer.ink(), [&] { p.drawPixmap(0, 0, headline); });
     const QRect clockArea = clockLayerRect();
     if (exposed.intersects(clockArea)) {
         const QString key = QString::number(clockArea.width()) + u'|' + QString::number(m_clockRect.top() - clockArea.top(), 'f', 2) +
@@ -351,7 +362,8 @@ void SanCardView::paintText(QPainter& p, const QRegion& exposed)
             lp.translate(-clockArea.topLeft());
             paintClock(lp);
         });
-        paintByRects(p, exposed.intersected(clockArea), [&] { p.drawPixmap(clockArea.topLeft(), clock); });
+        paintByRects(p, exposed & m_clockLayer.ink().translated(clockArea.topLeft()),
+                     [&] { p.drawPixmap(clockArea.topLeft(), clock); });
     }
 }
 

@@ -10,8 +10,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace velmora {
 
@@ -192,7 +194,6 @@ bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
         m_flask = QImage(key.pixels, QImage::Format_ARGB32_Premultiplied);
         m_flask.setDevicePixelRatio(dpr);
         pixels = m_flask.rect();
-        m_discBand = QImage();
         ++m_flaskRenders;
     } else {
         // The waves moved on at the same level: only the rows they sweep change.
@@ -201,28 +202,60 @@ bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
         ++m_bandRenders;
     }
     if (!pixels.isEmpty()) {
-        // The disc under the band is the same at every frame: it is drawn once and copied after.
-        const bool discKept = !whole && m_discBandRect == pixels && !m_discBand.isNull();
-        const std::size_t rowBytes = static_cast<std::size_t>(pixels.width()) * 4;
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-            uchar* row = m_flask.scanLine(y) + pixels.left() * 4;
-            if (discKept)
-                std::memcpy(row, m_discBand.constScanLine(y - pixels.top()), rowBytes);
-            else
-                std::memset(row, 0, rowBytes);
-        }
-        QPainter p(&m_flask);
-        p.setClipRect(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr));
-        p.translate(key.orb.topLeft());
         const OrbGeometry g = OrbGeometry::forSize(key.orb.size());
-        if (!discKept) {
-            OrbPainter::paintBack(p, g);
-            if (!whole) {
-                m_discBand = m_flask.copy(pixels);
-                m_discBandRect = pixels;
+        // Each part is drawn into a picture that begins where the flask's does, so that every
+        // pixel meets the same grid (and gradient) as in the flask drawn whole; only the rows
+        // down to the band's end are made, only the band's are touched.
+        const QSize reach(m_flask.width(), pixels.bottom() + 1);
+        const QRectF clip(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
+        auto draw = [&](QImage& image, const std::function<void(QPainter&)>& paint) {
+            const std::size_t bytes = static_cast<std::size_t>(pixels.width()) * 4;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                std::memset(image.scanLine(y) + pixels.left() * 4, 0, bytes);
+            image.setDevicePixelRatio(dpr);
+            {
+                QPainter pp(&image);
+                pp.setClipRect(clip);
+                pp.translate(key.orb.topLeft());
+                paint(pp);
             }
+            image.setDevicePixelRatio(1);
+        };
+        // The disc under the band and the circle's cover are the same at every frame: they are
+        // drawn once and kept.
+        if (whole || m_discRect != pixels || m_disc.isNull()) {
+            QImage scratch(reach, QImage::Format_ARGB32_Premultiplied);
+            draw(scratch, [&](QPainter& pp) { OrbPainter::paintBack(pp, g); });
+            m_disc = scratch.copy(pixels);
+            draw(scratch, [&](QPainter& pp) { OrbPainter::paintFlaskCover(pp, g); });
+            m_cover = scratch.copy(pixels);
+            m_discRect = pixels;
         }
-        OrbPainter::paintLiquid(p, g, m_layerColors, m_motion.san(), phases.first, phases.second);
+        // The disc, then each surface cut to the circle and laid over it, in the flask's own
+        // pixels.
+        auto band = [&](QImage& image) {
+            return QImage(image.scanLine(pixels.top()) + pixels.left() * 4, pixels.width(), pixels.height(),
+                          image.bytesPerLine(), image.format());
+        };
+        const std::size_t rowBytes = static_cast<std::size_t>(pixels.width()) * 4;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            std::memcpy(m_flask.scanLine(y) + pixels.left() * 4, m_disc.constScanLine(y - pixels.top()), rowBytes);
+        QImage flaskBand = band(m_flask);
+        QImage wave(reach, QImage::Format_ARGB32_Premultiplied);
+        const std::pair<OrbPainter::Surface, double> surfaces[] = {{OrbPainter::Surface::back, phases.first},
+                                                                   {OrbPainter::Surface::front, phases.second}};
+        for (const auto& [surface, phase] : surfaces) {
+            draw(wave, [&](QPainter& pp) {
+                OrbPainter::paintWave(pp, g, m_layerColors, m_motion.san(), surface, phase);
+            });
+            QImage surfaceBand = band(wave);
+            OrbPainter::layInFlask(flaskBand, surfaceBand, m_cover);
+        }
+        if (whole) {
+            // The band's are kept, once a frame draws the band.
+            m_disc = QImage();
+            m_cover = QImage();
+        }
     }
     m_flaskKey = key;
     m_flaskPhases = phases;
@@ -272,10 +305,9 @@ void V3SanOrbView::paintEvent(QPaintEvent* event)
         OrbPainter::paintFront(lp, g, m_scheme, shown);
     });
     const QPointF flaskAt(flaskArea().topLeft());
-    paintByRects(p, event->region(), [&] {
-        p.drawImage(flaskAt, m_flask);
-        p.drawPixmap(0, 0, front);
-    });
+    paintByRects(p, event->region(), [&] { p.drawImage(flaskAt, m_flask); });
+    // The front (ring, readout, notch) is mostly clear: it is copied only where it has ink.
+    paintByRects(p, event->region() & m_front.ink(), [&] { p.drawPixmap(0, 0, front); });
 }
 
 } // namespace velmora

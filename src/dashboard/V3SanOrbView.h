@@ -108,9 +108,11 @@ private:
     QImage m_flask;
     FlaskKey m_flaskKey;
     std::pair<double, double> m_flaskPhases{-1, -1};
-    // The flask's disc alone under the wave band, in the picture's pixels `m_discBandRect`.
-    QImage m_discBand;
-    QRect m_discBandRect;
+    // The flask's disc alone, and the circle's cover that cuts the liquid, under the wave band:
+    // the picture's pixels `m_discRect`, at one pixel a unit.
+    QImage m_disc;
+    QImage m_cover;
+    QRect m_discRect;
     int m_flaskRenders = 0;
     int m_bandRenders = 0;
     LayerCache m_front;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -159,6 +160,7 @@ void EffectField::bringLayerUpToDate(const QSize& pixels, qreal dpr)
 {
     if (m_layer.size() != pixels) {
         m_layer = clearImage(pixels);
+        m_layerOnSurface = false;
         m_layerCurrent = false;
         m_layerDirty = QRegion();
     }
@@ -187,12 +189,41 @@ void EffectField::bringLayerUpToDate(const QSize& pixels, qreal dpr)
     m_layerCurrent = true;
 }
 
+void EffectField::presentThrough(OverlaySurface* surface)
+{
+    if (surface == m_surface)
+        return;
+    m_surface = surface;
+    if (std::exchange(m_layerOnSurface, false)) {
+        // The old surface's picture is no longer this field's to draw into.
+        m_layer = QImage();
+        m_layerCurrent = false;
+    }
+}
+
+void EffectField::adoptSurfaceBuffer(const QSize& pixels)
+{
+    const OverlaySurface::FrameBuffer buffer = m_surface->frameBuffer();
+    if (!buffer.pixels || buffer.size != pixels || buffer.pixels.get() == m_layer.constBits())
+        return;
+    // New pixels are transparent: nothing of an earlier frame is left in them to clear. The
+    // layer holds them for as long as it shows them.
+    auto* holder = new std::shared_ptr<uchar>(buffer.pixels);
+    m_layer = QImage(
+        buffer.pixels.get(), pixels.width(), pixels.height(), buffer.bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+        [](void* p) { delete static_cast<std::shared_ptr<uchar>*>(p); }, holder);
+    m_layerOnSurface = true;
+    m_layerCurrent = false;
+    m_layerDirty = QRegion();
+}
+
 bool EffectField::presentStraight(const QRegion& dirty)
 {
     if (mapTo(window(), QPoint(0, 0)) != QPoint(0, 0))
         return false;
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    adoptSurfaceBuffer(pixels);
     bringLayerUpToDate(pixels, dpr);
     if (m_layer.isNull())
         return false;
@@ -220,6 +251,8 @@ bool EffectField::paintThroughLayer(const QRegion& region)
         return false;
     const qreal dpr = target->devicePixelRatio();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_surface)
+        adoptSurfaceBuffer(pixels);
     bringLayerUpToDate(pixels, dpr);
     if (m_layer.isNull())
         return false;

@@ -63,8 +63,10 @@ public:
     // Hands every changed frame straight to `surface` (null: Qt paints the field). For a field
     // that fills the window the surface shows, from its top-left corner: each step paints its
     // layer and hands the changed rectangles over, with no repaint of the window by Qt. A
-    // repaint that Qt still makes (the window shown or resized) copies the same layer.
-    void presentThrough(OverlaySurface* surface) { m_surface = surface; }
+    // repaint that Qt still makes (the window shown or resized) copies the same layer. Where the
+    // surface offers a picture of its own (`OverlaySurface::frameBuffer`), the layer is that
+    // picture and a frame goes to the screen uncopied.
+    void presentThrough(OverlaySurface* surface);
     bool presentsDirectly() const { return m_surface != nullptr; }
 
     // The side of the tiles a frame's reach is counted in, in the field's coordinates.
@@ -108,6 +110,9 @@ private:
     // Paints the changed frame into the layer and hands `dirty` to the surface; false where
     // the field does not fill its window from the corner (Qt paints it then).
     bool presentStraight(const QRegion& dirty);
+    // Makes the surface's own picture the layer, where it has one of `pixels`; waits, when
+    // needed, until the frame handed over last was read.
+    void adoptSurfaceBuffer(const QSize& pixels);
 
     MonotonicClock& m_clock;
     FrameTickerMembership m_ticker;
@@ -125,6 +130,8 @@ private:
     // What the layer must clear and draw again before it is copied; all of it when it is new.
     QRegion m_layerDirty;
     bool m_layerCurrent = false;
+    // The layer is the surface's picture (the window system may be reading it).
+    bool m_layerOnSurface = false;
     bool m_paintingLayer = false;
     OverlaySurface* m_surface = nullptr;
     std::vector<QRect> m_presentRects; // scratch, kept between frames

@@ -70,6 +70,7 @@ RiftTentacleEyeView::RiftTentacleEyeView(const Rift& rift, Clock& clock, Monoton
     // The view paints the field itself, scaled with the eye; the field's own timer stays off, and
     // the view tells it when it appears and disappears.
     m_tentacles->hide();
+    m_tentacles->setHostPaintsOntoClear(true);
     m_tentacles->setResetToken(QUuid::createUuid());
 
     scheduleBlinks();
@@ -166,17 +167,32 @@ void RiftTentacleEyeView::render(QPainter& painter)
     const Appearance a = appearance(m_animationClock.seconds() - m_shownAt, m_rift.life);
     if (a.opacity <= 0)
         return;
+    // Drawn at full opacity onto a cleared picture of the view's own (so the field draws as onto
+    // an empty image, the fast way), then laid faded over whatever lies under the view.
+    const QPaintDevice* device = painter.device();
+    const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (pixels.isEmpty())
+        return;
+    if (m_canvas.size() != pixels)
+        m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_canvas.setDevicePixelRatio(dpr);
+    m_canvas.fill(Qt::transparent);
+    {
+        QPainter canvas(&m_canvas);
+        const QPointF centre(width() / 2.0, height() / 2.0);
+        canvas.translate(centre);
+        canvas.scale(a.scale, a.scale);
+        canvas.translate(-centre);
+        m_tentacles->renderFrame(canvas);
+        // An eye that cannot be drawn is left out, never replaced by an opaque square.
+        const QImage& eye = eyeImage();
+        if (!eye.isNull())
+            canvas.drawImage(QPointF(0, 0), eye);
+    }
     painter.save();
     painter.setOpacity(painter.opacity() * a.opacity);
-    const QPointF centre(width() / 2.0, height() / 2.0);
-    painter.translate(centre);
-    painter.scale(a.scale, a.scale);
-    painter.translate(-centre);
-    m_tentacles->renderFrame(painter);
-    // An eye that cannot be drawn is left out, never replaced by an opaque square.
-    const QImage& eye = eyeImage();
-    if (!eye.isNull())
-        painter.drawImage(QPointF(0, 0), eye);
+    painter.drawImage(QPointF(0, 0), m_canvas);
     painter.restore();
 }
 
@@ -198,6 +214,7 @@ void RiftTentacleEyeView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     m_tentacles->setShownByHost(false);
     m_frames.stop();
+    m_canvas = QImage();
 }
 
 } // namespace velmora

@@ -70,7 +70,8 @@ public:
     // Whether drawing the eye failed and the eye was left out.
     bool eyeUnavailable() const { return m_eyeUnavailable; }
 
-    // Paints the view as it looks now.
+    // Paints the view as it looks now: the tentacles and the eye are one picture, scaled and
+    // faded as a whole.
     void render(QPainter& painter);
 
 protected:
@@ -92,6 +93,8 @@ private:
     bool m_eyeUnavailable = false;
     QImage m_staticEye; // the eye outside the blink windows, drawn once
     QImage m_frameEye;
+    // The tentacles and the eye at full opacity, faded as one picture onto the window.
+    QImage m_canvas;
     FrameTickerMembership m_frames;
 };
 

@@ -30,6 +30,22 @@ public:
     // Shows `rects` (device pixels inside the window) of `pixels`: rows of 32-bit premultiplied
     // ARGB, `bytesPerLine` apart, starting at the window's top-left pixel.
     virtual void present(const uchar* pixels, qsizetype bytesPerLine, std::span<const QRect> rects) = 0;
+
+    // Pixels of the window's size (rows of 32-bit premultiplied ARGB, `bytesPerLine` apart) that
+    // the window system reads straight from: a frame drawn into them and handed to present()
+    // from `pixels` with the same rows goes to the screen without a copy. New pixels are
+    // transparent; they keep what is drawn into them.
+    struct FrameBuffer
+    {
+        std::shared_ptr<uchar> pixels; // valid for as long as it is held
+        QSize size;
+        qsizetype bytesPerLine = 0;
+    };
+    // Ask before drawing each frame: it waits, when needed, until the window system has read the
+    // frame handed over last. After the window hid or changed size the pixels are new (ones held
+    // from before stay valid memory, but show nothing any more). Empty where the surface has
+    // none; frames are then drawn elsewhere and copied.
+    virtual FrameBuffer frameBuffer() { return {}; }
 };
 
 // Makes a surface inside one of the program's windows: `parentWindow` is the window system's

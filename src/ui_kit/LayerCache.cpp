@@ -4,7 +4,9 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora {
 
@@ -36,8 +38,63 @@ const QPixmap& LayerCache::layer(QSize logicalSize, qreal dpr, const QString& ke
     m_dpr = dpr;
     m_key = key;
     m_pixmap = render(logicalSize, dpr, QPainter::Antialiasing | QPainter::SmoothPixmapTransform, paint);
+    m_inkKnown = false;
     ++m_renders;
     return m_pixmap;
+}
+
+const QRegion& LayerCache::ink()
+{
+    if (!m_inkKnown) {
+        m_ink = inkTiles(m_pixmap.toImage(), kInkTile);
+        m_inkKnown = true;
+    }
+    return m_ink;
+}
+
+QRegion LayerCache::inkTiles(const QImage& source, int tile)
+{
+    const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_ARGB32
+                             ? source
+                             : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    tile = std::max(tile, 1);
+    const int width = image.width();
+    const int height = image.height();
+    const int columns = (width + tile - 1) / tile;
+    const qreal dpr = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
+    std::vector<char> inked(static_cast<std::size_t>(columns));
+    QRegion region;
+    for (int top = 0; top < height; top += tile) {
+        const int bottom = std::min(top + tile, height);
+        std::fill(inked.begin(), inked.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int tx = 0; tx < columns; ++tx) {
+                if (inked[static_cast<std::size_t>(tx)])
+                    continue;
+                const int end = std::min((tx + 1) * tile, width);
+                for (int x = tx * tile; x < end; ++x) {
+                    if (row[x] != 0) {
+                        inked[static_cast<std::size_t>(tx)] = 1;
+                        break;
+                    }
+                }
+            }
+        }
+        for (int tx = 0; tx < columns;) {
+            if (!inked[static_cast<std::size_t>(tx)]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < columns && inked[static_cast<std::size_t>(end)])
+                ++end;
+            const QRect px(tx * tile, top, std::min(end * tile, width) - tx * tile, bottom - top);
+            region += QRectF(QPointF(px.topLeft()) / dpr, QSizeF(px.size()) / dpr).toAlignedRect();
+            tx = end;
+        }
+    }
+    return region;
 }
 
 QPixmap LayerCache::render(QSizeF logicalSize, qreal dpr, QPainter::RenderHints hints,

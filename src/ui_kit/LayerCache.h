@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -26,15 +27,33 @@ public:
     static void releaseAll();
 
     const QPixmap& layer(QSize logicalSize, qreal dpr, const QString& key, const std::function<void(QPainter&)>& paint);
-    void invalidate() { m_pixmap = QPixmap(); }
+    // Where the layer last painted holds any pixel that is not fully transparent, in the layer's
+    // logical coordinates, as tiles of `kInkTile` device pixels grown to whole points. A copy of
+    // the layer over anything else changes nothing outside it.
+    // Found when first asked for after a render.
+    const QRegion& ink();
+    void invalidate()
+    {
+        m_pixmap = QPixmap();
+        m_ink = QRegion();
+        m_inkKnown = true;
+    }
     // A fresh transparent pixmap of that logical size at that ratio, painted by `paint` with
     // those hints; for layers kept elsewhere, such as in QPixmapCache.
     static QPixmap render(QSizeF logicalSize, qreal dpr, QPainter::RenderHints hints,
                           const std::function<void(QPainter&)>& paint);
     int renderCount() const { return m_renders; }
 
+    static constexpr int kInkTile = 16;
+    // The tiles of `tile` device pixels of `image` that hold a pixel other than fully transparent,
+    // neighbours in a row of tiles merged, in the image's logical coordinates (grown to whole
+    // points).
+    static QRegion inkTiles(const QImage& image, int tile);
+
 private:
     QPixmap m_pixmap;
+    QRegion m_ink;
+    bool m_inkKnown = true;
     QSize m_size;
     qreal m_dpr = 0;
     QString m_key;

@@ -81,6 +81,7 @@ protected:
                 return nullptr;
             auto made = std::make_unique<FakeOverlaySurface>();
             made->setGeometry(pixels);
+            made->offerFrameBuffer(offerBuffers);
             surface = made.get();
             return made;
         });
@@ -152,6 +153,7 @@ protected:
     int made = 0;
     quint32 madeFor = 0;
     bool refuse = false;
+    bool offerBuffers = false; // surfaces offer pixels of their own to draw frames into
 };
 
 TEST_F(FramePresenterTest, FramesReachTheSurfaceInsteadOfQtsRepaint)
@@ -296,6 +298,38 @@ TEST_F(FramePresenterTest, PausedFramesWithdrawTheSurfaceAndAHiddenWindowRelease
     frames();
     ASSERT_TRUE(waitUntil([&] { return made == 2 && surface->isShown(); }));
     expectSurfaceShowsTheWindow("shown again");
+}
+
+// Where the surface offers pixels of its own, the frames are drawn into them: nothing is copied on
+// the way, and the surface still shows what the window would, also after Qt repainted inside the
+// square and after a pause gave the surface new, empty pixels.
+TEST_F(FramePresenterTest, FramesDrawnIntoTheSurfacesOwnPixels)
+{
+    offerBuffers = true;
+    frames();
+    ASSERT_TRUE(waitUntil([&] { return surface && surface->isShown(); }));
+    for (int i = 0; i < 3; ++i)
+        frames();
+    EXPECT_GT(surface->presentsInPlace(), 0);
+    EXPECT_EQ(surface->presentsInPlace(), surface->presents());
+    expectSurfaceShowsTheWindow("frames drawn in place");
+
+    const QRect area = presenter().shownArea();
+    auto* panel = new Panel(&window);
+    panel->setGeometry(area.left() + 10, area.top() + 10, area.width() / 2, area.height() / 2);
+    panel->show();
+    frames();
+    frames();
+    expectSurfaceShowsTheWindow("in place with a panel over the frames");
+
+    card->setPaused(true);
+    EXPECT_FALSE(surface->isShown());
+    card->setPaused(false);
+    frames();
+    ASSERT_TRUE(waitUntil([&] { return surface->isShown(); }));
+    frames();
+    EXPECT_EQ(surface->presentsInPlace(), surface->presents());
+    expectSurfaceShowsTheWindow("in place after the pause");
 }
 
 } // namespace

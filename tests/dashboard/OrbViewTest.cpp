@@ -9,6 +9,10 @@
 #include "../ui_kit/RenderHelpers.h"
 
 #include <QFontMetricsF>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <QDir>
 
@@ -84,6 +88,72 @@ TEST(OrbViewTest, AFrameRedrawsOnlyTheWaveBand)
         EXPECT_EQ(rolling.flaskRenders(), 1) << "the flask is not drawn whole again";
         EXPECT_EQ(test::renderWidget(rolling, dpr), test::renderWidget(fresh, dpr)) << "ratio " << dpr;
     }
+}
+
+// The liquid cut by the circle's kept cover and laid over the disc is the liquid drawn over the
+// disc through a clip to the circle: the same outside the circle, within a rounding step or two
+// inside it and on its antialiased edge, for levels from low to high and at ratio 1 and 2.
+TEST(OrbViewTest, TheDiscCutsTheLiquidAsAClipToTheCircleWould)
+{
+    const QSize size(150, 150);
+    const OrbGeometry g = OrbGeometry::forSize(QSizeF(size));
+    int worstInside = 0;
+    int worstEdge = 0;
+    int edgePixels = 0;
+    for (const qreal dpr : {1.0, 2.0}) {
+        for (const double san : {90.0, 60.0, 30.0, 5.0}) {
+            const SanColorScheme colors = SanColorScheme::forSan(san).withLayerOpacities();
+            const double back = 0.3 + san / 100;
+            const double front = 1.7 - san / 200;
+            const std::pair<OrbPainter::Surface, double> surfaces[] = {{OrbPainter::Surface::back, back},
+                                                                       {OrbPainter::Surface::front, front}};
+            const QImage clipped = test::paintImage(size, dpr, [&](QPainter& p) {
+                OrbPainter::paintBack(p, g);
+                QPainterPath circle;
+                circle.addEllipse(g.flaskRect());
+                p.setClipPath(circle);
+                for (const auto& [surface, phase] : surfaces)
+                    OrbPainter::paintWave(p, g, colors, san, surface, phase);
+            });
+            QImage cut = test::paintImage(size, dpr, [&](QPainter& p) { OrbPainter::paintBack(p, g); });
+            QImage cover = test::paintImage(size, dpr, [&](QPainter& p) { OrbPainter::paintFlaskCover(p, g); });
+            cut.setDevicePixelRatio(1);
+            cover.setDevicePixelRatio(1);
+            for (const auto& [surface, phase] : surfaces) {
+                QImage wave = test::paintImage(size, dpr, [&](QPainter& p) {
+                    OrbPainter::paintWave(p, g, colors, san, surface, phase);
+                });
+                wave.setDevicePixelRatio(1);
+                OrbPainter::layInFlask(cut, wave, cover);
+            }
+            ASSERT_EQ(cut.size(), clipped.size());
+            for (int y = 0; y < cut.height(); ++y) {
+                for (int x = 0; x < cut.width(); ++x) {
+                    const QRgb a = cut.pixel(x, y);
+                    const QRgb b = clipped.pixel(x, y);
+                    const int through = qAlpha(cover.pixel(x, y));
+                    if (through == 0) {
+                        ASSERT_EQ(a, b) << x << "," << y << " san " << san << " ratio " << dpr;
+                        continue;
+                    }
+                    const int difference =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    if (through == 255) {
+                        // Blended in two steps (cut, then laid over) instead of one: rounding.
+                        worstInside = std::max(worstInside, difference);
+                        continue;
+                    }
+                    ++edgePixels;
+                    worstEdge = std::max(worstEdge, difference);
+                }
+            }
+        }
+    }
+    EXPECT_GT(edgePixels, 0);
+    EXPECT_LE(worstInside, 2) << "inside the circle";
+    EXPECT_LE(worstEdge, 2) << "on the circle's antialiased edge";
+    std::printf("worst difference inside %d, on %d edge pixels %d of 255\n", worstInside, edgePixels, worstEdge);
 }
 
 // A repaint of part of the orb that leaves out the band (the eye moving behind it) keeps the

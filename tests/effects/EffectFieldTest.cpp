@@ -292,47 +292,56 @@ TEST(EffectFieldTest, StepsRepaintOnlyWhatChanges)
 
 // A field that fills the window an overlay surface shows hands every changed frame straight to
 // the surface: the surface shows what the frame paints, and once the field has retreated
-// nothing of it is left there.
+// nothing of it is left there. Where the surface offers a picture of its own, the frames are
+// drawn into it, and a new picture (after the window hid) still shows whole frames.
 TEST(EffectFieldTest, PresentsChangedFramesStraightToItsSurface)
 {
-    FakeMonotonicClock clock;
-    SplitMix64Generator random(5);
-    TendrilField field(clock);
-    field.resize(kSize);
-    field.setBranches(TendrilGenerator::makeTendrilBranches(random, kParams, {GrowthMode::inward}, kArea));
-    FakeOverlaySurface surface;
-    surface.setGeometry(QRect(QPoint(0, 0), kSize));
-    field.presentThrough(&surface);
-    ASSERT_EQ(field.devicePixelRatioF(), 1.0);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "drawn into the surface's picture" : "copied to the surface");
+        FakeMonotonicClock clock;
+        SplitMix64Generator random(5);
+        TendrilField field(clock);
+        field.resize(kSize);
+        field.setBranches(TendrilGenerator::makeTendrilBranches(random, kParams, {GrowthMode::inward}, kArea));
+        FakeOverlaySurface surface;
+        surface.setGeometry(QRect(QPoint(0, 0), kSize));
+        surface.offerFrameBuffer(inPlace);
+        field.presentThrough(&surface);
+        ASSERT_EQ(field.devicePixelRatioF(), 1.0);
 
-    const auto surfaceMatches = [&surface](const QImage& expected, int& differing) {
-        differing = 0;
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x)
-                differing += surface.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
-        return differing == 0;
-    };
-    const double start = clock.seconds();
-    for (const double at : {0.5, 2.0, 5.0}) {
-        while (clock.seconds() - start < at) {
-            clock.advance(0.067);
-            field.step();
+        const auto surfaceMatches = [&surface](const QImage& expected, int& differing) {
+            differing = 0;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x)
+                    differing += surface.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+            return differing == 0;
+        };
+        const double start = clock.seconds();
+        for (const double at : {0.5, 2.0, 5.0}) {
+            while (clock.seconds() - start < at) {
+                clock.advance(0.067);
+                field.step();
+            }
+            ASSERT_GT(surface.presents(), 0);
+            EXPECT_EQ(surface.presentsInPlace(), inPlace ? surface.presents() : 0);
+            // The same frame, painted whole into an empty image.
+            int differing = 0;
+            EXPECT_TRUE(surfaceMatches(render(field), differing)) << differing << " pixels differ at " << at << " s";
+            for (const QRect& r : surface.lastRects())
+                EXPECT_FALSE(r.contains(kSize.width() / 2, kSize.height() / 2)) << "the empty middle is never handed over";
+            // The window hides and shows again: its next picture is a new, empty one.
+            surface.hide();
+            surface.show();
         }
-        ASSERT_GT(surface.presents(), 0);
-        // The same frame, painted whole into an empty image.
-        int differing = 0;
-        EXPECT_TRUE(surfaceMatches(render(field), differing)) << differing << " pixels differ at " << at << " s";
-        for (const QRect& r : surface.lastRects())
-            EXPECT_FALSE(r.contains(kSize.width() / 2, kSize.height() / 2)) << "the empty middle is never handed over";
-    }
 
-    field.setRetreat({true, clock.seconds(), 0.5});
-    clock.advance(0.6);
-    field.step();
-    QImage empty(kSize, QImage::Format_ARGB32_Premultiplied);
-    empty.fill(Qt::transparent);
-    int differing = 0;
-    EXPECT_TRUE(surfaceMatches(empty, differing)) << differing << " pixels left behind";
+        field.setRetreat({true, clock.seconds(), 0.5});
+        clock.advance(0.6);
+        field.step();
+        QImage empty(kSize, QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        int differing = 0;
+        EXPECT_TRUE(surfaceMatches(empty, differing)) << differing << " pixels left behind";
+    }
 }
 
 // Every surface steps on the one frame timer, which runs only while one of them is shown.

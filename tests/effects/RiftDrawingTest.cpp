@@ -382,6 +382,24 @@ TEST(RiftEyeTest, EyeViewCornersAreClearAndItsCentreIsNot)
         EXPECT_EQ(image.pixelColor(corner).alpha(), 0);
     EXPECT_EQ(image.pixelColor(s / 2, s / 2).alpha(), 255);
 
+    // Over pixels that are not empty (another rift, a window without a compositor's clearing)
+    // the eye lies as a picture does: what lies beneath shows through where it is clear and
+    // stays opaque under it.
+    QImage over(eye->size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb ground = qRgb(40, 200, 60);
+    over.fill(ground);
+    {
+        QPainter p(&over);
+        eye->render(p);
+    }
+    int seeThrough = 0;
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x)
+            seeThrough += qAlpha(over.pixel(x, y)) != 255 ? 1 : 0;
+    EXPECT_EQ(seeThrough, 0) << "pixels of the eye that let the desktop through what lay beneath";
+    EXPECT_EQ(over.pixel(0, 0), ground);
+    EXPECT_NE(over.pixel(s / 2, s / 2), ground);
+
     // Re-publishing keeps the eye; a pixel rift brings the layer; an empty list clears both.
     state.setRifts({eyeRift, pixelRift});
     EXPECT_EQ(canvas.eyeView(eyeRift.id), eye);

@@ -10,6 +10,7 @@
 #include "platform/linux/XcbConnection.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
+#include "support/ScreenPixels.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -25,19 +26,6 @@
 
 namespace velmora::test {
 namespace {
-
-// The screen's pixels in `area` (of the root window), as the X server shows them.
-QImage screenArea(const XcbConnection& x, const QRect& area)
-{
-    xcb_connection_t* c = x.get();
-    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), qint16(area.x()), qint16(area.y()),
-                         quint16(area.width()), quint16(area.height()), ~0u),
-        nullptr));
-    if (!image || image->depth != 24)
-        return {};
-    return QImage(xcb_get_image_data(image.get()), area.width(), area.height(), QImage::Format_RGB32).copy();
-}
 
 // The one child window Qt did not make: the surface.
 xcb_window_t surfaceWindow(const XcbConnection& x, xcb_window_t parent)

@@ -23,6 +23,7 @@
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "support/ScopedEnv.h"
+#include "support/ScreenPixels.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
 
@@ -87,22 +88,6 @@ DesktopRiftOverlayController::Services riftServices(Clock& clock, RandomSource& 
 
 bool g_compositor = true;
 XServerFixture* g_x = nullptr;
-
-// The root window as the compositor shows it, 32-bit pixels.
-QImage grabRoot(const XcbConnection& x)
-{
-    xcb_connection_t* c = x.get();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), 0, 0, screen->width_in_pixels,
-                         screen->height_in_pixels, ~0u),
-        nullptr));
-    if (!image || image->depth != 24)
-        return {};
-    const QImage view(xcb_get_image_data(image.get()), screen->width_in_pixels, screen->height_in_pixels,
-                      QImage::Format_RGB32);
-    return view.copy();
-}
 
 int changedPixels(const QImage& before, const QImage& after, const QRect& area, int step = 2)
 {

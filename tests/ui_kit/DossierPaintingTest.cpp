@@ -250,6 +250,46 @@ TEST(LayerCacheTest, RepaintsOnlyWhenInputsChange)
     EXPECT_EQ(cache.layer({10, 11}, 2, QStringLiteral("b"), paint).size(), QSize(20, 22));
 }
 
+// A layer knows where it has ink, in tiles grown to whole points: copied only there, it paints
+// the same pixels as copied whole, over anything.
+TEST_P(AtRatio, LayerCacheKnowsWhereItHasInk)
+{
+    const qreal dpr = GetParam();
+    LayerCache cache;
+    const QSize size(100, 60);
+    const QPixmap& layer = cache.layer(size, dpr, QStringLiteral("ink"), [](QPainter& p) {
+        p.fillRect(QRectF(3, 4, 10, 3), QColor(200, 100, 50, 180));
+        p.setPen(QColor(20, 200, 90));
+        p.drawEllipse(QRectF(40, 8, 50, 50));
+    });
+    EXPECT_LT(cache.ink().boundingRect().right(), 96) << "clear columns on the right stay out";
+    EXPECT_FALSE(cache.ink().contains(QPoint(5, 58))) << "clear rows at the bottom stay out";
+    EXPECT_TRUE(cache.ink().contains(QPoint(5, 5)));
+    EXPECT_TRUE(cache.ink().contains(QPoint(65, 8)));
+    EXPECT_FALSE(cache.ink().contains(QPoint(20, 40))) << "clear tiles stay out";
+    EXPECT_FALSE(cache.ink().contains(QPoint(65, 33))) << "the ring's clear middle stays out";
+
+    QImage under(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    under.setDevicePixelRatio(dpr);
+    for (int y = 0; y < under.height(); ++y) {
+        for (int x = 0; x < under.width(); ++x)
+            under.setPixelColor(x, y, QColor(x % 256, y % 256, 120, 90 + (x * y) % 160));
+    }
+    const QRegion exposed(QRect(0, 0, 70, 40));
+    auto copy = [&](const QRegion& where) {
+        return paintImage(size, dpr, [&](QPainter& p) {
+            p.drawImage(0, 0, under);
+            paintByRects(p, where, [&] { p.drawPixmap(0, 0, layer); });
+        });
+    };
+    EXPECT_EQ(copy(exposed & cache.ink()), copy(exposed));
+
+    cache.invalidate();
+    EXPECT_TRUE(cache.ink().isEmpty());
+    cache.layer(size, dpr, QStringLiteral("clear"), [](QPainter&) {});
+    EXPECT_TRUE(cache.ink().isEmpty()) << "a clear layer has no ink";
+}
+
 // A cached layer copied rectangle by rectangle of the exposed region lands exactly where a copy
 // clipped to the whole region does, and the painter's clip is left as it was.
 TEST_P(AtRatio, PaintByRectsCopiesOnlyTheExposedRegion)

@@ -49,6 +49,45 @@ QRegion changedTiles(const QImage& before, const QImage& after, int tile)
     return region;
 }
 
+QRect changedBounds(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)
+        return after.rect();
+    const int width = after.width();
+    const int height = after.height();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    auto rowDiffers = [&](int y) { return std::memcmp(before.constScanLine(y), after.constScanLine(y), rowBytes) != 0; };
+    int top = 0;
+    while (top < height && !rowDiffers(top))
+        ++top;
+    if (top == height)
+        return {};
+    int bottom = height - 1;
+    while (bottom > top && !rowDiffers(bottom))
+        --bottom;
+    // Columns: each row is compared from the left only up to the leftmost change found so far,
+    // and from the right only down to the rightmost; pixel by pixel only where those differ.
+    int left = width;
+    int right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto* a = reinterpret_cast<const quint32*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const quint32*>(after.constScanLine(y));
+        if (left > 0 && std::memcmp(a, b, static_cast<std::size_t>(left) * 4) != 0) {
+            int x = 0;
+            while (a[x] == b[x])
+                ++x;
+            left = x;
+        }
+        if (right < width - 1 && std::memcmp(a + right + 1, b + right + 1, static_cast<std::size_t>(width - 1 - right) * 4) != 0) {
+            int r = width - 1;
+            while (a[r] == b[r])
+                --r;
+            right = r;
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 QRegion toLogical(const QRegion& pixels, qreal dpr)
 {
     if (dpr == 1 || !(dpr > 0))

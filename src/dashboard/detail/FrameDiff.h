@@ -10,6 +10,12 @@ namespace velmora::FrameDiff {
 // Pictures of different sizes or formats differ everywhere.
 QRegion changedTiles(const QImage& before, const QImage& after, int tile);
 
+// The smallest rectangle holding every pixel where two pictures of the same size and format
+// (32 bits a pixel) differ; empty when they are the same. Rows are compared from the top and
+// from the bottom until one differs, and the rows between only up to the columns already known
+// to change. Pictures of different sizes or formats differ everywhere.
+QRect changedBounds(const QImage& before, const QImage& after);
+
 // A region of device pixels in logical coordinates at a device pixel ratio, each rectangle
 // grown to whole logical pixels.
 QRegion toLogical(const QRegion& pixels, qreal dpr);

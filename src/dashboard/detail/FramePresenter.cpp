@@ -122,19 +122,22 @@ void FramePresenter::flush()
         }
         m_surfaceParent = parent;
     }
-    const bool whole = !m_shown || area != m_area;
+    bool whole = !m_shown || area != m_area;
     if (whole) {
         if (m_shown && area != m_area)
             top->update(m_area); // what the surface no longer covers, Qt paints afresh
-        if (m_image.size() != pixels.size()) {
-            m_image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (m_underlay.size() != pixels.size())
             m_underlay = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        }
-        m_image.setDevicePixelRatio(dpr);
+        if (m_image.size() != pixels.size())
+            m_image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         m_area = area;
         dropUnderlay();
         m_surface->setGeometry(pixels);
     }
+    // New pixels of the surface's own hold nothing yet: the whole square goes into them.
+    if (adoptSurfaceBuffer(pixels.size()))
+        whole = true;
+    m_image.setDevicePixelRatio(dpr);
     const QRegion changed = whole ? QRegion(area) : (frames + repaints) & area;
     if (changed.isEmpty())
         return;
@@ -152,6 +155,18 @@ void FramePresenter::flush()
         m_surface->show();
     }
     present(changed);
+}
+
+bool FramePresenter::adoptSurfaceBuffer(const QSize& pixels)
+{
+    const OverlaySurface::FrameBuffer buffer = m_surface->frameBuffer();
+    if (!buffer.pixels || buffer.size != pixels || buffer.pixels.get() == m_image.constBits())
+        return false;
+    auto* holder = new std::shared_ptr<uchar>(buffer.pixels);
+    m_image = QImage(
+        buffer.pixels.get(), pixels.width(), pixels.height(), buffer.bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+        [](void* p) { delete static_cast<std::shared_ptr<uchar>*>(p); }, holder);
+    return true;
 }
 
 void FramePresenter::renderWindow(const QRegion& region)

@@ -52,7 +52,8 @@ public:
     bool isShown() const { return m_shown; }
     // The part of the window the surface covers while shown, in the window's coordinates.
     QRect shownArea() const { return m_area; }
-    // The pixels the surface was last handed (the shown area at the window's pixel ratio).
+    // The pixels the surface was last handed (the shown area at the window's pixel ratio): the
+    // surface's own, where it offers them, so that a frame reaches it uncopied.
     const QImage& image() const { return m_image; }
     // Renders of the whole window over part of the square, and frames that rendered only the
     // layers from the lowest animated one up, since the presenter was made.
@@ -79,6 +80,9 @@ private:
     void copyRects(const QImage& from, QImage& to, const QRegion& region) const;
     // Forgets what lies under the animated layers (nothing watches it while not shown).
     void dropUnderlay();
+    // Makes the surface's own pixels the frame's picture, where it has them at `pixels`; true
+    // when they are new. Waits, when needed, until the frame handed over last was read.
+    bool adoptSurfaceBuffer(const QSize& pixels);
     void present(const QRegion& region);
     void setFiltering(bool on);
     // Hides the surface and has Qt repaint the square.

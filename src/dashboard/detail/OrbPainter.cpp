@@ -7,6 +7,7 @@
 #include "ui_kit/V3Palette.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -16,13 +17,6 @@ namespace velmora::OrbPainter {
 namespace {
 
 const QString kRingName = QStringLiteral("cthulhu_ring_frame");
-
-QPainterPath circle(const OrbGeometry& g)
-{
-    QPainterPath path;
-    path.addEllipse(g.flaskRect());
-    return path;
-}
 
 // A run drawn centred in its box, with a stack of glows (colour and radius), first one lowest.
 void drawGlowingText(QPainter& p, const TextRun& run, const QColor& color,
@@ -80,29 +74,46 @@ void paintBack(QPainter& p, const OrbGeometry& g)
     p.restore();
 }
 
-void paintLiquid(QPainter& p, const OrbGeometry& g, const SanColorScheme& c, double san, double backPhase,
-                 double frontPhase)
+void paintWave(QPainter& p, const OrbGeometry& g, const SanColorScheme& c, double san, Surface surface,
+               double phase)
 {
     if (g.unit <= 0)
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const QPainterPath flask = circle(g);
     const QRectF bounds(QPointF(0, 0), g.size);
     const double level = g.level(san);
-
-    QLinearGradient back(bounds.topLeft(), bounds.bottomLeft());
-    back.setStops({{0, c.backTop}, {1, c.backBottom}});
-    p.setBrush(back);
-    p.setClipPath(flask, Qt::IntersectClip);
-    p.drawPath(g.liquidPath(g.backWave(level), backPhase));
-
-    QLinearGradient front(bounds.topLeft(), bounds.bottomLeft());
-    front.setStops({{0, c.liquidTop}, {0.55, c.liquidMid}, {1, c.liquidBottom}});
-    p.setBrush(front);
-    p.drawPath(g.liquidPath(g.frontWave(level), frontPhase));
+    QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
+    if (surface == Surface::back)
+        gradient.setStops({{0, c.backTop}, {1, c.backBottom}});
+    else
+        gradient.setStops({{0, c.liquidTop}, {0.55, c.liquidMid}, {1, c.liquidBottom}});
+    p.setBrush(gradient);
+    p.drawPath(g.liquidPath(surface == Surface::back ? g.backWave(level) : g.frontWave(level), phase));
     p.restore();
+}
+
+void paintFlaskCover(QPainter& p, const OrbGeometry& g)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(g.flaskRect());
+    p.setClipPath(circle, Qt::IntersectClip);
+    p.fillRect(QRectF(QPointF(0, 0), g.size).adjusted(-1, -1, 1, 1), Qt::black);
+    p.restore();
+}
+
+void layInFlask(QImage& picture, QImage& wave, const QImage& cover)
+{
+    {
+        QPainter cut(&wave);
+        cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        cut.drawImage(0, 0, cover);
+    }
+    QPainter p(&picture);
+    p.drawImage(0, 0, wave);
 }
 
 void paintFront(QPainter& p, const OrbGeometry& g, const SanColorScheme& s, int roundedSan)

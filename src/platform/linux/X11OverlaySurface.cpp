@@ -196,6 +196,7 @@ void X11OverlaySurface::setGeometry(const QRect& devicePixels)
     const QRect geometry(devicePixels.topLeft(), devicePixels.size().expandedTo(QSize(1, 1)));
     if (geometry == m_geometry)
         return;
+    const bool resized = geometry.size() != m_geometry.size();
     m_geometry = geometry;
     const std::array<quint32, 4> values{quint32(geometry.x()), quint32(geometry.y()), quint32(geometry.width()),
                                         quint32(geometry.height())};
@@ -204,7 +205,9 @@ void X11OverlaySurface::setGeometry(const QRect& devicePixels)
                              | XCB_CONFIG_WINDOW_HEIGHT,
                          values.data());
     xcb_flush(m_connection->get());
-
+    // A picture of the old size shows nothing any more; the next one asked for has the new size.
+    if (resized)
+        detach(m_frame);
 }
 
 void X11OverlaySurface::show()
@@ -224,19 +227,15 @@ void X11OverlaySurface::hide()
     releaseSegment();
 }
 
-bool X11OverlaySurface::attachSegment()
+bool X11OverlaySurface::attach(Segment& segment, std::size_t bytes)
 {
-    if (m_memory)
-        return true;
-    if (m_segmentFailed)
-        return false;
-    const int id = shmget(IPC_PRIVATE, kSegmentBytes, IPC_CREAT | 0600);
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
     bool attached = false;
     if (memory != reinterpret_cast<void*>(-1)) {
         xcb_connection_t* c = m_connection->get();
-        m_segment = xcb_generate_id(c);
-        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, m_segment, quint32(id), 0)));
+        segment.id = xcb_generate_id(c);
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment.id, quint32(id), 0)));
         attached = !error && !xcb_connection_has_error(c);
     }
     // Once both sides have it attached (or it failed), the segment goes when the last one lets go.
@@ -245,7 +244,32 @@ bool X11OverlaySurface::attachSegment()
     if (!attached) {
         if (memory != reinterpret_cast<void*>(-1))
             shmdt(memory);
-        m_segment = 0;
+        segment = Segment();
+        return false;
+    }
+    segment.memory = std::shared_ptr<uchar>(static_cast<uchar*>(memory), [](uchar* p) { shmdt(p); });
+    segment.bytes = bytes;
+    return true;
+}
+
+void X11OverlaySurface::detach(Segment& segment)
+{
+    if (!segment.memory)
+        return;
+    // The server reads what it was handed before it detaches; nothing here writes to the
+    // memory again unless it is handed out anew.
+    xcb_shm_detach(m_connection->get(), segment.id);
+    xcb_flush(m_connection->get());
+    segment = Segment();
+}
+
+bool X11OverlaySurface::attachSegment()
+{
+    if (m_staging.memory)
+        return true;
+    if (m_segmentFailed)
+        return false;
+    if (!attach(m_staging, kSegmentBytes)) {
         m_segmentFailed = true;
         static bool reported = false; // once per run: every overlay window would say it again
         if (!std::exchange(reported, true))
@@ -253,20 +277,31 @@ bool X11OverlaySurface::attachSegment()
                 << QStringLiteral("[SAN-OVERLAY] no shared memory with the X server for an overlay window");
         return false;
     }
-    m_memory = static_cast<uchar*>(memory);
     return true;
 }
 
 void X11OverlaySurface::releaseSegment()
 {
-    if (!m_memory)
+    if (!m_staging.memory && !m_frame.memory)
         return;
     awaitLastFrame();
-    xcb_shm_detach(m_connection->get(), m_segment);
-    xcb_flush(m_connection->get());
-    shmdt(m_memory);
-    m_memory = nullptr;
-    m_segment = 0;
+    detach(m_staging);
+    detach(m_frame);
+}
+
+OverlaySurface::FrameBuffer X11OverlaySurface::frameBuffer()
+{
+    // The frame handed over last is read before anything draws over it.
+    awaitLastFrame();
+    if (xcb_connection_has_error(m_connection->get()) || m_frameFailed)
+        return {};
+    const QSize size = m_geometry.size();
+    if (!m_frame.memory && !attach(m_frame, std::size_t(size.width()) * std::size_t(size.height()) * 4)) {
+        // Too large for the system's shared memory: frames are copied through the small segment.
+        m_frameFailed = true;
+        return {};
+    }
+    return {m_frame.memory, size, qsizetype(size.width()) * 4};
 }
 
 void X11OverlaySurface::awaitLastFrame()
@@ -280,7 +315,10 @@ void X11OverlaySurface::awaitLastFrame()
 void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std::span<const QRect> rects)
 {
     xcb_connection_t* c = m_connection->get();
-    if (xcb_connection_has_error(c) || rects.empty() || !attachSegment())
+    // A frame drawn into the window's own picture is read from there, rectangle by rectangle.
+    const bool drawnInPlace =
+        m_frame.memory && pixels == m_frame.memory.get() && bytesPerLine == qsizetype(m_geometry.width()) * 4;
+    if (xcb_connection_has_error(c) || rects.empty() || (!drawnInPlace && !attachSegment()))
         return;
     awaitLastFrame();
     // Errors of earlier frames would pile up unread. A child window also hears what the server
@@ -297,30 +335,42 @@ void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std
     }
     if (!withExposed.empty())
         rects = withExposed;
-    // Each rectangle goes into the segment as an image of its own, one after the other; a frame
-    // larger than the segment goes in parts, waiting for the server to read each full segment.
     const QRect bounds(QPoint(0, 0), m_geometry.size());
-    std::size_t used = 0;
-    for (const QRect& rect : rects) {
-        const QRect whole = rect.intersected(bounds);
-        const int rowsPerPart = std::max(1, int(kSegmentBytes / (std::size_t(std::max(whole.width(), 1)) * 4)));
-        for (int top = whole.top(); top <= whole.bottom(); top += rowsPerPart) {
-            const QRect r(whole.left(), top, whole.width(), std::min(rowsPerPart, whole.bottom() - top + 1));
-            const std::size_t bytes = std::size_t(r.width()) * std::size_t(r.height()) * 4;
-            if (used + bytes > kSegmentBytes) {
-                m_pendingAnswer = xcb_get_input_focus(c).sequence;
-                m_answerPending = true;
-                awaitLastFrame();
-                used = 0;
+    if (drawnInPlace) {
+        for (const QRect& rect : rects) {
+            const QRect r = rect.intersected(bounds);
+            if (!r.isEmpty())
+                xcb_shm_put_image(c, m_window, m_gc, quint16(bounds.width()), quint16(bounds.height()), quint16(r.x()),
+                                  quint16(r.y()), quint16(r.width()), quint16(r.height()), qint16(r.x()), qint16(r.y()),
+                                  m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_frame.id, 0);
+        }
+    } else {
+        // Each rectangle goes into the segment as an image of its own, one after the other; a
+        // frame larger than the segment goes in parts, waiting for the server to read each full
+        // segment.
+        uchar* memory = m_staging.memory.get();
+        std::size_t used = 0;
+        for (const QRect& rect : rects) {
+            const QRect whole = rect.intersected(bounds);
+            const int rowsPerPart = std::max(1, int(kSegmentBytes / (std::size_t(std::max(whole.width(), 1)) * 4)));
+            for (int top = whole.top(); top <= whole.bottom(); top += rowsPerPart) {
+                const QRect r(whole.left(), top, whole.width(), std::min(rowsPerPart, whole.bottom() - top + 1));
+                const std::size_t bytes = std::size_t(r.width()) * std::size_t(r.height()) * 4;
+                if (used + bytes > kSegmentBytes) {
+                    m_pendingAnswer = xcb_get_input_focus(c).sequence;
+                    m_answerPending = true;
+                    awaitLastFrame();
+                    used = 0;
+                }
+                uchar* into = memory + used;
+                for (int y = 0; y < r.height(); ++y)
+                    std::memcpy(into + std::size_t(y) * std::size_t(r.width()) * 4,
+                                pixels + (r.top() + y) * bytesPerLine + r.left() * 4, std::size_t(r.width()) * 4);
+                xcb_shm_put_image(c, m_window, m_gc, quint16(r.width()), quint16(r.height()), 0, 0, quint16(r.width()),
+                                  quint16(r.height()), qint16(r.x()), qint16(r.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                  0, m_staging.id, quint32(used));
+                used += bytes;
             }
-            uchar* into = m_memory + used;
-            for (int y = 0; y < r.height(); ++y)
-                std::memcpy(into + std::size_t(y) * std::size_t(r.width()) * 4,
-                            pixels + (r.top() + y) * bytesPerLine + r.left() * 4, std::size_t(r.width()) * 4);
-            xcb_shm_put_image(c, m_window, m_gc, quint16(r.width()), quint16(r.height()), 0, 0, quint16(r.width()),
-                              quint16(r.height()), qint16(r.x()), qint16(r.y()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                              m_segment, quint32(used));
-            used += bytes;
         }
     }
     m_pendingAnswer = xcb_get_input_focus(c).sequence;

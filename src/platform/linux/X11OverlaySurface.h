@@ -14,10 +14,11 @@ namespace velmora {
 class XcbConnection;
 
 // An overlay surface on X11: an unmanaged 32-bit window (or a child window inside one of the
-// program's windows) with an empty input shape on a connection of its own, filled from a small
-// shared-memory segment. After each frame the surface asks
+// program's windows) with an empty input shape on a connection of its own, filled from shared
+// memory: a small segment that frames drawn elsewhere are copied into, or a picture of the
+// window's size that frames are drawn into (`frameBuffer`). After each frame the surface asks
 // the server a question and does not wait for the answer: by the next frame it is in the
-// socket, and it proves the server has read the segment, so the next frame can be written into
+// socket, and it proves the server has read the memory, so the next frame can be written into
 // it. Nothing listens on the connection in between, so a frame costs no wake-up beyond its own.
 class X11OverlaySurface final : public OverlaySurface
 {
@@ -41,8 +42,19 @@ public:
     void show() override;
     void hide() override;
     void present(const uchar* pixels, qsizetype bytesPerLine, std::span<const QRect> rects) override;
+    FrameBuffer frameBuffer() override;
 
 private:
+    // Shared memory attached on both sides. The server lets go of it when the surface detaches
+    // it; the program's own mapping goes with the last holder of `memory` (a picture over it may
+    // outlive the surface's use of it).
+    struct Segment
+    {
+        quint32 id = 0;
+        std::shared_ptr<uchar> memory;
+        std::size_t bytes = 0;
+    };
+
     explicit X11OverlaySurface(std::unique_ptr<XcbConnection> connection);
     // A surface on a connection of its own to `display`, its window made by `createIn`.
     static std::unique_ptr<X11OverlaySurface> make(const QByteArray& display,
@@ -50,6 +62,9 @@ private:
     bool createWindow(const QRect& devicePixels);
     bool createChildWindow(xcb_window_t parent, const QRect& devicePixels);
     void createGraphicsContext();
+    // A segment of `bytes` shared with the server; false (and the segment empty) where none can be.
+    bool attach(Segment& segment, std::size_t bytes);
+    void detach(Segment& segment);
     bool attachSegment();
     void releaseSegment();
     // Waits (rarely: the answer is normally there already) until the server has read the frame
@@ -61,10 +76,13 @@ private:
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_colormap_t m_colormap = XCB_NONE;
     xcb_gcontext_t m_gc = XCB_NONE;
-    // The segment, attached while the window is shown.
-    quint32 m_segment = 0;
-    uchar* m_memory = nullptr;
+    // The segment frames are copied into, attached while the window is shown.
+    Segment m_staging;
     bool m_segmentFailed = false;
+    // The picture of the window's size frames are drawn into, from when it is first asked for
+    // until the window hides or changes size.
+    Segment m_frame;
+    bool m_frameFailed = false;
     unsigned int m_pendingAnswer = 0;
     bool m_answerPending = false;
     bool m_child = false;

@@ -1,0 +1,105 @@
+// An overlay surface above the desktop on a real X server, its frames drawn straight into the
+// pixels the server reads: what is handed over shows, later frames show over earlier ones, and
+// after the window hid or changed size new pixels take over.
+#include "platform/linux/X11OverlaySurface.h"
+#include "platform/linux/XcbConnection.h"
+#include "support/EventLoopWait.h"
+#include "support/ScreenPixels.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace velmora::test {
+namespace {
+
+constexpr QRect kPlace(100, 120, 64, 48);
+
+// The surface's pixels as a picture to draw into (valid while `buffer` is held).
+QImage pictureOf(const OverlaySurface::FrameBuffer& buffer)
+{
+    return QImage(buffer.pixels.get(), buffer.size.width(), buffer.size.height(), buffer.bytesPerLine,
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+// Waits until the screen shows `colour` (opaque) all over `rect` of the surface at `place`.
+bool screenShows(const XcbConnection& x, const QRect& place, const QRect& rect, QRgb colour)
+{
+    return waitUntil([&] {
+        const QImage screen = screenArea(x, rect.translated(place.topLeft()));
+        if (screen.isNull())
+            return false;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int xx = 0; xx < screen.width(); ++xx)
+                if ((screen.pixel(xx, y) & 0xffffff) != (colour & 0xffffff))
+                    return false;
+        return true;
+    });
+}
+
+TEST(X11OverlaySurface, FramesDrawnIntoItsOwnPixelsShowWithoutACopy)
+{
+    const XcbConnection x{QByteArray()};
+    ASSERT_TRUE(x.isUsable());
+    std::unique_ptr<X11OverlaySurface> surface = X11OverlaySurface::create(QByteArray(), kPlace);
+    ASSERT_NE(surface, nullptr);
+    surface->show();
+
+    OverlaySurface::FrameBuffer buffer = surface->frameBuffer();
+    ASSERT_TRUE(buffer.pixels);
+    ASSERT_EQ(buffer.size, kPlace.size());
+    QImage picture = pictureOf(buffer);
+    EXPECT_EQ(picture.pixel(10, 10), 0u) << "new pixels are transparent";
+
+    // Two frames: the second hands over only its own rectangle; the first stays on screen.
+    const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20);
+    const auto paint = [&picture](const QRect& rect, QRgb colour) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int xx = rect.left(); xx <= rect.right(); ++xx)
+                picture.setPixel(xx, y, colour);
+    };
+    paint(red, 0xffff0000);
+    const std::array<QRect, 1> first{red};
+    surface->present(picture.constBits(), picture.bytesPerLine(), first);
+    EXPECT_TRUE(screenShows(x, kPlace, red, 0xffff0000));
+
+    buffer = surface->frameBuffer();
+    ASSERT_EQ(buffer.pixels.get(), picture.constBits()) << "the same pixels until the window hides";
+    paint(blue, 0xff0000ff);
+    const std::array<QRect, 1> second{blue};
+    surface->present(picture.constBits(), picture.bytesPerLine(), second);
+    EXPECT_TRUE(screenShows(x, kPlace, blue, 0xff0000ff));
+    EXPECT_TRUE(screenShows(x, kPlace, red, 0xffff0000));
+
+    // Hidden and shown again, and then larger: new, transparent pixels each time, while the
+    // ones held from before stay readable.
+    const uchar* before = buffer.pixels.get();
+    surface->hide();
+    surface->show();
+    OverlaySurface::FrameBuffer again = surface->frameBuffer();
+    ASSERT_TRUE(again.pixels);
+    EXPECT_NE(again.pixels.get(), before);
+    EXPECT_EQ(pictureOf(again).pixel(10, 10), 0u);
+    EXPECT_EQ(picture.pixel(10, 10), 0xffff0000u);
+    const QRect larger(kPlace.topLeft(), QSize(80, 60));
+    surface->setGeometry(larger);
+    OverlaySurface::FrameBuffer resized = surface->frameBuffer();
+    ASSERT_TRUE(resized.pixels);
+    EXPECT_EQ(resized.size, larger.size());
+    QImage grown = pictureOf(resized);
+    grown.fill(0xff00ff00);
+    const std::array<QRect, 1> whole{grown.rect()};
+    surface->present(grown.constBits(), grown.bytesPerLine(), whole);
+    EXPECT_TRUE(screenShows(x, larger, grown.rect(), 0xff00ff00));
+
+    // Pixels drawn elsewhere are still copied over.
+    QImage elsewhere(larger.size(), QImage::Format_ARGB32_Premultiplied);
+    elsewhere.fill(0xffffff00);
+    surface->present(elsewhere.constBits(), elsewhere.bytesPerLine(), whole);
+    EXPECT_TRUE(screenShows(x, larger, elsewhere.rect(), 0xffffff00));
+}
+
+} // namespace
+} // namespace velmora::test

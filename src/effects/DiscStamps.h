@@ -46,7 +46,9 @@ private:
     // Where `disc` is stamped; none for a disc that draws nothing.
     std::optional<Placement> place(const Disc& disc);
     void blend(QImage& image, const Placement& at, QRgb colour, PixelBlend::Mode mode);
-    // A mask, kept small so that the masks a frame uses stay in the caches: its side, its reach
+    // Where the mask of a radius and a place within a pixel starts in the arena, drawn and kept
+    // the first time it is asked for. A mask is kept small so that the masks a frame uses stay
+    // in the caches: its side, its reach
     // from the centre pixel, the first row holding any coverage and the one after the last,
     // then for each of those rows four places (from the mask's left side): its first covered
     // pixel, the start and end of its longest run of fully covered pixels, and the one after

@@ -48,12 +48,11 @@ private:
     void blend(QImage& image, const Placement& at, QRgb colour, PixelBlend::Mode mode);
     // Where the mask of a radius and a place within a pixel starts in the arena, drawn and kept
     // the first time it is asked for. A mask is kept small so that the masks a frame uses stay
-    // in the caches: its side, its reach
-    // from the centre pixel, the first row holding any coverage and the one after the last,
-    // then for each of those rows four places (from the mask's left side): its first covered
-    // pixel, the start and end of its longest run of fully covered pixels, and the one after
-    // its last covered pixel; then the coverage of the pixels before and after that run, row
-    // by row. A row with no full run has its run empty at its end.
+    // in the caches: its side, its reach from the centre pixel, the first row holding any
+    // coverage and the one after the last, then for each of those rows four places (from the
+    // mask's left side): its first covered pixel, the start and end of its longest run of fully
+    // covered pixels, and the one after its last covered pixel; then the coverage of the pixels
+    // before and after that run, row by row. A row with no full run has its run empty at its end.
     std::size_t mask(int radiusSteps, int fx, int fy);
     // The colour at each coverage, in 255ths; kept while the colour stays.
     void prepareBlends(QRgb colour);

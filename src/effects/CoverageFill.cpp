@@ -239,14 +239,24 @@ void CoverageFill::fill(QImage& image, QRgb colour, PixelBlend::Mode mode)
         const float* cells = m_cells.data() + m_start[r] - m_first[r];
         const int to = std::min(m_last[r], width - 1);
         float sum = 0;
-        for (int x = m_first[r]; x <= to; ++x) {
+        for (int x = m_first[r]; x <= to;) {
             sum += cells[x];
+            // The cells after it that add nothing (inside the shape, or between its parts) keep
+            // its coverage: one span of the same colour.
+            int end = x + 1;
+            while (end <= to && cells[end] == 0)
+                ++end;
             const auto cover = static_cast<int>(std::min(std::abs(sum), 1.0f) * 255 + 0.5f);
-            if (cover == 0)
-                continue;
-            const quint32 source = blends[cover];
-            const quint32 keep = 255 - (mode == PixelBlend::Mode::over ? qAlpha(source) : quint32(cover));
-            line[x] = keep == 0 ? source : source + PixelBlend::byteMul(line[x], keep);
+            if (cover != 0) {
+                const quint32 source = blends[cover];
+                const quint32 keep = 255 - (mode == PixelBlend::Mode::over ? qAlpha(source) : quint32(cover));
+                if (keep == 0)
+                    std::fill(line + x, line + end, source);
+                else
+                    for (int i = x; i < end; ++i)
+                        line[i] = source + PixelBlend::byteMul(line[i], keep);
+            }
+            x = end;
         }
     }
     m_edges.clear();

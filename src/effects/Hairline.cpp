@@ -2,22 +2,68 @@
 
 #include "effects/PixelBlend.h"
 
+#include <QTransform>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velmora::Hairline {
 
 namespace {
 
-// Steps along u, the main axis: x for a flat line (`Flat`), y for a steep one.
-template<bool Flat>
-void walk(QImage& image, double u0, double v0, double slope, int first, int end, QRgb colour)
+// The image's pixels and the colour at each coverage, taken once for all the lines of an outline.
+class Canvas
 {
-    const int vSize = Flat ? image.height() : image.width();
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const auto at = [&](int u, int v) {
-        return Flat ? reinterpret_cast<quint32*>(bits + v * stride) + u : reinterpret_cast<quint32*>(bits + u * stride) + v;
+public:
+    Canvas(QImage& image, QRgb colour)
+        : m_bits(image.bits())
+        , m_stride(image.bytesPerLine())
+        , m_width(image.width())
+        , m_height(image.height())
+        , m_blends(blendsFor(colour))
+    {
+    }
+
+    void line(QPointF a, QPointF b) const;
+
+private:
+    // Steps along u, the main axis: x for a flat line (`Flat`), y for a steep one.
+    template<bool Flat>
+    void walk(double u0, double v0, double slope, int first, int end) const;
+    // The pixel at `p` met with the colour at coverage `a` (1 to 255), as a fill blends it.
+    void blend(quint32* p, quint32 a) const
+    {
+        const quint32 s = m_blends[a];
+        *p = s + PixelBlend::byteMul(*p, 255 - qAlpha(s));
+    }
+
+    uchar* m_bits;
+    qsizetype m_stride;
+    int m_width;
+    int m_height;
+    const std::array<quint32, 256>& m_blends;
+
+    // The colour at each coverage, kept while the colour stays (a frame's rims share one).
+    static const std::array<quint32, 256>& blendsFor(QRgb colour)
+    {
+        thread_local std::array<quint32, 256> blends{};
+        thread_local QRgb kept = 0;
+        if (kept != colour) { // the table of 0 is all 0: right from the start
+            kept = colour;
+            for (quint32 i = 0; i < 256; ++i)
+                blends[i] = PixelBlend::byteMul(colour, i);
+        }
+        return blends;
+    }
+};
+
+template<bool Flat>
+void Canvas::walk(double u0, double v0, double slope, int first, int end) const
+{
+    const int vSize = Flat ? m_height : m_width;
+    const auto at = [this](int u, int v) {
+        return Flat ? reinterpret_cast<quint32*>(m_bits + v * m_stride) + u : reinterpret_cast<quint32*>(m_bits + u * m_stride) + v;
     };
     for (int u = first; u < end; ++u) {
         // Where the line crosses the centre of step u, relative to the pixel centres across.
@@ -25,31 +71,22 @@ void walk(QImage& image, double u0, double v0, double slope, int first, int end,
         const int row = static_cast<int>(v + 2) - 2; // rounded down, v being at least -2
         const auto near = static_cast<quint32>((v - row) * 255 + 0.5);
         if (row >= 0 && row + 1 < vSize) {
-            quint32* p = at(u, row);
             if (near != 255)
-                *p = PixelBlend::over(*p, colour, 255 - near);
-            quint32* q = at(u, row + 1);
+                blend(at(u, row), 255 - near);
             if (near != 0)
-                *q = PixelBlend::over(*q, colour, near);
+                blend(at(u, row + 1), near);
             continue;
         }
-        if (row >= 0 && row < vSize && near != 255) {
-            quint32* p = at(u, row);
-            *p = PixelBlend::over(*p, colour, 255 - near);
-        }
-        if (row + 1 >= 0 && row + 1 < vSize && near != 0) {
-            quint32* q = at(u, row + 1);
-            *q = PixelBlend::over(*q, colour, near);
-        }
+        if (row >= 0 && row < vSize && near != 255)
+            blend(at(u, row), 255 - near);
+        if (row + 1 >= 0 && row + 1 < vSize && near != 0)
+            blend(at(u, row + 1), near);
     }
 }
 
-} // namespace
-
-void draw(QImage& image, QPointF a, QPointF b, QRgb colour)
+void Canvas::line(QPointF a, QPointF b) const
 {
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()) || qAlpha(colour) == 0
-        || image.format() != QImage::Format_ARGB32_Premultiplied)
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
         return;
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const bool flat = std::abs(dx) >= std::abs(dy);
@@ -58,7 +95,7 @@ void draw(QImage& image, QPointF a, QPointF b, QRgb colour)
     const double du = flat ? dx : dy, dv = flat ? dy : dx;
     if (!(du != 0))
         return;
-    const int uSize = flat ? image.width() : image.height();
+    const int uSize = flat ? m_width : m_height;
     // The pixel centres u + 0.5 within [start, end) of the line's span on the main axis.
     const double lo = std::min(u0, u0 + du), hi = std::max(u0, u0 + du);
     const int first = static_cast<int>(std::clamp(std::ceil(lo - 0.5), 0.0, double(uSize)));
@@ -66,9 +103,35 @@ void draw(QImage& image, QPointF a, QPointF b, QRgb colour)
     if (first >= end)
         return;
     if (flat)
-        walk<true>(image, u0, v0, dv / du, first, end, colour);
+        walk<true>(u0, v0, dv / du, first, end);
     else
-        walk<false>(image, u0, v0, dv / du, first, end, colour);
+        walk<false>(u0, v0, dv / du, first, end);
+}
+
+bool drawable(const QImage& image, QRgb colour)
+{
+    return qAlpha(colour) != 0 && image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+void draw(QImage& image, QPointF a, QPointF b, QRgb colour)
+{
+    if (drawable(image, colour))
+        Canvas(image, colour).line(a, b);
+}
+
+void drawClosed(QImage& image, const QPointF* points, std::size_t count, const QTransform& transform, QRgb colour)
+{
+    if (count == 0 || !drawable(image, colour))
+        return;
+    const Canvas canvas(image, colour);
+    QPointF previous = transform.map(points[count - 1]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const QPointF next = transform.map(points[i]);
+        canvas.line(previous, next);
+        previous = next;
+    }
 }
 
 } // namespace velmora::Hairline

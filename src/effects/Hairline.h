@@ -4,6 +4,10 @@
 #include <QPointF>
 #include <QRgb>
 
+#include <cstddef>
+
+class QTransform;
+
 namespace velmora {
 
 // The thinnest antialiased line, blended straight into a premultiplied image as the raster engine
@@ -16,6 +20,11 @@ namespace Hairline {
 // to end draw their shared point once. Parts outside the image, and lines with a point that is
 // not a number, are left out.
 void draw(QImage& image, QPointF a, QPointF b, QRgb colour);
+
+// The closed outline through `count` points, mapped through `transform` into the image's
+// pixels: a line, as `draw` draws it, from each point to the next and from the last to the
+// first.
+void drawClosed(QImage& image, const QPointF* points, std::size_t count, const QTransform& transform, QRgb colour);
 
 } // namespace Hairline
 } // namespace velmora

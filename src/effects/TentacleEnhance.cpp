@@ -46,20 +46,18 @@ void apply(QPainter& painter, const TentacleRenderFrame& frame, double seconds, 
             const std::vector<QPointF>& o = part.outline;
             if (o.size() < 2)
                 continue;
-            const bool thin = scale <= 1;
-            if (!thin)
-                fill.begin(image->size());
+            if (scale <= 1) {
+                Hairline::drawClosed(*image, o.data(), o.size(), toPixels, premultiplied);
+                continue;
+            }
+            fill.begin(image->size());
             QPointF previous = toPixels.map(o.back());
             for (const QPointF& p : o) {
                 const QPointF next = toPixels.map(p);
-                if (thin)
-                    Hairline::draw(*image, previous, next, premultiplied);
-                else
-                    fill.addLine(previous, next, scale);
+                fill.addLine(previous, next, scale);
                 previous = next;
             }
-            if (!thin)
-                fill.fill(*image, premultiplied);
+            fill.fill(*image, premultiplied);
         }
     } else {
         for (const TentacleRenderChain& part : frame.chainFrames)

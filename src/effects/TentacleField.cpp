@@ -265,7 +265,8 @@ void TentacleField::buildLive(double now)
 void TentacleField::buildLoopPlayback(double now)
 {
     const double started = clock().seconds();
-    TentacleRenderFrame composition;
+    // Put together again in the last frame's parts, whose buffers are copied into.
+    m_frame.restart();
     if (!m_loopFrames.empty() && !m_loopTimings.empty()) {
         const qint64 tick = static_cast<qint64>(std::floor(std::max(now - m_loopStartDate, 0.0) * fps()));
         const int recorded = static_cast<int>(m_loopFrames.size());
@@ -278,10 +279,9 @@ void TentacleField::buildLoopPlayback(double now)
             const std::size_t source = frame.parts[c].sourceChain;
             if (source < m_sim->chains.size() && m_sim->chains[source].pos.size() == frame.positions[c].size())
                 m_sim->chains[source].pos = frame.positions[c];
-            composition.add(frame.parts[c]);
+            m_frame.add(frame.parts[c]);
         }
     }
-    m_frame = std::move(composition);
     m_services.renderDiagnostics->noteLoopCompose(m_params.debugTag, m_frame.chains, m_frame.segments,
                                                   (clock().seconds() - started) * 1000);
 }

@@ -18,7 +18,13 @@ namespace velmora {
 
 void TentacleRenderFrame::add(const TentacleRenderChain& part)
 {
-    chainFrames.push_back(part);
+    if (m_spare.empty()) {
+        chainFrames.push_back(part);
+    } else {
+        chainFrames.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+        chainFrames.back() = part;
+    }
     for (std::size_t b = 0; b < 4; ++b) {
         shAlphaAccum[b] += part.shAlphaAccum[b];
         hiAlphaAccum[b] += part.hiAlphaAccum[b];
@@ -26,6 +32,18 @@ void TentacleRenderFrame::add(const TentacleRenderChain& part)
     }
     chains += 1;
     segments += part.segments;
+}
+
+void TentacleRenderFrame::restart()
+{
+    for (TentacleRenderChain& part : chainFrames)
+        m_spare.push_back(std::move(part));
+    chainFrames.clear();
+    shAlphaAccum = {};
+    hiAlphaAccum = {};
+    suckerCounts = {};
+    chains = 0;
+    segments = 0;
 }
 
 namespace TentacleFrameBuilder {
@@ -273,15 +291,11 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         : nullptr;
     const QTransform deviceTransform = painter.deviceTransform();
     const bool stamping = image && CoverageFill::plainTarget(painter) == image;
-    const auto stampOnto = [](QImage& target, const QTransform& transform, const Disc& d, QRgb colour, PixelBlend::Mode mode) {
-        stamps.stamp(target, Disc{transform.map(d.centre), d.radius * transform.m11()}, colour, mode);
-    };
-    const auto stamp = [&](const Disc& d, QRgb colour) { stampOnto(*image, deviceTransform, d, colour, PixelBlend::Mode::over); };
     // `target`: the image the bodies are filled into through `transform` (a plain scale) in
     // `colour` and `mode`, or none to draw them through the painter; `stampJoints`: the joints
     // are stamped onto it, else filled into it.
-    const auto drawBodies = [&frame, &bodyColor, &stampOnto](QPainter& p, QImage* target, const QTransform& transform,
-                                                             bool stampJoints, QRgb colour, PixelBlend::Mode mode) {
+    const auto drawBodies = [&frame, &bodyColor](QPainter& p, QImage* target, const QTransform& transform, bool stampJoints,
+                                                 QRgb colour, PixelBlend::Mode mode) {
         if (!target) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
@@ -299,11 +313,13 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
                 fillPolygon(part.outline.data(), part.outline.size());
             else
                 p.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()), Qt::WindingFill);
+            if (target && stampJoints) {
+                stamps.stamp(*target, part.joints.data(), part.joints.size(), transform, colour, mode);
+                continue;
+            }
             for (const Disc& d : part.joints) {
                 if (!target)
                     d.draw(p);
-                else if (stampJoints)
-                    stampOnto(*target, transform, d, colour, mode);
                 else // no masks at this scale: filled one by one, as the painter fills them
                     fillPolygon(corners.data(), d.polygon(corners));
             }
@@ -373,13 +389,15 @@ void drawFrame(QPainter& painter, const TentacleRenderFrame& frame, SanSettings:
         const auto drawAll = [&](const QColor& colour, std::array<std::vector<Disc>, 4> TentacleRenderChain::*discs) {
             const QRgb premultiplied = qPremultiply(colour.rgba());
             painter.setBrush(colour);
-            for (const TentacleRenderChain& part : frame.chainFrames)
-                for (const Disc& d : (part.*discs)[i]) {
-                    if (stamping)
-                        stamp(d, premultiplied);
-                    else
-                        d.draw(painter);
+            for (const TentacleRenderChain& part : frame.chainFrames) {
+                const std::vector<Disc>& list = (part.*discs)[i];
+                if (stamping) {
+                    stamps.stamp(*image, list.data(), list.size(), deviceTransform, premultiplied);
+                    continue;
                 }
+                for (const Disc& d : list)
+                    d.draw(painter);
+            }
         };
         drawAll(EffectColor::fromHsb(hue, std::min(hsb.saturation + 0.1, 1.0), std::max(hsb.brightness - 0.4, 0.0),
                                      frame.shAlphaAccum[i] / m),

@@ -40,6 +40,12 @@ struct TentacleRenderFrame
 
     // Adds a part (copied) and its sums.
     void add(const TentacleRenderChain& part);
+    // Starts the frame again with no parts. The parts' buffers are kept for the parts added
+    // next, so that a frame put together again and again from recorded parts allocates nothing.
+    void restart();
+
+private:
+    std::vector<TentacleRenderChain> m_spare;
 };
 
 } // namespace velmora

@@ -10,6 +10,7 @@ TileCoverage::TileCoverage(QSize size, int tile)
     , m_tile(std::max(tile, 1))
     , m_columns((m_size.width() + m_tile - 1) / m_tile)
     , m_rows((m_size.height() + m_tile - 1) / m_tile)
+    , m_inverse((m_tile & (m_tile - 1)) == 0 ? 1.0 / m_tile : 0.0)
     , m_touched(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), 0)
 {
 }
@@ -18,13 +19,16 @@ void TileCoverage::add(const QRectF& rect)
 {
     if (!(rect.width() > 0) || !(rect.height() > 0) || m_columns == 0 || m_rows == 0)
         return;
+    // In tiles. A tile's side that is a power of two has an exact inverse, and multiplying by it
+    // gives what dividing gives, several times faster.
+    const auto tiles = [this](double v) { return m_inverse != 0 ? v * m_inverse : v / m_tile; };
     // NaN and far-off values clamp to the area's edges; a rectangle wholly outside touches nothing.
-    const auto column = [this](double x) { return std::clamp(std::floor(x / m_tile), -1.0, double(m_columns)); };
-    const auto row = [this](double y) { return std::clamp(std::floor(y / m_tile), -1.0, double(m_rows)); };
+    const auto column = [&](double x) { return std::clamp(std::floor(tiles(x)), -1.0, double(m_columns)); };
+    const auto row = [&](double y) { return std::clamp(std::floor(tiles(y)), -1.0, double(m_rows)); };
     // The last tile is the one holding the last point before the right (bottom) edge: a
     // rectangle ending on a tile's edge does not touch the tile beyond.
-    const auto lastColumn = [this](double x) { return std::clamp(std::ceil(x / m_tile) - 1, -1.0, double(m_columns)); };
-    const auto lastRow = [this](double y) { return std::clamp(std::ceil(y / m_tile) - 1, -1.0, double(m_rows)); };
+    const auto lastColumn = [&](double x) { return std::clamp(std::ceil(tiles(x)) - 1, -1.0, double(m_columns)); };
+    const auto lastRow = [&](double y) { return std::clamp(std::ceil(tiles(y)) - 1, -1.0, double(m_rows)); };
     const double left = column(rect.left());
     const double right = lastColumn(rect.right());
     const double top = row(rect.top());

@@ -35,6 +35,8 @@ private:
     int m_tile;
     int m_columns;
     int m_rows;
+    // 1 / m_tile where that is exact (a power of two), else 0.
+    double m_inverse;
     std::vector<char> m_touched;
     bool m_empty = true;
 };

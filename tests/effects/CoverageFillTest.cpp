@@ -8,6 +8,7 @@
 
 #include "platform/fake/FakeMonotonicClock.h"
 #include "support/ImageDifference.h"
+#include "support/VariedImage.h"
 
 #include <QImage>
 #include <QPainter>
@@ -331,6 +332,65 @@ TEST(CoverageFillTest, EyeGrowingInLooksAsThroughThePainter)
         EXPECT_LE(d.worst, 48) << scale;
         EXPECT_LT(d.overTwo, d.drawn / 10) << scale;
     }
+}
+
+// Rows whose coverage does not change take one colour all along, up to and past the image's
+// sides, and what lies between two parts of a shape is left as it was: a band across the whole
+// image, cut in two, with a row three quarters covered at its top and one half covered at its
+// bottom, over a picture whose every pixel differs.
+TEST(CoverageFillTest, EvenRowsTakeOneColourUpToTheSides)
+{
+    const QSize size(30, 12);
+    const QImage under = test::variedImage(size, 3);
+    const std::vector<QPointF> left{{-5, 2.25}, {12, 2.25}, {12, 9.5}, {-5, 9.5}};
+    const std::vector<QPointF> right{{18, 2.25}, {35, 2.25}, {35, 9.5}, {18, 9.5}};
+    // The coverage of each row, in 255ths (the share rounded to the nearest).
+    const auto rowCover = [](int y) { return y == 2 ? 191U : y >= 3 && y <= 8 ? 255U : y == 9 ? 128U : 0U; };
+    CoverageFill fill;
+    for (const QRgb colour : {qRgba(120, 30, 160, 255), qPremultiply(qRgba(120, 30, 160, 217)), qRgba(0, 0, 1, 3)})
+        for (const PixelBlend::Mode mode : {PixelBlend::Mode::over, PixelBlend::Mode::toward}) {
+            QImage image = under.copy();
+            fill.begin(size);
+            fill.addPolygon(left.data(), left.size(), QTransform());
+            fill.addPolygon(right.data(), right.size(), QTransform());
+            fill.fill(image, colour, mode);
+            int wrong = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const quint32 cover = x >= 12 && x < 18 ? 0 : rowCover(y);
+                    const QRgb was = under.pixel(x, y);
+                    wrong += image.pixel(x, y) != (cover == 0 ? was : PixelBlend::blend(was, colour, cover, mode));
+                }
+            EXPECT_EQ(wrong, 0) << std::hex << colour << ", mode " << int(mode);
+        }
+}
+
+// An outline's thin rim drawn at once is its lines drawn one by one, the closing line from the
+// last point to the first included, through the outline's scale and wherever the image's sides
+// cut it.
+TEST(CoverageFillTest, ThinOutlineIsItsLines)
+{
+    SplitMix64Generator random(4);
+    std::vector<QPointF> outline;
+    for (int i = 0; i < 60; ++i)
+        outline.emplace_back(random.uniform(-20, 90), random.uniform(-20, 70));
+    outline.emplace_back(outline.back()); // a line of no length
+    const QTransform transform = QTransform::fromTranslate(1.5, -0.25).scale(0.74, 0.74);
+    const QRgb colour = qPremultiply(kRim.rgba());
+    QImage atOnce = test::variedImage(QSize(60, 45), 8);
+    QImage oneByOne = atOnce.copy();
+    Hairline::drawClosed(atOnce, outline.data(), outline.size(), transform, colour);
+    QPointF previous = transform.map(outline.back());
+    for (const QPointF& p : outline) {
+        Hairline::draw(oneByOne, previous, transform.map(p), colour);
+        previous = transform.map(p);
+    }
+    EXPECT_TRUE(atOnce == oneByOne);
+    EXPECT_FALSE(atOnce == test::variedImage(QSize(60, 45), 8)) << "the rim is drawn";
+    // No points, and no opacity, draw nothing.
+    Hairline::drawClosed(atOnce, outline.data(), 0, transform, colour);
+    Hairline::drawClosed(atOnce, outline.data(), outline.size(), transform, 0);
+    EXPECT_TRUE(atOnce == oneByOne);
 }
 
 } // namespace

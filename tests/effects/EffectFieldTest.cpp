@@ -435,5 +435,32 @@ TEST(EffectFieldTest, TileCoverageKeepsRunsPerRow)
     }
 }
 
+// Tiles of a side that is no power of two count as those of one that is; a rectangle reaching
+// past a tile's edge by the least amount touches the tile beyond, one ending on it does not.
+TEST(EffectFieldTest, TileCoverageOfAnySide)
+{
+    struct Case
+    {
+        const char* name;
+        int tile;
+        QRectF rect;
+        std::vector<QRect> runs;
+    };
+    const Case cases[] = {
+        {"a tile of 24", 24, QRectF(0, 0, 24, 24), {QRect(0, 0, 24, 24)}},
+        {"across tiles of 24", 24, QRectF(23.5, 47.9, 1, 0.2), {QRect(0, 24, 48, 24), QRect(0, 48, 48, 2)}},
+        {"the last tiles of 24, cut", 24, QRectF(97, 1, 2, 1), {QRect(96, 0, 4, 24)}},
+        {"just short of a tile's edge", 32, QRectF(0, 0, 63.999999, 1), {QRect(0, 0, 64, 32)}},
+        {"on a tile's edge", 32, QRectF(0, 0, 64, 1), {QRect(0, 0, 64, 32)}},
+        {"just past a tile's edge", 32, QRectF(0, 0, 64.000001, 1), {QRect(0, 0, 96, 32)}},
+        {"tiles of 1", 1, QRectF(2.5, 3, 1, 0.5), {QRect(2, 3, 2, 1)}},
+    };
+    for (const Case& c : cases) {
+        TileCoverage tiles(QSize(100, 50), c.tile);
+        tiles.add(c.rect);
+        EXPECT_EQ(tiles.runs(), c.runs) << c.name;
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -258,5 +258,49 @@ TEST(TentacleFrameTest, StampedDiscsCoverAsFilledOnes)
     EXPECT_EQ(qAlpha(small.pixel(3, 3)), 0);
 }
 
+// A frame started again holds only the parts added since, with their sums, whether it gets
+// fewer parts than it had or more.
+TEST(TentacleFrameTest, RestartedFrameHoldsOnlyItsNewParts)
+{
+    const auto part = [](int n) {
+        TentacleRenderChain p;
+        p.sourceChain = std::size_t(n);
+        p.segments = n;
+        for (int i = 0; i < n; ++i) {
+            p.outline.emplace_back(i, n);
+            p.joints.push_back(Disc{QPointF(i, n), 0.5 * n});
+        }
+        p.shSuckers[std::size_t(n % 4)].push_back(Disc{QPointF(n, n), 1});
+        p.shAlphaAccum[std::size_t(n % 4)] = 0.1 * n;
+        p.hiAlphaAccum[std::size_t(n % 4)] = 0.2 * n;
+        p.suckerCounts[std::size_t(n % 4)] = n;
+        return p;
+    };
+    const auto same = [](const TentacleRenderFrame& a, const TentacleRenderFrame& b) {
+        bool equal = a.chainFrames.size() == b.chainFrames.size() && a.shAlphaAccum == b.shAlphaAccum
+            && a.hiAlphaAccum == b.hiAlphaAccum && a.suckerCounts == b.suckerCounts && a.chains == b.chains
+            && a.segments == b.segments;
+        for (std::size_t i = 0; equal && i < a.chainFrames.size(); ++i) {
+            const TentacleRenderChain& p = a.chainFrames[i];
+            const TentacleRenderChain& q = b.chainFrames[i];
+            equal = p.sourceChain == q.sourceChain && p.outline == q.outline && p.joints == q.joints
+                && p.shSuckers == q.shSuckers && p.hiSuckers == q.hiSuckers && p.segments == q.segments;
+        }
+        return equal;
+    };
+    TentacleRenderFrame frame;
+    for (const int n : {7, 3, 9})
+        frame.add(part(n));
+    for (const std::vector<int>& parts : std::vector<std::vector<int>>{{2}, {5, 1, 8, 4}, {}, {6, 2}}) {
+        frame.restart();
+        TentacleRenderFrame fresh;
+        for (const int n : parts) {
+            frame.add(part(n));
+            fresh.add(part(n));
+        }
+        EXPECT_TRUE(same(frame, fresh)) << parts.size() << " parts";
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -163,21 +163,29 @@ void BM_TentacleFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TentacleFrame)->Args({60, 0})->Args({60, 1})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
 
-// A frame of a tentacle rift's eye, fully grown, as its window paints it: the eight tentacles
-// and the eye over them, into the window's cleared pixels. Argument: the rift's radius.
+// A tentacle rift of `radius` born at `born`, living `life` seconds.
+Rift tentacleRift(double radius, double born, double life)
+{
+    Rift rift;
+    rift.id = QUuid::createUuid();
+    rift.theme = SanSettings::ThemeKind::tentacle;
+    rift.center = QPointF(200, 200);
+    rift.radius = radius;
+    rift.born = born;
+    rift.life = life;
+    rift.seed = 7;
+    return rift;
+}
+
+// A frame of a tentacle rift's eye as its window paints it: the eight tentacles and the eye over
+// them, into the window's cleared pixels, the rift living long enough not to shrink while timed
+// (its tentacles, which grow over the whole life, stay short). Argument: the rift's radius.
 void BM_RiftEyeFrame(benchmark::State& state)
 {
     Rig rig;
     FakeClock wallClock(1'000'000);
     SplitMix64Generator layout(3);
-    Rift rift;
-    rift.id = QUuid::createUuid();
-    rift.theme = SanSettings::ThemeKind::tentacle;
-    rift.center = QPointF(200, 200);
-    rift.radius = static_cast<double>(state.range(0));
-    rift.born = wallClock.now();
-    rift.life = 600; // no shrinking while timed
-    rift.seed = 7;
+    const Rift rift = tentacleRift(static_cast<double>(state.range(0)), wallClock.now(), 600);
     RiftTentacleEyeView view(rift, wallClock, rig.clock, layout, rig.services);
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     const auto frame = [&] {
@@ -195,8 +203,7 @@ BENCHMARK(BM_RiftEyeFrame)->Arg(11)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // A tentacle rift's eye over its whole life of 5 s at 24 frames a second, as its window paints
 // it: fading and growing in, its tentacles growing over the life, blinking, then shrinking and
-// fading out. Time per iteration is the whole life of 120 frames. Argument: the
-// rift's radius.
+// fading out. Time per iteration is the whole life of 120 frames. Argument: the rift's radius.
 void BM_RiftEyeLife(benchmark::State& state)
 {
     Rig rig;
@@ -205,14 +212,7 @@ void BM_RiftEyeLife(benchmark::State& state)
     int frames = 0;
     for (auto _ : state) {
         SplitMix64Generator layout(3);
-        Rift rift;
-        rift.id = QUuid::createUuid();
-        rift.theme = SanSettings::ThemeKind::tentacle;
-        rift.center = QPointF(200, 200);
-        rift.radius = static_cast<double>(state.range(0));
-        rift.born = wallClock.now();
-        rift.life = 5;
-        rift.seed = 7;
+        const Rift rift = tentacleRift(static_cast<double>(state.range(0)), wallClock.now(), 5);
         RiftTentacleEyeView view(rift, wallClock, rig.clock, layout, rig.services);
         if (image.size() != view.size())
             image = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);

@@ -132,6 +132,18 @@ protected:
         }
     }
 
+    // A panel outside the card over the top-left quarter of the square, shown over two frames.
+    Panel* panelOverTheSquare()
+    {
+        const QRect area = presenter().shownArea();
+        auto* panel = new Panel(&window);
+        panel->setGeometry(area.left() + 10, area.top() + 10, area.width() / 2, area.height() / 2);
+        panel->show();
+        frames();
+        frames();
+        return panel;
+    }
+
     // The surface's pixels as a picture.
     QImage shown() const
     {
@@ -226,14 +238,9 @@ TEST_F(FramePresenterTest, FramesKeepWhatLiesUnderTheLayersUntilQtRepaintsIt)
     frames();
     frames();
     expectSurfaceShowsTheWindow("after the page under the square changed");
-    const QRect area = presenter().shownArea();
 
     // Something outside the card lying over the square keeps showing over the frames.
-    auto* panel = new Panel(&window);
-    panel->setGeometry(area.left() + 10, area.top() + 10, area.width() / 2, area.height() / 2);
-    panel->show();
-    frames();
-    frames();
+    Panel* panel = panelOverTheSquare();
     expectSurfaceShowsTheWindow("with a panel over the frames");
     // and once it is gone, the frames render only the layers again.
     delete panel;
@@ -314,12 +321,7 @@ TEST_F(FramePresenterTest, FramesDrawnIntoTheSurfacesOwnPixels)
     EXPECT_EQ(surface->presentsInPlace(), surface->presents());
     expectSurfaceShowsTheWindow("frames drawn in place");
 
-    const QRect area = presenter().shownArea();
-    auto* panel = new Panel(&window);
-    panel->setGeometry(area.left() + 10, area.top() + 10, area.width() / 2, area.height() / 2);
-    panel->show();
-    frames();
-    frames();
+    panelOverTheSquare();
     expectSurfaceShowsTheWindow("in place with a panel over the frames");
 
     card->setPaused(true);

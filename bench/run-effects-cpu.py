@@ -21,6 +21,8 @@ figure with SAN at or above 90 (no effects) is the idle figure of run-idle-cpu.p
 Usage: run-effects-cpu.py [path to velmora] [--themes tendril,tentacle,pixel,glitch] [--san N]
        [--screenshots FOLDER] (one PNG of each theme 3.5 s into the measured appearance)
        [--threads] (the wake-ups while shown, thread by thread, with the threads' names)
+       [--seconds N] (whole cycles lasting at least N seconds: a longer stretch holds more rifts
+       and moves less from run to run)
 Exits 1 when a figure is over target, 2 when something needed is missing."""
 
 import argparse
@@ -119,7 +121,7 @@ def cpu_of(pids):
     return {name: process_cpu_seconds(pid) if pid else 0.0 for name, pid in pids.items()}
 
 
-def measure_theme(binary, theme, san, screenshots=None, threads=False):
+def measure_theme(binary, theme, san, screenshots=None, threads=False, seconds=0.0):
     with DesktopSession(1920, 1080) as session:
         session.start(tray=True, compositor=True)
         # A first run creates the program folder and its store; the preset goes in between.
@@ -196,8 +198,9 @@ def measure_theme(binary, theme, san, screenshots=None, threads=False):
         if not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
             return None, "no second cycle began"
         cycles = 1
-        # Whole cycles until the stretch surely holds a visible rift.
-        while theme != "glitch" and time.monotonic() - wall_start < rift_max_gap_seconds(san):
+        # Whole cycles until the stretch surely holds a visible rift, and lasts as long as asked.
+        least = max(seconds, rift_max_gap_seconds(san) if theme != "glitch" else 0.0)
+        while time.monotonic() - wall_start < least:
             if not wait_until(overlays_gone, CYCLE_WAIT_SECONDS, 0.05) or \
                     not wait_until(overlays_up, CYCLE_WAIT_SECONDS, 0.05):
                 return None, "a further cycle did not complete"
@@ -218,6 +221,7 @@ def main():
     parser.add_argument("--san", type=float, default=40.0)
     parser.add_argument("--screenshots", help="a folder for one screenshot of each theme while shown")
     parser.add_argument("--threads", action="store_true", help="also the wake-ups while shown thread by thread")
+    parser.add_argument("--seconds", type=float, default=0.0, help="measure whole cycles lasting at least this long")
     args = parser.parse_args()
     binary = usable_binary(args.binary, ("xcompmgr",))
     if binary is None:
@@ -227,7 +231,7 @@ def main():
     target = cpu_target_percent(args.san)
     print(f"SAN {args.san:g}; machine load average {os.getloadavg()[0]:.1f} at the start", flush=True)
     for theme in args.themes.split(","):
-        figures, error = measure_theme(binary, theme, args.san, args.screenshots, args.threads)
+        figures, error = measure_theme(binary, theme, args.san, args.screenshots, args.threads, args.seconds)
         if error:
             print(f"{theme}: {error}", file=sys.stderr)
             return 1

@@ -230,7 +230,7 @@ EffectField::FrameReach TentacleField::prepareFrame(double now)
         buildLoopPlayback(now);
     else
         buildLive(now);
-    TileCoverage tiles(size(), kReachTile);
+    TileCoverage tiles(size(), kTentacleReachTile);
     TentacleFrameBuilder::addReach(m_frame, tiles);
     // Tentacles move at every frame; only a field with none drawn stays as it is.
     return {tiles.region(), !(wasEmpty && m_frame.chainFrames.empty())};

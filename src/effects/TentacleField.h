@@ -89,6 +89,11 @@ public:
     // disappears with its host (render diagnostics, loop capture) as a shown field does.
     void setShownByHost(bool shown);
 
+    // The side of the tiles a frame's reach is counted in: finer than the other themes', since
+    // tentacles fill little of the tiles along them, and every pixel of the reach is cleared,
+    // drawn, handed to the X server and composited again at every frame.
+    static constexpr int kTentacleReachTile = 16;
+
 protected:
     FrameReach prepareFrame(double now) override;
     void paintPreparedFrame(QPainter& painter) override;

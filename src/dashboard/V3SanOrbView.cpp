@@ -241,20 +241,23 @@ bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
         for (int y = pixels.top(); y <= pixels.bottom(); ++y)
             std::memcpy(m_flask.scanLine(y) + pixels.left() * 4, m_disc.constScanLine(y - pixels.top()), rowBytes);
         QImage flaskBand = band(m_flask);
-        QImage wave(reach, QImage::Format_ARGB32_Premultiplied);
+        // Kept between frames: only the band's rows are cleared and drawn.
+        if (m_wave.size() != reach)
+            m_wave = QImage(reach, QImage::Format_ARGB32_Premultiplied);
         const std::pair<OrbPainter::Surface, double> surfaces[] = {{OrbPainter::Surface::back, phases.first},
                                                                    {OrbPainter::Surface::front, phases.second}};
         for (const auto& [surface, phase] : surfaces) {
-            draw(wave, [&](QPainter& pp) {
+            draw(m_wave, [&](QPainter& pp) {
                 OrbPainter::paintWave(pp, g, m_layerColors, m_motion.san(), surface, phase);
             });
-            QImage surfaceBand = band(wave);
+            QImage surfaceBand = band(m_wave);
             OrbPainter::layInFlask(flaskBand, surfaceBand, m_cover);
         }
         if (whole) {
             // The band's are kept, once a frame draws the band.
             m_disc = QImage();
             m_cover = QImage();
+            m_wave = QImage();
         }
     }
     m_flaskKey = key;

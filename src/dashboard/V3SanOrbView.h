@@ -113,6 +113,8 @@ private:
     QImage m_disc;
     QImage m_cover;
     QRect m_discRect;
+    // A surface's picture, the flask's width and down to the band's end.
+    QImage m_wave;
     int m_flaskRenders = 0;
     int m_bandRenders = 0;
     LayerCache m_front;

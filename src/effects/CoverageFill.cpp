@@ -140,16 +140,6 @@ void CoverageFill::walk(const Edge& e, F f) const
     }
 }
 
-void CoverageFill::prepareBlends(QRgb colour)
-{
-    if (!m_blends.empty() && colour == m_blendColour)
-        return;
-    m_blendColour = colour;
-    m_blends.resize(256);
-    for (quint32 i = 0; i < 256; ++i)
-        m_blends[i] = PixelBlend::byteMul(colour, i);
-}
-
 void CoverageFill::fill(QImage& image, QRgb colour, PixelBlend::Mode mode)
 {
     if (m_broken || m_edges.empty() || qAlpha(colour) == 0 || image.format() != QImage::Format_ARGB32_Premultiplied) {
@@ -227,8 +217,7 @@ void CoverageFill::fill(QImage& image, QRgb colour, PixelBlend::Mode mode)
         cells[last] += static_cast<float>(d * am);
     }
 
-    prepareBlends(colour);
-    const quint32* blends = m_blends.data();
+    const quint32* blends = m_colours.of(colour);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (std::size_t r = 0; r < rows; ++r) {
@@ -249,7 +238,7 @@ void CoverageFill::fill(QImage& image, QRgb colour, PixelBlend::Mode mode)
             const auto cover = static_cast<int>(std::min(std::abs(sum), 1.0f) * 255 + 0.5f);
             if (cover != 0) {
                 const quint32 source = blends[cover];
-                const quint32 keep = 255 - (mode == PixelBlend::Mode::over ? qAlpha(source) : quint32(cover));
+                const quint32 keep = PixelBlend::keptUnder(source, quint32(cover), mode);
                 if (keep == 0)
                     std::fill(line + x, line + end, source);
                 else

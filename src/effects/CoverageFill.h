@@ -53,7 +53,6 @@ private:
     void addClippedEdge(double x0, double y0, double x1, double y1);
     template<typename F>
     void walk(const Edge& e, F f) const;
-    void prepareBlends(QRgb colour);
 
     int m_width = 0;
     int m_height = 0;
@@ -65,9 +64,7 @@ private:
     std::vector<int> m_last;
     std::vector<std::size_t> m_start;
     std::vector<float> m_cells;
-    // The colour at each coverage, in 255ths; kept while the colour stays.
-    std::vector<quint32> m_blends;
-    QRgb m_blendColour = 0;
+    PixelBlend::CoverageColours m_colours;
 };
 
 } // namespace velmora

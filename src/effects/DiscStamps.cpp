@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace velmora {
@@ -19,9 +20,7 @@ inline void blendEdge(quint32* line, const uchar* cover, int count, const quint3
         const quint32 a = cover[i];
         if (a == 0)
             continue;
-        const quint32 source = blends[a];
-        const quint32 keep = 255 - (mode == PixelBlend::Mode::over ? qAlpha(source) : a);
-        line[i] = source + PixelBlend::byteMul(line[i], keep);
+        line[i] = PixelBlend::blendCovered(line[i], blends[a], a, mode);
     }
 }
 
@@ -112,16 +111,6 @@ void DiscStamps::clear()
     ++m_clears;
 }
 
-void DiscStamps::prepareBlends(QRgb colour)
-{
-    if (m_blendsReady && colour == m_blendColour)
-        return;
-    m_blendColour = colour;
-    m_blendsReady = true;
-    for (quint32 i = 0; i < 256; ++i)
-        m_blends[i] = PixelBlend::byteMul(colour, i);
-}
-
 std::optional<DiscStamps::Placement> DiscStamps::place(const Disc& disc)
 {
     if (!(disc.radius > 0) || !std::isfinite(disc.radius) || !std::isfinite(disc.centre.x()) || !std::isfinite(disc.centre.y()))
@@ -190,8 +179,7 @@ void DiscStamps::blend(QImage& image, const Placement& at, QRgb colour, PixelBle
     const uchar* cover = m + 4 + 4 * (rowEnd - rowFirst);
     for (const uchar* row = m + 4; row < rows; row += 4)
         cover += (row[1] - row[0]) + (row[3] - row[2]);
-    prepareBlends(colour);
-    const quint32* blends = m_blends.data();
+    const quint32* blends = m_colours.of(colour);
     // Inside the full run the colour is the same everywhere: stored as it is wherever it hides
     // what lies under it.
     const bool store = mode == PixelBlend::Mode::toward || qAlpha(colour) == 255;

@@ -7,7 +7,6 @@
 #include <QTransform>
 #include <QRgb>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -54,8 +53,6 @@ private:
     // covered pixels, and the one after its last covered pixel; then the coverage of the pixels
     // before and after that run, row by row. A row with no full run has its run empty at its end.
     std::size_t mask(int radiusSteps, int fx, int fy);
-    // The colour at each coverage, in 255ths; kept while the colour stays.
-    void prepareBlends(QRgb colour);
 
     // Every mask, one after the other.
     std::vector<uchar> m_arena;
@@ -66,9 +63,7 @@ private:
     std::size_t m_kept = 0;
     // Counts the times every mask was let go of.
     std::size_t m_clears = 0;
-    std::array<quint32, 256> m_blends{};
-    QRgb m_blendColour = 0;
-    bool m_blendsReady = false;
+    PixelBlend::CoverageColours m_colours;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "effects/EffectField.h"
 
+#include "effects/FrameBufferImage.h"
 #include "platform/MonotonicClock.h"
 #include "platform/OverlaySurface.h"
 
@@ -208,10 +209,7 @@ void EffectField::adoptSurfaceBuffer(const QSize& pixels)
         return;
     // New pixels are transparent: nothing of an earlier frame is left in them to clear. The
     // layer holds them for as long as it shows them.
-    auto* holder = new std::shared_ptr<uchar>(buffer.pixels);
-    m_layer = QImage(
-        buffer.pixels.get(), pixels.width(), pixels.height(), buffer.bytesPerLine, QImage::Format_ARGB32_Premultiplied,
-        [](void* p) { delete static_cast<std::shared_ptr<uchar>*>(p); }, holder);
+    m_layer = frameBufferImage(buffer);
     m_layerOnSurface = true;
     m_layerCurrent = false;
     m_layerDirty = QRegion();

@@ -5,7 +5,6 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace velmora::Hairline {
@@ -21,7 +20,7 @@ public:
         , m_stride(image.bytesPerLine())
         , m_width(image.width())
         , m_height(image.height())
-        , m_blends(blendsFor(colour))
+        , m_blends(coloursFor(colour))
     {
     }
 
@@ -32,29 +31,19 @@ private:
     template<bool Flat>
     void walk(double u0, double v0, double slope, int first, int end) const;
     // The pixel at `p` met with the colour at coverage `a` (1 to 255), as a fill blends it.
-    void blend(quint32* p, quint32 a) const
-    {
-        const quint32 s = m_blends[a];
-        *p = s + PixelBlend::byteMul(*p, 255 - qAlpha(s));
-    }
+    void blend(quint32* p, quint32 a) const { *p = PixelBlend::blendCovered(*p, m_blends[a], a, PixelBlend::Mode::over); }
 
     uchar* m_bits;
     qsizetype m_stride;
     int m_width;
     int m_height;
-    const std::array<quint32, 256>& m_blends;
+    const quint32* m_blends;
 
     // The colour at each coverage, kept while the colour stays (a frame's rims share one).
-    static const std::array<quint32, 256>& blendsFor(QRgb colour)
+    static const quint32* coloursFor(QRgb colour)
     {
-        thread_local std::array<quint32, 256> blends{};
-        thread_local QRgb kept = 0;
-        if (kept != colour) { // the table of 0 is all 0: right from the start
-            kept = colour;
-            for (quint32 i = 0; i < 256; ++i)
-                blends[i] = PixelBlend::byteMul(colour, i);
-        }
-        return blends;
+        thread_local PixelBlend::CoverageColours colours;
+        return colours.of(colour);
     }
 };
 

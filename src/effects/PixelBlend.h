@@ -2,6 +2,8 @@
 
 #include <QRgb>
 
+#include <array>
+
 namespace velmora::PixelBlend {
 
 // A premultiplied pixel times `a` / 255, rounded as the raster engine rounds.
@@ -39,5 +41,41 @@ inline quint32 blend(quint32 dst, quint32 colour, quint32 a, Mode mode)
         return over(dst, colour, a);
     return a == 255 ? colour : byteMul(colour, a) + byteMul(dst, 255 - a);
 }
+
+// How much of the pixel under it `source`, a colour already taken to coverage `a` (1 to 255,
+// from `CoverageColours`), keeps in `mode`: 0 where it hides it.
+inline quint32 keptUnder(quint32 source, quint32 a, Mode mode)
+{
+    return 255 - (mode == Mode::over ? qAlpha(source) : a);
+}
+
+// `source`, a colour already taken to coverage `a`, met with `dst` in `mode`.
+inline quint32 blendCovered(quint32 dst, quint32 source, quint32 a, Mode mode)
+{
+    const quint32 keep = keptUnder(source, a, mode);
+    return keep == 0 ? source : source + byteMul(dst, keep);
+}
+
+// A colour at each coverage (0 to 255), made again only when the colour changes: the fills and
+// stamps of a frame blend thousands of pixels of a few colours.
+class CoverageColours
+{
+public:
+    const quint32* of(QRgb colour)
+    {
+        if (!m_ready || colour != m_colour) {
+            m_colour = colour;
+            m_ready = true;
+            for (quint32 i = 0; i < 256; ++i)
+                m_table[i] = byteMul(colour, i);
+        }
+        return m_table.data();
+    }
+
+private:
+    std::array<quint32, 256> m_table{};
+    QRgb m_colour = 0;
+    bool m_ready = false;
+};
 
 } // namespace velmora::PixelBlend

@@ -1,5 +1,7 @@
 #include "dashboard/detail/FramePresenter.h"
 
+#include "effects/FrameBufferImage.h"
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QWidget>
@@ -162,10 +164,7 @@ bool FramePresenter::adoptSurfaceBuffer(const QSize& pixels)
     const OverlaySurface::FrameBuffer buffer = m_surface->frameBuffer();
     if (!buffer.pixels || buffer.size != pixels || buffer.pixels.get() == m_image.constBits())
         return false;
-    auto* holder = new std::shared_ptr<uchar>(buffer.pixels);
-    m_image = QImage(
-        buffer.pixels.get(), pixels.width(), pixels.height(), buffer.bytesPerLine, QImage::Format_ARGB32_Premultiplied,
-        [](void* p) { delete static_cast<std::shared_ptr<uchar>*>(p); }, holder);
+    m_image = frameBufferImage(buffer);
     return true;
 }
 

@@ -248,7 +248,6 @@ bool X11OverlaySurface::attach(Segment& segment, std::size_t bytes)
         return false;
     }
     segment.memory = std::shared_ptr<uchar>(static_cast<uchar*>(memory), [](uchar* p) { shmdt(p); });
-    segment.bytes = bytes;
     return true;
 }
 

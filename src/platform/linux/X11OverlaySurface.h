@@ -52,7 +52,6 @@ private:
     {
         quint32 id = 0;
         std::shared_ptr<uchar> memory;
-        std::size_t bytes = 0;
     };
 
     explicit X11OverlaySurface(std::unique_ptr<XcbConnection> connection);

@@ -7,6 +7,7 @@
 #include "platform/linux/X11OverlayHints.h"
 #include "platform/linux/X11OverlaySurface.h"
 #include "shell/PresentedOverlayWidget.h"
+#include "shell/SpareOverlaySurfaces.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -38,15 +39,26 @@ constexpr Qt::WindowFlags kOverlayFlags = Qt::FramelessWindowHint | Qt::WindowSt
                                          | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::Tool
                                          | Qt::X11BypassWindowManagerHint;
 
-// On X11 the window's pixels go to an overlay surface of our own (see PresentedOverlayWidget);
-// elsewhere, or where no such surface can be made, Qt shows the widget itself.
-std::unique_ptr<QWidget> makeOverlayWidget(const QRect& frame)
+// How long the surface of a window that went is kept for the next one: longer than the pause
+// between two showings of the edge effects.
+constexpr int kSpareKeepMs = 30'000;
+
+// On X11 the window's pixels go to an overlay surface of our own (see PresentedOverlayWidget),
+// one kept from an earlier window of the same size where there is one; elsewhere, or where no
+// such surface can be made, Qt shows the widget itself.
+std::unique_ptr<QWidget> makeOverlayWidget(const QRect& frame, SpareOverlaySurfaces& spare)
 {
     if (onX11()) {
         const qreal dpr = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
         const QRect pixels = QRectF(QPointF(frame.topLeft()) * dpr, QSizeF(frame.size()) * dpr).toAlignedRect();
-        if (auto surface = X11OverlaySurface::create(QByteArray(), pixels))
+        if (std::unique_ptr<OverlaySurface> kept = spare.take(pixels.size())) {
+            kept->setGeometry(pixels);
+            return std::make_unique<PresentedOverlayWidget>(std::move(kept), kOverlayFlags);
+        }
+        if (auto surface = X11OverlaySurface::create(QByteArray(), pixels)) {
+            surface->setKeepsPixelsWhileHidden(true);
             return std::make_unique<PresentedOverlayWidget>(std::move(surface), kOverlayFlags);
+        }
     }
     return std::make_unique<QWidget>(nullptr, kOverlayFlags);
 }
@@ -54,8 +66,10 @@ std::unique_ptr<QWidget> makeOverlayWidget(const QRect& frame)
 class DesktopOverlayWindow final : public OverlayWindow
 {
 public:
-    explicit DesktopOverlayWindow(const QRect& frame)
-        : m_widget(makeOverlayWidget(frame)), m_presented(qobject_cast<PresentedOverlayWidget*>(m_widget.get()))
+    DesktopOverlayWindow(const QRect& frame, const std::shared_ptr<SpareOverlaySurfaces>& spare)
+        : m_widget(makeOverlayWidget(frame, *spare))
+        , m_presented(qobject_cast<PresentedOverlayWidget*>(m_widget.get()))
+        , m_spare(spare)
     {
         m_widget->setAttribute(Qt::WA_TranslucentBackground);
         m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -63,6 +77,15 @@ public:
         m_widget->setAttribute(Qt::WA_X11DoNotAcceptFocus);
         m_widget->setWindowTitle(QStringLiteral("Velmora"));
         m_widget->setGeometry(frame);
+    }
+    ~DesktopOverlayWindow() override
+    {
+        // The surface stays for the next window, hidden, its content gone.
+        const std::shared_ptr<SpareOverlaySurfaces> spare = m_spare.lock();
+        if (m_presented && spare) {
+            m_content = nullptr; // a child of the widget: it goes with the surface handed over
+            spare->give(m_presented->takeSurface());
+        }
     }
 
     QWidget& widget() { return *m_widget; }
@@ -114,12 +137,13 @@ private:
     std::unique_ptr<QWidget> m_widget;
     PresentedOverlayWidget* m_presented; // m_widget, when a surface shows it
     QWidget* m_content = nullptr; // a child of m_widget
+    std::weak_ptr<SpareOverlaySurfaces> m_spare;
 };
 
 } // namespace
 
 DesktopOverlayWindows::DesktopOverlayWindows(const CompositorSource& compositor)
-    : m_compositor(compositor)
+    : m_compositor(compositor), m_spare(std::make_shared<SpareOverlaySurfaces>(kSpareKeepMs))
 {
     if (onX11())
         m_hints = std::make_unique<X11OverlayHints>();
@@ -133,7 +157,7 @@ std::unique_ptr<OverlayWindow> DesktopOverlayWindows::create(const QRect& frame)
     // shell logs the compositor's comings and goings.
     if (!m_compositor.isRunning())
         return nullptr;
-    auto window = std::make_unique<DesktopOverlayWindow>(frame);
+    auto window = std::make_unique<DesktopOverlayWindow>(frame, m_spare);
     if (onX11()) {
         const quint32 id = window->nativeWindow();
         flushQtConnection();

@@ -7,6 +7,7 @@
 namespace velmora {
 
 class CompositorSource;
+class SpareOverlaySurfaces;
 class X11OverlayHints;
 
 // Overlay windows on the desktop as Qt top-level widgets: above all others, translucent,
@@ -30,6 +31,8 @@ private:
     const CompositorSource& m_compositor;
     std::unique_ptr<X11OverlayHints> m_hints; // X11 only
     bool m_reportedInputShape = false;
+    // Surfaces of windows that went, for the next ones (X11 only).
+    std::shared_ptr<SpareOverlaySurfaces> m_spare;
 };
 
 } // namespace velmora

@@ -24,6 +24,15 @@ PresentedOverlayWidget::~PresentedOverlayWidget()
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
+std::unique_ptr<OverlaySurface> PresentedOverlayWidget::takeSurface()
+{
+    hide();
+    // The children may hold the surface's pixels or hand frames to it.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    m_painted = QRegion();
+    return std::move(m_surface);
+}
+
 void PresentedOverlayWidget::setContentPresentsItself(bool itself)
 {
     if (itself == m_contentPresentsItself)
@@ -64,7 +73,7 @@ void PresentedOverlayWidget::paintEvent(QPaintEvent* event)
 
 void PresentedOverlayWidget::presentPainted()
 {
-    if (m_painted.isEmpty())
+    if (m_painted.isEmpty() || !m_surface)
         return;
     const QRegion painted = std::exchange(m_painted, QRegion());
     QBackingStore* store = backingStore();
@@ -89,6 +98,8 @@ void PresentedOverlayWidget::presentPainted()
 
 void PresentedOverlayWidget::followGeometry()
 {
+    if (!m_surface)
+        return;
     const qreal dpr = devicePixelRatio();
     m_surface->setGeometry(QRectF(QPointF(geometry().topLeft()) * dpr, QSizeF(geometry().size()) * dpr).toAlignedRect());
 }
@@ -96,6 +107,8 @@ void PresentedOverlayWidget::followGeometry()
 void PresentedOverlayWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_surface)
+        return;
     followGeometry();
     m_surface->show();
     // The surface starts transparent: the first frame is the whole window.
@@ -106,7 +119,8 @@ void PresentedOverlayWidget::showEvent(QShowEvent* event)
 void PresentedOverlayWidget::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_surface->hide();
+    if (m_surface)
+        m_surface->hide();
     m_painted = QRegion();
 }
 

@@ -23,6 +23,9 @@ public:
     ~PresentedOverlayWidget() override;
 
     OverlaySurface& surface() const { return *m_surface; }
+    // Hides the window, lets its content go and hands the surface over, hidden, for another
+    // window to use; the widget shows nothing afterwards.
+    std::unique_ptr<OverlaySurface> takeSurface();
 
     // Whether the window's content hands its pixels to the surface itself. Qt then paints
     // nothing of the window (no buffer is even made for it); otherwise the whole window is

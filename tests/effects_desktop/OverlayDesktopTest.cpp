@@ -407,6 +407,41 @@ TEST(OverlayDesktop, CompositorLossTakesEveryOverlayDown)
     EXPECT_TRUE(waitUntil([&] { return isViewable(x, rifts.window()->windowNumber()); }));
 }
 
+// An overlay window that went leaves its surface to the next window of its size: the edge
+// effects come back every few seconds on the same window (and the same pixels), which shows
+// again; a window of another size gets one of its own.
+TEST(OverlayDesktop, AWindowThatWentLeavesItsSurfaceToTheNextOfItsSize)
+{
+    if (!g_compositor)
+        GTEST_SKIP() << "needs the compositing manager";
+    const XcbConnection x(g_x->display());
+    ASSERT_TRUE(x.isUsable());
+    X11CompositorSource compositor(g_x->display());
+    DesktopOverlayWindows windows(compositor);
+    const QRect frame(20, 30, 400, 300);
+
+    std::unique_ptr<OverlayWindow> first = windows.create(frame);
+    ASSERT_NE(first, nullptr);
+    first->setContent(std::make_unique<QWidget>());
+    first->orderFront();
+    const quint32 number = first->windowNumber();
+    ASSERT_TRUE(waitUntil([&] { return isViewable(x, number); }));
+    first->orderOut();
+    first.reset();
+    EXPECT_TRUE(waitUntil([&] { return !isViewable(x, number); }));
+
+    std::unique_ptr<OverlayWindow> again = windows.create(frame.translated(10, 10));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->windowNumber(), number);
+    std::unique_ptr<OverlayWindow> other = windows.create(QRect(0, 0, 200, 100));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->windowNumber(), number);
+    again->setContent(std::make_unique<QWidget>());
+    again->orderFront();
+    EXPECT_TRUE(waitUntil([&] { return isViewable(x, number); }));
+    EXPECT_EQ(again->frame(), frame.translated(10, 10));
+}
+
 TEST(OverlayDesktop, NoCompositorMapsNoOverlay)
 {
     if (g_compositor)

@@ -1,6 +1,7 @@
 // An overlay surface above the desktop on a real X server, its frames drawn straight into the
 // pixels the server reads: what is handed over shows, later frames show over earlier ones, and
-// after the window hid or changed size new pixels take over.
+// after the window hid or changed size new pixels take over (or, for a surface that keeps them
+// while hidden, the same ones cleared).
 #include "platform/linux/X11OverlaySurface.h"
 #include "platform/linux/XcbConnection.h"
 #include "support/EventLoopWait.h"
@@ -99,6 +100,63 @@ TEST(X11OverlaySurface, FramesDrawnIntoItsOwnPixelsShowWithoutACopy)
     elsewhere.fill(0xffffff00);
     surface->present(elsewhere.constBits(), elsewhere.bytesPerLine(), whole);
     EXPECT_TRUE(screenShows(x, larger, elsewhere.rect(), 0xffffff00));
+}
+
+// A surface shown again and again keeps its pixels while hidden: once nobody holds them, they
+// come back cleared of what was handed over, and nothing of the earlier showing reaches the
+// screen; pixels still held elsewhere stay as they are, and new ones take over.
+TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
+{
+    const XcbConnection x{QByteArray()};
+    ASSERT_TRUE(x.isUsable());
+    std::unique_ptr<X11OverlaySurface> surface = X11OverlaySurface::create(QByteArray(), kPlace);
+    ASSERT_NE(surface, nullptr);
+    surface->setKeepsPixelsWhileHidden(true);
+    surface->show();
+
+    const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20);
+    const auto paint = [](QImage& picture, const QRect& rect, QRgb colour) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int xx = rect.left(); xx <= rect.right(); ++xx)
+                picture.setPixel(xx, y, colour);
+    };
+    const uchar* first = nullptr;
+    {
+        OverlaySurface::FrameBuffer buffer = surface->frameBuffer();
+        ASSERT_TRUE(buffer.pixels);
+        first = buffer.pixels.get();
+        QImage picture = pictureOf(buffer);
+        paint(picture, red, 0xffff0000);
+        const std::array<QRect, 1> rects{red};
+        surface->present(picture.constBits(), picture.bytesPerLine(), rects);
+        EXPECT_TRUE(screenShows(x, kPlace, red, 0xffff0000));
+        surface->hide();
+    }
+
+    surface->show();
+    OverlaySurface::FrameBuffer again = surface->frameBuffer();
+    ASSERT_TRUE(again.pixels);
+    EXPECT_EQ(again.pixels.get(), first) << "the same pixels, kept while hidden";
+    QImage picture = pictureOf(again);
+    for (const QPoint p : {red.topLeft(), red.center(), red.bottomRight(), blue.center(), QPoint(60, 44)})
+        EXPECT_EQ(picture.pixel(p), 0u) << "cleared at " << p.x() << "," << p.y();
+    paint(picture, blue, 0xff0000ff);
+    const std::array<QRect, 2> rects{blue, red};
+    surface->present(picture.constBits(), picture.bytesPerLine(), rects);
+    EXPECT_TRUE(screenShows(x, kPlace, blue, 0xff0000ff));
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage screen = screenArea(x, red.translated(kPlace.topLeft()));
+        return !screen.isNull() && (screen.pixel(red.width() / 2, red.height() / 2) & 0xffffff) != 0xff0000;
+    })) << "the earlier showing's red is gone from the screen";
+
+    // Still held when the surface shows again: they stay as they are, new pixels take over.
+    surface->hide();
+    surface->show();
+    OverlaySurface::FrameBuffer fresh = surface->frameBuffer();
+    ASSERT_TRUE(fresh.pixels);
+    EXPECT_NE(fresh.pixels.get(), again.pixels.get());
+    EXPECT_EQ(pictureOf(fresh).pixel(blue.center()), 0u);
+    EXPECT_EQ(picture.pixel(blue.center()), 0xff0000ffu);
 }
 
 } // namespace

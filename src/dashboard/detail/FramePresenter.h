@@ -27,7 +27,10 @@ namespace velmora {
 // frame: a render of the window keeps it (the picture as it stands when that layer is about to
 // paint), and a frame starts from it and renders only the owner's layers from that one up.
 // Where Qt repaints inside the square, or something outside the owner lies over the layers,
-// the frame renders the whole window there, which takes what lies under them afresh.
+// the frame renders the whole window there, which takes what lies under them afresh. Where
+// every layer the frame reaches paints itself (`DirectPaint`), the layers are painted straight
+// into the frame's picture with one painter, without QWidget::render's preparation and a paint
+// event for each of them.
 // Main thread.
 class FramePresenter final : public QObject
 {
@@ -59,6 +62,8 @@ public:
     // layers from the lowest animated one up, since the presenter was made.
     int windowRenders() const { return m_windowRenders; }
     int layerRenders() const { return m_layerRenders; }
+    // Of those, the frames whose layers painted themselves straight into the picture.
+    int directLayerPaints() const { return m_directLayerPaints; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +80,10 @@ private:
     void renderWindow(const QRegion& region);
     // What lies under the lowest animated layer, as kept, and the owner's layers from it up.
     void renderLayers(const QRegion& region);
+    // The owner's layers from the lowest animated one up over `region` (the owner's
+    // coordinates), each painting itself with one painter on the picture; false (nothing
+    // painted) when a layer the region reaches cannot.
+    bool paintLayersDirectly(const QRegion& region);
     // A paint event of a widget while the presenter renders; true eats it.
     bool paintWhileRendering(QWidget* widget, const QRegion& region);
     void copyRects(const QImage& from, QImage& to, const QRegion& region) const;
@@ -119,6 +128,7 @@ private:
     bool m_filtering = false;
     int m_windowRenders = 0;
     int m_layerRenders = 0;
+    int m_directLayerPaints = 0;
 };
 
 } // namespace velmora

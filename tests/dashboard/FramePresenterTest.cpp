@@ -272,8 +272,8 @@ TEST_F(FramePresenterTest, ScrolledSquareIsClippedToTheView)
 
 // The card's layers paint themselves straight into the frame's picture, one over another (the
 // text over the orb over the eye), also where the page is scrolled and the square cut by the
-// view; a child of the card that cannot paint itself so, lying over them, has the frames render
-// the layers through Qt again.
+// view; a child of the card that cannot paint itself so, lying over them, is rendered by Qt in
+// its place among them.
 TEST_F(FramePresenterTest, LayersPaintedStraightIntoTheFrameShowWhatTheWindowShows)
 {
     scroll->verticalScrollBar()->setValue(120);
@@ -296,10 +296,12 @@ TEST_F(FramePresenterTest, LayersPaintedStraightIntoTheFrameShowWhatTheWindowSho
     frames();
     const int renders = presenter().layerRenders();
     const int painted = presenter().directLayerPaints();
+    const int panelPaints = inCard->paints;
     for (int i = 0; i < 3; ++i)
         frames();
-    EXPECT_GT(presenter().layerRenders(), renders);
-    EXPECT_EQ(presenter().directLayerPaints(), painted) << "a panel in the card over the layers is rendered by Qt";
+    EXPECT_GE(presenter().layerRenders(), renders + 3);
+    EXPECT_GE(presenter().directLayerPaints(), painted + 3);
+    EXPECT_GT(inCard->paints, panelPaints) << "the panel in the card over the layers is rendered by Qt";
     expectSurfaceShowsTheWindow("a panel of the card's own over the layers");
 
     delete inCard;

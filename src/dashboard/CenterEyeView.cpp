@@ -261,21 +261,26 @@ void CenterEyeView::step()
 
 void CenterEyeView::paintEvent(QPaintEvent* event)
 {
+    QPainter p(this);
+    paintOnto(p, event->region());
+}
+
+void CenterEyeView::paintOnto(QPainter& p, const QRegion& exposed)
+{
     const QRect square = fieldRect();
     if (!m_field || square.isEmpty())
         return;
-    QPainter p(this);
     const qreal dpr = paintRatio(p);
     const QSize pixels(int(std::ceil(square.width() * dpr)), int(std::ceil(square.height() * dpr)));
     // A paint of the whole square may move the frame on (a render of the view); a paint of part
     // of it copies the frame on screen, so that no frame shows beside another.
-    const bool wholeSquare = (QRegion(square) - event->region()).isEmpty();
+    const bool wholeSquare = (QRegion(square) - exposed).isEmpty();
     if (!m_frameCurrent || m_frame.size() != pixels || (wholeSquare && frameDue())) {
         drawFrame(dpr);
         if (!wholeSquare)
             update(square);
     }
-    paintByRects(p, event->region(), [&] { p.drawImage(QRectF(square), m_frame); });
+    paintByRects(p, exposed, [&] { p.drawImage(QRectF(square), m_frame); });
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dashboard/FrameSink.h"
+#include "dashboard/detail/DirectPaint.h"
 #include "effects/Branch.h"
 #include "effects/FrameTicker.h"
 #include "effects/TentacleField.h"
@@ -30,7 +31,7 @@ class RandomSource;
 // the wake-up the orb's waves use) the field's frame is drawn into a picture of the scaled
 // square, and only the tiles of the square that differ from the frame on screen are repainted.
 // Any other repaint of the square (the orb's band, the clock) copies the picture.
-class CenterEyeView final : public QWidget
+class CenterEyeView final : public QWidget, public DirectPaint
 {
     Q_OBJECT
 
@@ -84,6 +85,8 @@ public:
 
     // New branches when the square's size has changed by more than half a point.
     void regenerateIfNeeded();
+
+    void paintOnto(QPainter& painter, const QRegion& exposed) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -65,16 +65,22 @@ QList<QPointF> OrbGeometry::surface(const OrbWave& wave, double phase) const
     return points;
 }
 
+QList<QPointF> OrbGeometry::liquidOutline(const OrbWave& wave, double phase) const
+{
+    QList<QPointF> points = surface(wave, phase);
+    const double L = wave.wavelength > 0 ? wave.wavelength : 1;
+    points.append(QPointF(size.width() + L, size.height() + 10));
+    points.append(QPointF(-L, size.height() + 10));
+    return points;
+}
+
 QPainterPath OrbGeometry::liquidPath(const OrbWave& wave, double phase) const
 {
-    const QList<QPointF> points = surface(wave, phase);
+    const QList<QPointF> points = liquidOutline(wave, phase);
     QPainterPath path;
     path.moveTo(points.constFirst());
     for (qsizetype i = 1; i < points.size(); ++i)
         path.lineTo(points.at(i));
-    const double L = wave.wavelength > 0 ? wave.wavelength : 1;
-    path.lineTo(size.width() + L, size.height() + 10);
-    path.lineTo(-L, size.height() + 10);
     path.closeSubpath();
     return path;
 }

@@ -45,7 +45,9 @@ struct OrbGeometry
 
     // The surface points of a wave at phase p (0..1): 129 points from x = -L to W + L.
     QList<QPointF> surface(const OrbWave& wave, double phase) const;
-    // The liquid under that surface, closed 10 points below the view.
+    // The liquid under that surface, closed 10 points below the view: the surface's points and
+    // the two corners below it, as a polygon and as a path.
+    QList<QPointF> liquidOutline(const OrbWave& wave, double phase) const;
     QPainterPath liquidPath(const OrbWave& wave, double phase) const;
 };
 

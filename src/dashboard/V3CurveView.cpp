@@ -151,14 +151,23 @@ V3CurveView::V3CurveView(QWidget* parent) : QWidget(parent)
 void V3CurveView::setValues(std::vector<Sample> list, double nowValue, double nowHour, std::vector<Event> spans)
 {
     list = normalised(std::move(list));
-    const bool same = list == m_samples && nowValue == m_nowValue && nowHour == m_nowHour &&
-                      spans.size() == m_events.size() &&
-                      std::equal(spans.begin(), spans.end(), m_events.begin(), [](const Event& a, const Event& b) {
-                          return a.hourStart == b.hourStart && a.hourEnd == b.hourEnd && a.label == b.label &&
-                                 a.delta == b.delta;
-                      });
-    if (same)
+    // The day's readings as they were, NOW moved on by a refresh: a few seconds of a day move it
+    // by a small part of a pixel. The curve's layer and the marker are drawn again only once
+    // NOW has moved a quarter of a device pixel (or its label reads otherwise).
+    const bool sameDay = list == m_samples && spans.size() == m_events.size() &&
+                         std::equal(spans.begin(), spans.end(), m_events.begin(), [](const Event& a, const Event& b) {
+                             return a.hourStart == b.hourStart && a.hourEnd == b.hourEnd && a.label == b.label &&
+                                    a.delta == b.delta;
+                         });
+    if (sameDay && nowValue == m_nowValue && nowHour == m_nowHour)
         return;
+    const Mapping m = mapping();
+    if (sameDay && !m.isEmpty() && m_revision > 0 && nowLabel(nowValue) == nowLabel(m_nowValue)) {
+        const QPointF moved = m.point(nowHour, nowValue) - m.point(m_nowHour, m_nowValue);
+        const double step = kNowStep / devicePixelRatioF();
+        if (std::abs(moved.x()) < step && std::abs(moved.y()) < step)
+            return;
+    }
     m_samples = std::move(list);
     m_nowValue = nowValue;
     m_nowHour = nowHour;

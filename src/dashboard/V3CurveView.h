@@ -88,6 +88,8 @@ private:
     double m_nowHour = 0;
     std::optional<double> m_hoverHour;
     quint64 m_revision = 0;
+    // How far (device pixels) NOW moves before the curve is drawn again for it.
+    static constexpr double kNowStep = 0.25;
     LayerCache m_base;
 };
 

@@ -221,8 +221,8 @@ bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
             }
             image.setDevicePixelRatio(1);
         };
-        // The disc under the band and the circle's cover are the same at every frame: they are
-        // drawn once and kept.
+        // The disc under the band, the circle's cover and the surfaces' colours are the same at
+        // every frame: they are drawn once and kept.
         if (whole || m_discRect != pixels || m_disc.isNull()) {
             QImage scratch(reach, QImage::Format_ARGB32_Premultiplied);
             draw(scratch, [&](QPainter& pp) { OrbPainter::paintBack(pp, g); });
@@ -230,6 +230,12 @@ bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
             draw(scratch, [&](QPainter& pp) { OrbPainter::paintFlaskCover(pp, g); });
             m_cover = scratch.copy(pixels);
             m_discRect = pixels;
+        }
+        if (whole || m_rowColours[0].height() != m_flask.height()) {
+            m_rowColours[0] = OrbPainter::waveRowColours(g, m_layerColors, OrbPainter::Surface::back, dpr,
+                                                         key.orb.topLeft(), m_flask.height());
+            m_rowColours[1] = OrbPainter::waveRowColours(g, m_layerColors, OrbPainter::Surface::front, dpr,
+                                                         key.orb.topLeft(), m_flask.height());
         }
         // The disc, then each surface cut to the circle and laid over it, in the flask's own
         // pixels.
@@ -241,17 +247,20 @@ bool V3SanOrbView::renderFlask(qreal dpr, std::pair<double, double> phases)
         for (int y = pixels.top(); y <= pixels.bottom(); ++y)
             std::memcpy(m_flask.scanLine(y) + pixels.left() * 4, m_disc.constScanLine(y - pixels.top()), rowBytes);
         QImage flaskBand = band(m_flask);
-        // Kept between frames: only the band's rows are cleared and drawn.
+        // Kept between frames: only the band's rows are cleared and read (where the crests rise
+        // above the flask, the fill also reaches rows above the band, which nothing reads).
         if (m_wave.size() != reach)
             m_wave = QImage(reach, QImage::Format_ARGB32_Premultiplied);
+        const QTransform toPixels(dpr, 0, 0, dpr, key.orb.left() * dpr, key.orb.top() * dpr);
         const std::pair<OrbPainter::Surface, double> surfaces[] = {{OrbPainter::Surface::back, phases.first},
                                                                    {OrbPainter::Surface::front, phases.second}};
         for (const auto& [surface, phase] : surfaces) {
-            draw(m_wave, [&](QPainter& pp) {
-                OrbPainter::paintWave(pp, g, m_layerColors, m_motion.san(), surface, phase);
-            });
-            QImage surfaceBand = band(m_wave);
-            OrbPainter::layInFlask(flaskBand, surfaceBand, m_cover);
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                std::memset(m_wave.scanLine(y), 0, static_cast<std::size_t>(m_wave.bytesPerLine()));
+            OrbPainter::fillWaveCoverage(m_wave, g, m_motion.san(), surface, phase, toPixels, m_fill);
+            const QImage& colours = m_rowColours[surface == OrbPainter::Surface::back ? 0 : 1];
+            OrbPainter::layInFlask(flaskBand, band(m_wave), m_cover,
+                                   reinterpret_cast<const QRgb*>(colours.constBits()) + pixels.top());
         }
         if (whole) {
             // The band's are kept, once a frame draws the band.
@@ -286,16 +295,21 @@ void V3SanOrbView::hideEvent(QHideEvent* event)
 
 void V3SanOrbView::paintEvent(QPaintEvent* event)
 {
+    QPainter p(this);
+    paintOnto(p, event->region());
+}
+
+void V3SanOrbView::paintOnto(QPainter& p, const QRegion& exposed)
+{
     const QRectF orb = orbRect();
     if (orb.width() <= 1 || orb.height() <= 1)
         return;
-    QPainter p(this);
     const qreal dpr = paintRatio(p);
 
     // The waves move on only in a repaint of their whole band, so that a repaint of part of the
     // orb (the eye moving behind it) never shows two phases side by side.
     const QRect band = waveBand();
-    const bool bandExposed = !band.isEmpty() && (QRegion(band) - event->region()).isEmpty();
+    const bool bandExposed = !band.isEmpty() && (QRegion(band) - exposed).isEmpty();
     const bool fresh = m_flask.isNull() || m_flaskPhases.first < 0;
     renderFlask(dpr, bandExposed || fresh ? phasesAt(now()) : m_flaskPhases);
 
@@ -308,9 +322,9 @@ void V3SanOrbView::paintEvent(QPaintEvent* event)
         OrbPainter::paintFront(lp, g, m_scheme, shown);
     });
     const QPointF flaskAt(flaskArea().topLeft());
-    paintByRects(p, event->region(), [&] { p.drawImage(flaskAt, m_flask); });
+    paintByRects(p, exposed, [&] { p.drawImage(flaskAt, m_flask); });
     // The front (ring, readout, notch) is mostly clear: it is copied only where it has ink.
-    paintByRects(p, event->region() & m_front.ink(), [&] { p.drawPixmap(0, 0, front); });
+    paintByRects(p, exposed & m_front.ink(), [&] { p.drawPixmap(0, 0, front); });
 }
 
 } // namespace velmora

@@ -3,6 +3,8 @@
 #include "dashboard/FrameSink.h"
 #include "dashboard/OrbMotion.h"
 #include "dashboard/SanColorScheme.h"
+#include "dashboard/detail/DirectPaint.h"
+#include "effects/CoverageFill.h"
 #include "effects/FrameTicker.h"
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/TextBox.h"
@@ -28,7 +30,7 @@ namespace velmora {
 // the liquid are kept in one picture of the flask, of which a frame draws only the band the
 // waves sweep; the ring and the readout are a cached layer. A repaint of the orb for anything
 // else (the eye moving behind it) only copies the two.
-class V3SanOrbView final : public QWidget, public TextBoxSource
+class V3SanOrbView final : public QWidget, public TextBoxSource, public DirectPaint
 {
     Q_OBJECT
 
@@ -66,6 +68,8 @@ public:
 
     // The number and "SANITY", in widget coordinates.
     QList<TextBox> textBoxes() const override;
+
+    void paintOnto(QPainter& painter, const QRegion& exposed) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,8 +117,11 @@ private:
     QImage m_disc;
     QImage m_cover;
     QRect m_discRect;
-    // A surface's picture, the flask's width and down to the band's end.
+    // A surface's coverage, the flask's width and down to the band's end, and each surface's
+    // colour on each row of the flask's picture (back, front).
     QImage m_wave;
+    CoverageFill m_fill;
+    std::array<QImage, 2> m_rowColours;
     int m_flaskRenders = 0;
     int m_bandRenders = 0;
     LayerCache m_front;

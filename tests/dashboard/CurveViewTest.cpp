@@ -37,6 +37,50 @@ TEST_F(CurveViewTest, NowDotAtItsPoint)
     EXPECT_TRUE(test::near(test::at(image, n.x(), n.y()), Qt::white, 12)) << "the white centre";
 }
 
+// A refresh that moves NOW by a small part of a pixel (seconds of a day) leaves the curve as it
+// is drawn; one that moves it a quarter of a device pixel, changes its label or the readings,
+// draws it again.
+TEST(CurveViewRefreshTest, NowRedrawnOnlyOnceItMovesAQuarterOfAPixel)
+{
+    const std::vector<Sample> samples = {{0, 80}, {4, 70}, {8, 60}, {16, 90}};
+    const std::vector<Event> spans = {Event(4, 5, QStringLiteral("屏 幕 凝 视"), -6)};
+    struct Case
+    {
+        const char* what;
+        double value;
+        double hours; // NOW moves on by
+        double valuePixels; // and up by, in pixels
+        double hourPixels; // and right by, in pixels
+        bool newReading;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"five seconds later", 57.9, 5.0 / 3600, 0, 0, false, false},
+        {"a fifth of a pixel to the right", 57.9, 0, 0, 0.2, false, false},
+        {"a fifth of a pixel lower", 57.9, 0, -0.2, 0, false, false},
+        {"a third of a pixel to the right", 57.9, 0, 0, 1.0 / 3, false, true},
+        {"a third of a pixel higher", 57.9, 0, 1.0 / 3, 0, false, true},
+        {"a hundredth of a point lower, reading 58 instead of 59", 58.5, 0, -0.005, 0, false, true},
+        {"a new reading", 57.9, 0, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        V3CurveView view;
+        view.resize(820, 220);
+        view.setValues(samples, c.value, 10, spans);
+        test::renderWidget(view);
+        const QPointF before = view.nowPoint();
+        const Mapping m = view.mapping();
+        const double hour = 10 + c.hours + c.hourPixels * 24 / m.plot().width();
+        const double value = c.value + c.valuePixels * 100 / m.plot().height();
+        std::vector<Sample> next = samples;
+        if (c.newReading)
+            next.push_back({9, 58});
+        view.setValues(next, value, hour, spans);
+        EXPECT_EQ(view.samples().size(), c.redrawn ? next.size() : samples.size()) << c.what;
+        EXPECT_EQ(view.nowPoint(), c.redrawn ? m.point(hour, value) : before) << c.what;
+    }
+}
+
 TEST_F(CurveViewTest, HoverShowsTheTooltip)
 {
     const Mapping m = view.mapping();

@@ -270,6 +270,49 @@ TEST_F(FramePresenterTest, ScrolledSquareIsClippedToTheView)
     saveGalleryPicture(shown(), QStringLiteral("frame-surface-dpr%1.png").arg(dpr()));
 }
 
+// The card's layers paint themselves straight into the frame's picture, one over another (the
+// text over the orb over the eye), also where the page is scrolled and the square cut by the
+// view; a child of the card that cannot paint itself so, lying over them, is rendered by Qt in
+// its place among them.
+TEST_F(FramePresenterTest, LayersPaintedStraightIntoTheFrameShowWhatTheWindowShows)
+{
+    scroll->verticalScrollBar()->setValue(120);
+    frames();
+    ASSERT_TRUE(waitUntil([&] { return surface && surface->isShown(); }));
+    frames();
+    const int direct = presenter().directLayerPaints();
+    for (int i = 0; i < 3; ++i)
+        frames();
+    EXPECT_GE(presenter().directLayerPaints(), direct + 3) << "the frames paint the layers themselves";
+    EXPECT_EQ(presenter().directLayerPaints(), presenter().layerRenders());
+    expectSurfaceShowsTheWindow("layers painted straight in, scrolled");
+
+    auto* inCard = new Panel(card);
+    inCard->colour = QColor(200, 170, 40, 160);
+    const QRect eye = card->eye()->geometry();
+    inCard->setGeometry(eye.left() + eye.width() / 3, eye.top() + eye.height() / 3, eye.width() / 3, eye.height() / 3);
+    inCard->show();
+    frames();
+    frames();
+    const int renders = presenter().layerRenders();
+    const int painted = presenter().directLayerPaints();
+    const int panelPaints = inCard->paints;
+    for (int i = 0; i < 3; ++i)
+        frames();
+    EXPECT_GE(presenter().layerRenders(), renders + 3);
+    EXPECT_GE(presenter().directLayerPaints(), painted + 3);
+    EXPECT_GT(inCard->paints, panelPaints) << "the panel in the card over the layers is rendered by Qt";
+    expectSurfaceShowsTheWindow("a panel of the card's own over the layers");
+
+    delete inCard;
+    frames();
+    frames();
+    const int after = presenter().directLayerPaints();
+    frames();
+    EXPECT_GT(presenter().directLayerPaints(), after);
+    expectSurfaceShowsTheWindow("the card's panel gone");
+}
+
 TEST_F(FramePresenterTest, FramesGoBackToQtWithoutASurface)
 {
     refuse = true;

@@ -2,6 +2,7 @@
 #include "dashboard/V3SanOrbView.h"
 
 #include "dashboard/detail/OrbPainter.h"
+#include "effects/CoverageFill.h"
 #include "support/GalleryPicture.h"
 #include "support/TextFaces.h"
 #include "ui_kit/BundledFonts.h"
@@ -10,6 +11,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,16 +92,34 @@ TEST(OrbViewTest, AFrameRedrawsOnlyTheWaveBand)
     }
 }
 
-// The liquid cut by the circle's kept cover and laid over the disc is the liquid drawn over the
-// disc through a clip to the circle: the same outside the circle, within a rounding step or two
-// inside it and on its antialiased edge, for levels from low to high and at ratio 1 and 2.
+// A surface as the painter draws it: its liquid's outline filled with its gradient, antialiased.
+void paintWaveThroughThePainter(QPainter& p, const OrbGeometry& g, const SanColorScheme& colors, double san,
+                                OrbPainter::Surface surface, double phase)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(OrbPainter::waveGradient(g, colors, surface));
+    const double level = g.level(san);
+    p.drawPath(g.liquidPath(surface == OrbPainter::Surface::back ? g.backWave(level) : g.frontWave(level), phase));
+    p.restore();
+}
+
+// The liquid filled by its coverage and its rows' colours, cut by the circle's kept cover and
+// laid over the disc, is the liquid drawn over the disc with its gradient through a clip to the
+// circle: the same outside the circle, within a rounding step or two inside it and on its
+// antialiased edge, within a few levels on the surfaces' own antialiased edges, for levels from
+// low to high and at ratio 1 and 2.
 TEST(OrbViewTest, TheDiscCutsTheLiquidAsAClipToTheCircleWould)
 {
     const QSize size(150, 150);
     const OrbGeometry g = OrbGeometry::forSize(QSizeF(size));
     int worstInside = 0;
     int worstEdge = 0;
+    int worstSurfaceEdge = 0;
     int edgePixels = 0;
+    int surfaceEdgePixels = 0;
+    CoverageFill fill;
     for (const qreal dpr : {1.0, 2.0}) {
         for (const double san : {90.0, 60.0, 30.0, 5.0}) {
             const SanColorScheme colors = SanColorScheme::forSan(san).withLayerOpacities();
@@ -113,18 +133,33 @@ TEST(OrbViewTest, TheDiscCutsTheLiquidAsAClipToTheCircleWould)
                 circle.addEllipse(g.flaskRect());
                 p.setClipPath(circle);
                 for (const auto& [surface, phase] : surfaces)
-                    OrbPainter::paintWave(p, g, colors, san, surface, phase);
+                    paintWaveThroughThePainter(p, g, colors, san, surface, phase);
             });
             QImage cut = test::paintImage(size, dpr, [&](QPainter& p) { OrbPainter::paintBack(p, g); });
             QImage cover = test::paintImage(size, dpr, [&](QPainter& p) { OrbPainter::paintFlaskCover(p, g); });
             cut.setDevicePixelRatio(1);
             cover.setDevicePixelRatio(1);
+            // Where either surface's edge passes: its pixels are partly covered.
+            QImage surfaceEdge(cut.size(), QImage::Format_Grayscale8);
+            surfaceEdge.fill(0);
             for (const auto& [surface, phase] : surfaces) {
-                QImage wave = test::paintImage(size, dpr, [&](QPainter& p) {
-                    OrbPainter::paintWave(p, g, colors, san, surface, phase);
-                });
-                wave.setDevicePixelRatio(1);
-                OrbPainter::layInFlask(cut, wave, cover);
+                QImage coverage(cut.size(), QImage::Format_ARGB32_Premultiplied);
+                coverage.fill(Qt::transparent);
+                OrbPainter::fillWaveCoverage(coverage, g, san, surface, phase, QTransform::fromScale(dpr, dpr), fill);
+                const QImage rows = OrbPainter::waveRowColours(g, colors, surface, dpr, QPointF(0, 0), cut.height());
+                ASSERT_EQ(rows.height(), cut.height());
+                OrbPainter::layInFlask(cut, coverage, cover, reinterpret_cast<const QRgb*>(rows.constBits()));
+                for (int y = 0; y < cut.height(); ++y)
+                    for (int x = 0; x < cut.width(); ++x) {
+                        const int share = qAlpha(coverage.pixel(x, y));
+                        // A pixel next to a partly covered one may be partly covered in the
+                        // painter's own rasterising.
+                        if (share > 0 && share < 255)
+                            for (int dy = -1; dy <= 1; ++dy)
+                                for (int dx = -1; dx <= 1; ++dx)
+                                    if (surfaceEdge.valid(x + dx, y + dy))
+                                        surfaceEdge.scanLine(y + dy)[x + dx] = 1;
+                    }
             }
             ASSERT_EQ(cut.size(), clipped.size());
             for (int y = 0; y < cut.height(); ++y) {
@@ -139,6 +174,11 @@ TEST(OrbViewTest, TheDiscCutsTheLiquidAsAClipToTheCircleWould)
                     const int difference =
                         std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                   std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    if (surfaceEdge.scanLine(y)[x]) {
+                        ++surfaceEdgePixels;
+                        worstSurfaceEdge = std::max(worstSurfaceEdge, difference);
+                        continue;
+                    }
                     if (through == 255) {
                         // Blended in two steps (cut, then laid over) instead of one: rounding.
                         worstInside = std::max(worstInside, difference);
@@ -151,9 +191,12 @@ TEST(OrbViewTest, TheDiscCutsTheLiquidAsAClipToTheCircleWould)
         }
     }
     EXPECT_GT(edgePixels, 0);
+    EXPECT_GT(surfaceEdgePixels, 0);
     EXPECT_LE(worstInside, 2) << "inside the circle";
     EXPECT_LE(worstEdge, 2) << "on the circle's antialiased edge";
-    std::printf("worst difference inside %d, on %d edge pixels %d of 255\n", worstInside, edgePixels, worstEdge);
+    EXPECT_LE(worstSurfaceEdge, 4) << "on the surfaces' antialiased edges";
+    std::printf("worst difference inside %d, on %d edge pixels %d, on %d pixels of the surfaces' edges %d of 255\n",
+                worstInside, edgePixels, worstEdge, surfaceEdgePixels, worstSurfaceEdge);
 }
 
 // A repaint of part of the orb that leaves out the band (the eye moving behind it) keeps the

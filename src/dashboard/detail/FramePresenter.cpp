@@ -1,13 +1,16 @@
 #include "dashboard/detail/FramePresenter.h"
 
+#include "dashboard/detail/DirectPaint.h"
 #include "effects/FrameBufferImage.h"
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -187,12 +190,82 @@ void FramePresenter::renderLayers(const QRegion& region)
 {
     ++m_layerRenders;
     copyRects(m_underlay, m_image, region);
+    const QPoint ownerAt = m_owner->mapTo(window(), QPoint(0, 0));
+    if (paintLayersDirectly(region.translated(-ownerAt))) {
+        ++m_directLayerPaints;
+        return;
+    }
     m_pass = Pass::layers;
     m_lowestPainted = false;
-    const QPoint ownerAt = m_owner->mapTo(window(), QPoint(0, 0));
     m_owner->render(&m_image, region.boundingRect().topLeft() - m_area.topLeft(), region.translated(-ownerAt),
                     QWidget::DrawChildren);
     m_pass = Pass::none;
+}
+
+bool FramePresenter::paintLayersDirectly(const QRegion& region)
+{
+    struct Layer
+    {
+        QWidget* widget;
+        DirectPaint* paint; // none: rendered by Qt
+        QRegion exposed;
+    };
+    // The owner's children from the lowest animated one up, in the order Qt stacks (and
+    // renders) them; the owner itself paints nothing under them that is not kept.
+    Layer layers[8];
+    int count = 0;
+    int rendered = 0;
+    bool fromLowest = false;
+    for (QObject* child : m_owner->children()) {
+        if (child == m_lowest)
+            fromLowest = true;
+        if (!fromLowest || !child->isWidgetType())
+            continue;
+        auto* widget = static_cast<QWidget*>(child);
+        if (widget->isHidden() || widget->isWindow())
+            continue;
+        const QRegion exposed = region & widget->geometry();
+        if (exposed.isEmpty())
+            continue;
+        if (count == int(std::size(layers)))
+            return false;
+        auto* paint = dynamic_cast<DirectPaint*>(widget);
+        // A layer with an effect or children of its own on screen is rendered by Qt, which
+        // paints them.
+        if (paint && widget->graphicsEffect())
+            paint = nullptr;
+        for (const QObject* inner : widget->children())
+            if (paint && inner->isWidgetType() && !static_cast<const QWidget*>(inner)->isHidden())
+                paint = nullptr;
+        rendered += paint ? 0 : 1;
+        layers[count++] = {widget, paint, exposed.translated(-widget->pos())};
+    }
+    // Nothing to gain where every layer the frame reaches is rendered anyway.
+    if (!fromLowest || (count > 0 && rendered == count))
+        return false;
+    QPainter p(&m_image);
+    const QPoint ownerAt = m_owner->mapTo(window(), QPoint(0, 0)) - m_area.topLeft();
+    for (int i = 0; i < count; ++i) {
+        const Layer& layer = layers[i];
+        p.save();
+        p.translate(ownerAt + layer.widget->pos());
+        if (layer.paint) {
+            // As the widget's own painter would start: its pen, background and font.
+            const QPalette& palette = layer.widget->palette();
+            p.setPen(QPen(palette.brush(layer.widget->foregroundRole()), 1));
+            p.setBackground(palette.brush(layer.widget->backgroundRole()));
+            p.setFont(layer.widget->font());
+            layer.paint->paintOnto(p, layer.exposed);
+        } else {
+            // Its paint events are the layers' own, neither kept under them nor Qt's repaints.
+            m_pass = Pass::layers;
+            m_lowestPainted = true;
+            layer.widget->render(&p, QPoint(), layer.exposed, QWidget::DrawChildren);
+            m_pass = Pass::none;
+        }
+        p.restore();
+    }
+    return true;
 }
 
 bool FramePresenter::paintWhileRendering(QWidget* widget, const QRegion& region)

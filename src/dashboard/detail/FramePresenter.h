@@ -27,7 +27,10 @@ namespace velmora {
 // frame: a render of the window keeps it (the picture as it stands when that layer is about to
 // paint), and a frame starts from it and renders only the owner's layers from that one up.
 // Where Qt repaints inside the square, or something outside the owner lies over the layers,
-// the frame renders the whole window there, which takes what lies under them afresh.
+// the frame renders the whole window there, which takes what lies under them afresh. The layers
+// that paint themselves (`DirectPaint`) are painted straight into the frame's picture with one
+// painter, without QWidget::render's preparation and a paint event for each of them; Qt renders
+// any other (a header with labels) in its place in the stack.
 // Main thread.
 class FramePresenter final : public QObject
 {
@@ -59,6 +62,9 @@ public:
     // layers from the lowest animated one up, since the presenter was made.
     int windowRenders() const { return m_windowRenders; }
     int layerRenders() const { return m_layerRenders; }
+    // Of those, the frames whose layers painted themselves straight into the picture (all, or
+    // all but those Qt rendered in their place).
+    int directLayerPaints() const { return m_directLayerPaints; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +81,10 @@ private:
     void renderWindow(const QRegion& region);
     // What lies under the lowest animated layer, as kept, and the owner's layers from it up.
     void renderLayers(const QRegion& region);
+    // The owner's layers from the lowest animated one up over `region` (the owner's
+    // coordinates) with one painter on the picture: each that can paints itself, any other is
+    // rendered by Qt in its place in the stack. False (nothing painted) when none can.
+    bool paintLayersDirectly(const QRegion& region);
     // A paint event of a widget while the presenter renders; true eats it.
     bool paintWhileRendering(QWidget* widget, const QRegion& region);
     void copyRects(const QImage& from, QImage& to, const QRegion& region) const;
@@ -119,6 +129,7 @@ private:
     bool m_filtering = false;
     int m_windowRenders = 0;
     int m_layerRenders = 0;
+    int m_directLayerPaints = 0;
 };
 
 } // namespace velmora

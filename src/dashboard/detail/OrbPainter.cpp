@@ -1,5 +1,7 @@
 #include "dashboard/detail/OrbPainter.h"
 
+#include "effects/CoverageFill.h"
+#include "effects/PixelBlend.h"
 #include "ui_kit/CardIconCache.h"
 #include "ui_kit/Shadow.h"
 #include "ui_kit/TemplateImage.h"
@@ -11,6 +13,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <QTransform>
+
+#include <algorithm>
 
 namespace velmora::OrbPainter {
 
@@ -74,24 +79,44 @@ void paintBack(QPainter& p, const OrbGeometry& g)
     p.restore();
 }
 
-void paintWave(QPainter& p, const OrbGeometry& g, const SanColorScheme& c, double san, Surface surface,
-               double phase)
+QLinearGradient waveGradient(const OrbGeometry& g, const SanColorScheme& c, Surface surface)
 {
-    if (g.unit <= 0)
-        return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
     const QRectF bounds(QPointF(0, 0), g.size);
-    const double level = g.level(san);
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
     if (surface == Surface::back)
         gradient.setStops({{0, c.backTop}, {1, c.backBottom}});
     else
         gradient.setStops({{0, c.liquidTop}, {0.55, c.liquidMid}, {1, c.liquidBottom}});
-    p.setBrush(gradient);
-    p.drawPath(g.liquidPath(surface == Surface::back ? g.backWave(level) : g.frontWave(level), phase));
-    p.restore();
+    return gradient;
+}
+
+QImage waveRowColours(const OrbGeometry& g, const SanColorScheme& c, Surface surface, qreal dpr, QPointF orbAt,
+                      int rows)
+{
+    // A column of the picture filled with the gradient: it runs straight down, so every pixel
+    // of a row takes the colour the column's pixel does.
+    QImage column(1, std::max(rows, 1), QImage::Format_ARGB32_Premultiplied);
+    column.fill(Qt::transparent);
+    column.setDevicePixelRatio(dpr);
+    QPainter p(&column);
+    p.translate(orbAt);
+    p.fillRect(QRectF(-orbAt.x() - 1, -orbAt.y() - 1, 2 + 2 / dpr, rows / dpr + 2), waveGradient(g, c, surface));
+    p.end();
+    column.setDevicePixelRatio(1);
+    return column;
+}
+
+void fillWaveCoverage(QImage& coverage, const OrbGeometry& g, double san, Surface surface, double phase,
+                      const QTransform& toPixels, CoverageFill& fill)
+{
+    if (g.unit <= 0)
+        return;
+    const double level = g.level(san);
+    const QList<QPointF> outline =
+        g.liquidOutline(surface == Surface::back ? g.backWave(level) : g.frontWave(level), phase);
+    fill.begin(coverage.size());
+    fill.addPolygon(outline.constData(), std::size_t(outline.size()), toPixels);
+    fill.fill(coverage, 0xffffffff);
 }
 
 void paintFlaskCover(QPainter& p, const OrbGeometry& g)
@@ -105,15 +130,32 @@ void paintFlaskCover(QPainter& p, const OrbGeometry& g)
     p.restore();
 }
 
-void layInFlask(QImage& picture, QImage& wave, const QImage& cover)
+void layInFlask(QImage& picture, const QImage& coverage, const QImage& cover, const QRgb* rowColours)
 {
-    {
-        QPainter cut(&wave);
-        cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        cut.drawImage(0, 0, cover);
+    const int width = std::min({picture.width(), coverage.width(), cover.width()});
+    const int height = std::min({picture.height(), coverage.height(), cover.height()});
+    for (int y = 0; y < height; ++y) {
+        const quint32 colour = rowColours[y];
+        const auto* covered = reinterpret_cast<const quint32*>(coverage.constScanLine(y));
+        const auto* through = reinterpret_cast<const quint32*>(cover.constScanLine(y));
+        auto* out = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            // Filled in white, every channel of the coverage is the share covered.
+            const quint32 share = covered[x] & 0xff;
+            const quint32 cut = qAlpha(through[x]);
+            if (share == 0 || cut == 0)
+                continue;
+            // As a fill of the gradient at that coverage, then cut by the circle, then laid over.
+            quint32 source = share == 255 ? colour : PixelBlend::byteMul(colour, share);
+            if (cut != 255)
+                source = PixelBlend::byteMul(source, cut);
+            const quint32 alpha = qAlpha(source);
+            if (alpha == 255)
+                out[x] = source;
+            else if (alpha != 0)
+                out[x] = source + PixelBlend::byteMul(out[x], 255 - alpha);
+        }
     }
-    QPainter p(&picture);
-    p.drawImage(0, 0, wave);
 }
 
 void paintFront(QPainter& p, const OrbGeometry& g, const SanColorScheme& s, int roundedSan)

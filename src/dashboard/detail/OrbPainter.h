@@ -4,28 +4,47 @@
 #include "dashboard/SanColorScheme.h"
 #include "ui_kit/TextBox.h"
 
+#include <QLinearGradient>
+#include <QRgb>
+
 #include <array>
 
 class QImage;
 class QPainter;
+class QTransform;
+
+namespace velmora {
+class CoverageFill;
+}
 
 namespace velmora::OrbPainter {
 
 // The parts of the orb, each drawn in the orb square's coordinates (origin at its top-left).
 // What lies behind the liquid: the dark disc.
 void paintBack(QPainter& painter, const OrbGeometry& g);
+// The two liquid surfaces; the back one lies under the front one. Each is its liquid's outline
+// at its phase (`OrbGeometry::liquidOutline`), filled with its gradient, which runs down the orb
+// square, and cut to the flask's circle.
 enum class Surface { back, front };
-// One of the two liquid surfaces at its phase, not cut to the flask's circle: `layInFlask` does
-// that with the cover `paintFlaskCover` draws. The back one lies under the front one.
-void paintWave(QPainter& painter, const OrbGeometry& g, const SanColorScheme& layerColors, double san,
-               Surface surface, double phase);
+QLinearGradient waveGradient(const OrbGeometry& g, const SanColorScheme& layerColors, Surface surface);
+// The colour the surface's gradient gives each row of pixels of a picture `rows` pixels tall,
+// drawn at `dpr` with the orb square's top-left at `orbAt` (points): one colour a row, as a fill
+// of the gradient gives each pixel of that row.
+QImage waveRowColours(const OrbGeometry& g, const SanColorScheme& layerColors, Surface surface, qreal dpr,
+                      QPointF orbAt, int rows);
+// How much of each pixel the surface's liquid covers, filled in opaque white into `coverage`
+// (premultiplied, cleared where it may reach) through `toPixels` (orb square to pixels).
+void fillWaveCoverage(QImage& coverage, const OrbGeometry& g, double san, Surface surface, double phase,
+                      const QTransform& toPixels, CoverageFill& fill);
 // The flask's circle as alpha: how much of each pixel a clip to the circle lets through.
 void paintFlaskCover(QPainter& painter, const OrbGeometry& g);
-// Cuts the surface in `wave` by `cover` (`paintFlaskCover`'s) and lays it over `picture`, all
-// three the same pixels of the flask at one pixel a unit (no device pixel ratio). Kept per size,
-// the cover costs less than a clip path at every frame and cuts as the clip does (within a step
-// of rounding).
-void layInFlask(QImage& picture, QImage& wave, const QImage& cover);
+// Lays a surface over `picture`: each pixel takes its row's colour (`rowColours`, one a row) at
+// the share of it that `coverage` (`fillWaveCoverage`'s) covers, cut by `cover`
+// (`paintFlaskCover`'s); all three the same pixels of the flask at one pixel a unit. The pixels
+// are those of the surface filled with its gradient, cut by a clip to the circle and laid over
+// (within a step of rounding on the circle's edge and a few levels on the surface's); kept per
+// size, the cover and the colours cost less than a clip path and a gradient fill at every frame.
+void layInFlask(QImage& picture, const QImage& coverage, const QImage& cover, const QRgb* rowColours);
 // What lies over the liquid: the ring picture with its glow, the rounded SAN number, "SANITY",
 // the notch and the tick.
 void paintFront(QPainter& painter, const OrbGeometry& g, const SanColorScheme& scheme, int roundedSan);

@@ -14,8 +14,13 @@ PaintLayer::PaintLayer(Painter painter, QWidget* parent) : QWidget(parent), m_pa
 void PaintLayer::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
+    paintOnto(p, event->region());
+}
+
+void PaintLayer::paintOnto(QPainter& painter, const QRegion& exposed)
+{
     if (m_painter)
-        m_painter(p, event->region());
+        m_painter(painter, exposed);
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dashboard/detail/DirectPaint.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -8,7 +10,7 @@ namespace velmora {
 
 // A transparent child that paints what its owner hands it, so the owner can stack its own
 // drawing above its other children (text over art). It takes no input.
-class PaintLayer final : public QWidget
+class PaintLayer final : public QWidget, public DirectPaint
 {
     Q_OBJECT
 
@@ -16,6 +18,8 @@ public:
     using Painter = std::function<void(QPainter&, const QRegion& exposed)>;
 
     PaintLayer(Painter painter, QWidget* parent);
+
+    void paintOnto(QPainter& painter, const QRegion& exposed) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "effects/TentacleGenerator.h"
 #include "platform/MonotonicClock.h"
 #include "ui_kit/RegionPaint.h"
+#include "ui_kit/TileRuns.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -239,15 +240,15 @@ QRegion CenterEyeView::drawFrame(qreal dpr, Change change)
         m_field->renderFrame(p);
     }
     QRegion changed(QRect(QPoint(0, 0), pixels));
-    if (m_frameCurrent) {
-        changed = change == Change::bounds ? QRegion(FrameDiff::changedBounds(m_frame, m_next))
-                                           : FrameDiff::changedTiles(m_frame, m_next, kChangeTile);
-    }
+    if (m_frameCurrent && change == Change::bounds)
+        changed = FrameDiff::changedBounds(m_frame, m_next);
+    else if (m_frameCurrent && change == Change::tiles)
+        changed = FrameDiff::changedTiles(m_frame, m_next, kChangeTile);
     std::swap(m_frame, m_next);
     m_frameAt = m_services.clock->seconds();
     m_frameCurrent = true;
     ++m_framesDrawn;
-    return FrameDiff::toLogical(changed, dpr).translated(square.topLeft());
+    return TileRuns::toLogical(changed, dpr).translated(square.topLeft());
 }
 
 void CenterEyeView::step()
@@ -276,7 +277,7 @@ void CenterEyeView::paintOnto(QPainter& p, const QRegion& exposed)
     // of it copies the frame on screen, so that no frame shows beside another.
     const bool wholeSquare = (QRegion(square) - exposed).isEmpty();
     if (!m_frameCurrent || m_frame.size() != pixels || (wholeSquare && frameDue())) {
-        drawFrame(dpr);
+        drawFrame(dpr, Change::whole); // this paint shows the frame: what changed is not asked
         if (!wholeSquare)
             update(square);
     }

@@ -100,9 +100,10 @@ private:
     void syncTicking();
     void dropFrame();
     // Draws the field's frame for now into the picture at that pixel ratio; returns what
-    // changed, in the view's coordinates.
-    enum class Change { tiles, bounds };
-    QRegion drawFrame(qreal dpr, Change change = Change::tiles);
+    // changed, in the view's coordinates: the changed tiles, the smallest rectangle around the
+    // changed pixels, or, not compared, the whole square.
+    enum class Change { tiles, bounds, whole };
+    QRegion drawFrame(qreal dpr, Change change);
     bool frameDue() const;
 
     Services m_services;

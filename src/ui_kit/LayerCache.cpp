@@ -1,5 +1,7 @@
 #include "ui_kit/LayerCache.h"
 
+#include "ui_kit/TileRuns.h"
+
 #include <QPainter>
 
 #include <QSet>
@@ -59,42 +61,23 @@ QRegion LayerCache::inkTiles(const QImage& source, int tile)
                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     tile = std::max(tile, 1);
     const int width = image.width();
-    const int height = image.height();
-    const int columns = (width + tile - 1) / tile;
-    const qreal dpr = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1;
-    std::vector<char> inked(static_cast<std::size_t>(columns));
-    QRegion region;
-    for (int top = 0; top < height; top += tile) {
-        const int bottom = std::min(top + tile, height);
-        std::fill(inked.begin(), inked.end(), 0);
+    const QRegion pixels = TileRuns::collect(image.size(), tile, [&](int top, int bottom, std::vector<char>& inked) {
         for (int y = top; y < bottom; ++y) {
             const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-            for (int tx = 0; tx < columns; ++tx) {
-                if (inked[static_cast<std::size_t>(tx)])
+            for (std::size_t tx = 0; tx < inked.size(); ++tx) {
+                if (inked[tx])
                     continue;
-                const int end = std::min((tx + 1) * tile, width);
-                for (int x = tx * tile; x < end; ++x) {
+                const int end = std::min((int(tx) + 1) * tile, width);
+                for (int x = int(tx) * tile; x < end; ++x) {
                     if (row[x] != 0) {
-                        inked[static_cast<std::size_t>(tx)] = 1;
+                        inked[tx] = 1;
                         break;
                     }
                 }
             }
         }
-        for (int tx = 0; tx < columns;) {
-            if (!inked[static_cast<std::size_t>(tx)]) {
-                ++tx;
-                continue;
-            }
-            int end = tx;
-            while (end < columns && inked[static_cast<std::size_t>(end)])
-                ++end;
-            const QRect px(tx * tile, top, std::min(end * tile, width) - tx * tile, bottom - top);
-            region += QRectF(QPointF(px.topLeft()) / dpr, QSizeF(px.size()) / dpr).toAlignedRect();
-            tx = end;
-        }
-    }
-    return region;
+    });
+    return TileRuns::toLogical(pixels, image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1);
 }
 
 QPixmap LayerCache::render(QSizeF logicalSize, qreal dpr, QPainter::RenderHints hints,

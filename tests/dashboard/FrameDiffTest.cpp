@@ -1,5 +1,6 @@
 // Where two frames of a picture differ, counted in tiles.
 #include "dashboard/detail/FrameDiff.h"
+#include "ui_kit/TileRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,9 @@ TEST(FrameDiffTest, ChangedBounds)
 
 TEST(FrameDiffTest, ToLogical)
 {
-    EXPECT_EQ(FrameDiff::toLogical(QRegion(0, 0, 16, 16), 1), QRegion(0, 0, 16, 16));
-    EXPECT_EQ(FrameDiff::toLogical(QRegion(0, 0, 16, 16), 2), QRegion(0, 0, 8, 8));
-    EXPECT_EQ(FrameDiff::toLogical(QRegion(3, 3, 2, 2), 2), QRegion(1, 1, 2, 2)) << "grown to whole points";
+    EXPECT_EQ(TileRuns::toLogical(QRegion(0, 0, 16, 16), 1), QRegion(0, 0, 16, 16));
+    EXPECT_EQ(TileRuns::toLogical(QRegion(0, 0, 16, 16), 2), QRegion(0, 0, 8, 8));
+    EXPECT_EQ(TileRuns::toLogical(QRegion(3, 3, 2, 2), 2), QRegion(1, 1, 2, 2)) << "grown to whole points";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "dashboard/detail/FrameDiff.h"
 
+#include "ui_kit/TileRuns.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,41 +14,23 @@ QRegion changedTiles(const QImage& before, const QImage& after, int tile)
         return QRegion(after.rect());
     tile = std::max(tile, 1);
     const int width = after.width();
-    const int height = after.height();
-    const int columns = (width + tile - 1) / tile;
-    std::vector<char> changed(static_cast<std::size_t>(columns));
-    QRegion region;
-    for (int top = 0; top < height; top += tile) {
-        const int bottom = std::min(top + tile, height);
-        std::fill(changed.begin(), changed.end(), 0);
-        int left = columns; // tiles of this row still to compare
+    return TileRuns::collect(after.size(), tile, [&](int top, int bottom, std::vector<char>& changed) {
+        int left = int(changed.size()); // tiles of this row still to compare
         for (int y = top; y < bottom && left > 0; ++y) {
             const uchar* a = before.constScanLine(y);
             const uchar* b = after.constScanLine(y);
-            for (int tx = 0; tx < columns; ++tx) {
-                if (changed[static_cast<std::size_t>(tx)])
+            for (std::size_t tx = 0; tx < changed.size(); ++tx) {
+                if (changed[tx])
                     continue;
-                const int x = tx * tile;
+                const int x = int(tx) * tile;
                 const std::size_t bytes = static_cast<std::size_t>(std::min(tile, width - x)) * 4;
                 if (std::memcmp(a + x * 4, b + x * 4, bytes) != 0) {
-                    changed[static_cast<std::size_t>(tx)] = 1;
+                    changed[tx] = 1;
                     --left;
                 }
             }
         }
-        for (int tx = 0; tx < columns;) {
-            if (!changed[static_cast<std::size_t>(tx)]) {
-                ++tx;
-                continue;
-            }
-            int end = tx;
-            while (end < columns && changed[static_cast<std::size_t>(end)])
-                ++end;
-            region += QRect(tx * tile, top, std::min(end * tile, width) - tx * tile, bottom - top);
-            tx = end;
-        }
-    }
-    return region;
+    });
 }
 
 QRect changedBounds(const QImage& before, const QImage& after)
@@ -86,16 +70,6 @@ QRect changedBounds(const QImage& before, const QImage& after)
         }
     }
     return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-QRegion toLogical(const QRegion& pixels, qreal dpr)
-{
-    if (dpr == 1 || !(dpr > 0))
-        return pixels;
-    QRegion logical;
-    for (const QRect& r : pixels)
-        logical += QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect();
-    return logical;
 }
 
 } // namespace velmora::FrameDiff

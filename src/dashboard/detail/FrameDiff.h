@@ -16,8 +16,4 @@ QRegion changedTiles(const QImage& before, const QImage& after, int tile);
 // to change. Pictures of different sizes or formats differ everywhere.
 QRect changedBounds(const QImage& before, const QImage& after);
 
-// A region of device pixels in logical coordinates at a device pixel ratio, each rectangle
-// grown to whole logical pixels.
-QRegion toLogical(const QRegion& pixels, qreal dpr);
-
 } // namespace velmora::FrameDiff

@@ -149,11 +149,7 @@ void layInFlask(QImage& picture, const QImage& coverage, const QImage& cover, co
             quint32 source = share == 255 ? colour : PixelBlend::byteMul(colour, share);
             if (cut != 255)
                 source = PixelBlend::byteMul(source, cut);
-            const quint32 alpha = qAlpha(source);
-            if (alpha == 255)
-                out[x] = source;
-            else if (alpha != 0)
-                out[x] = source + PixelBlend::byteMul(out[x], 255 - alpha);
+            out[x] = PixelBlend::over(out[x], source, 255);
         }
     }
 }

@@ -55,7 +55,8 @@ TEST(X11OverlaySurface, FramesDrawnIntoItsOwnPixelsShowWithoutACopy)
     EXPECT_EQ(picture.pixel(10, 10), 0u) << "new pixels are transparent";
 
     // Two frames: the second hands over only its own rectangle; the first stays on screen.
-    const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20);
+    // Green is drawn into the picture but never handed over.
+    const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20), green(40, 2, 12, 8);
     const auto paint = [&picture](const QRect& rect, QRgb colour) {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int xx = rect.left(); xx <= rect.right(); ++xx)
@@ -103,8 +104,9 @@ TEST(X11OverlaySurface, FramesDrawnIntoItsOwnPixelsShowWithoutACopy)
 }
 
 // A surface shown again and again keeps its pixels while hidden: once nobody holds them, they
-// come back cleared of what was handed over, and nothing of the earlier showing reaches the
-// screen; pixels still held elsewhere stay as they are, and new ones take over.
+// come back wholly cleared, what was drawn but never handed over included, and nothing of the
+// earlier showing reaches the screen; pixels still held elsewhere stay as they are, and new ones
+// take over.
 TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
 {
     const XcbConnection x{QByteArray()};
@@ -114,7 +116,8 @@ TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
     surface->setKeepsPixelsWhileHidden(true);
     surface->show();
 
-    const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20);
+    // Green is drawn into the picture but never handed over.
+    const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20), green(40, 2, 12, 8);
     const auto paint = [](QImage& picture, const QRect& rect, QRgb colour) {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int xx = rect.left(); xx <= rect.right(); ++xx)
@@ -127,6 +130,7 @@ TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
         first = buffer.pixels.get();
         QImage picture = pictureOf(buffer);
         paint(picture, red, 0xffff0000);
+        paint(picture, green, 0xff00ff00);
         const std::array<QRect, 1> rects{red};
         surface->present(picture.constBits(), picture.bytesPerLine(), rects);
         EXPECT_TRUE(screenShows(x, kPlace, red, 0xffff0000));
@@ -138,7 +142,7 @@ TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
     ASSERT_TRUE(again.pixels);
     EXPECT_EQ(again.pixels.get(), first) << "the same pixels, kept while hidden";
     QImage picture = pictureOf(again);
-    for (const QPoint p : {red.topLeft(), red.center(), red.bottomRight(), blue.center(), QPoint(60, 44)})
+    for (const QPoint p : {red.topLeft(), red.center(), red.bottomRight(), blue.center(), green.center(), QPoint(60, 44)})
         EXPECT_EQ(picture.pixel(p), 0u) << "cleared at " << p.x() << "," << p.y();
     paint(picture, blue, 0xff0000ff);
     const std::array<QRect, 2> rects{blue, red};

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -25,8 +26,6 @@ constexpr int kAnswerTimeoutMs = 1000;
 // The shared segment holds a frame's repainted rectangles one after the other: an ordinary frame
 // of an edge effect fits, and the window never needs a segment of its whole size.
 constexpr std::size_t kSegmentBytes = std::size_t(2) << 20;
-// The side of the tiles the handed-over part of a kept picture is noted in.
-constexpr int kWrittenTile = 16;
 
 const xcb_screen_t* screenOf(const XcbConnection& x)
 {
@@ -262,8 +261,6 @@ bool X11OverlaySurface::attach(Segment& segment, std::size_t bytes)
 
 void X11OverlaySurface::detach(Segment& segment)
 {
-    if (&segment == &m_frame)
-        m_writtenColumns = 0;
     if (!segment.memory)
         return;
     // The server reads what it was handed before it detaches; nothing here writes to the
@@ -309,55 +306,19 @@ OverlaySurface::FrameBuffer X11OverlaySurface::frameBuffer()
     const QSize size = m_geometry.size();
     if (std::exchange(m_hiddenSinceHandout, false) && m_frame.memory) {
         // Held elsewhere, the old pixels stay as they are for their holder: new ones take over.
+        // Otherwise it is cleared whole: whoever drew into it may have drawn more than it handed
+        // over, and the next holder takes it for new, transparent pixels.
         if (m_frame.memory.use_count() > 1)
             detach(m_frame);
         else
-            clearWritten();
+            std::memset(m_frame.memory.get(), 0, std::size_t(size.width()) * std::size_t(size.height()) * 4);
     }
     if (!m_frame.memory && !attach(m_frame, std::size_t(size.width()) * std::size_t(size.height()) * 4)) {
         // Too large for the system's shared memory: frames are copied through the small segment.
         m_frameFailed = true;
         return {};
     }
-    if (m_writtenColumns == 0) {
-        // New pixels: nothing handed over from them yet.
-        m_writtenColumns = (size.width() + kWrittenTile - 1) / kWrittenTile;
-        m_written.assign(std::size_t(m_writtenColumns) * std::size_t((size.height() + kWrittenTile - 1) / kWrittenTile), 0);
-    }
     return {m_frame.memory, size, qsizetype(size.width()) * 4};
-}
-
-void X11OverlaySurface::noteWritten(const QRect& r)
-{
-    const int columns = (m_geometry.width() + kWrittenTile - 1) / kWrittenTile;
-    const int rows = (m_geometry.height() + kWrittenTile - 1) / kWrittenTile;
-    if (m_writtenColumns != columns || m_written.size() != std::size_t(columns) * std::size_t(rows)) {
-        m_writtenColumns = columns;
-        m_written.assign(std::size_t(columns) * std::size_t(rows), 1); // not known: all of it
-    }
-    for (int y = r.top() / kWrittenTile; y <= r.bottom() / kWrittenTile; ++y)
-        std::fill_n(m_written.begin() + std::ptrdiff_t(y) * columns + r.left() / kWrittenTile,
-                    r.right() / kWrittenTile - r.left() / kWrittenTile + 1, char(1));
-}
-
-void X11OverlaySurface::clearWritten()
-{
-    const int columns = m_writtenColumns;
-    if (columns == 0 || !m_frame.memory)
-        return;
-    const QRect bounds(QPoint(0, 0), m_geometry.size());
-    const std::size_t bytesPerLine = std::size_t(bounds.width()) * 4;
-    for (std::size_t i = 0; i < m_written.size(); ++i) {
-        if (!m_written[i])
-            continue;
-        const int column = int(i % std::size_t(columns));
-        const int row = int(i / std::size_t(columns));
-        const QRect tile = QRect(column * kWrittenTile, row * kWrittenTile, kWrittenTile, kWrittenTile).intersected(bounds);
-        for (int y = tile.top(); y <= tile.bottom(); ++y)
-            std::memset(m_frame.memory.get() + std::size_t(y) * bytesPerLine + std::size_t(tile.left()) * 4, 0,
-                        std::size_t(tile.width()) * 4);
-    }
-    std::fill(m_written.begin(), m_written.end(), char(0));
 }
 
 void X11OverlaySurface::awaitLastFrame()
@@ -397,15 +358,11 @@ void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std
             const QRect r = rect.intersected(bounds);
             if (r.isEmpty())
                 continue;
-            noteWritten(r);
             xcb_shm_put_image(c, m_window, m_gc, quint16(bounds.width()), quint16(bounds.height()), quint16(r.x()),
                               quint16(r.y()), quint16(r.width()), quint16(r.height()), qint16(r.x()), qint16(r.y()),
                               m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_frame.id, 0);
         }
     } else {
-        // Whoever holds the picture may have drawn into it without handing it over from there.
-        if (m_frame.memory && m_frame.memory.use_count() > 1)
-            std::fill(m_written.begin(), m_written.end(), char(1));
         // Each rectangle goes into the segment as an image of its own, one after the other; a
         // frame larger than the segment goes in parts, waiting for the server to read each full
         // segment.

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -48,8 +47,8 @@ public:
     // Keeps the picture of the window's size attached while the window is hidden, for a surface
     // that is shown again and again: new shared memory costs the program and the X server a
     // fault on every page they touch. When the surface shows again and nobody else holds the
-    // picture any more, what was handed over from it is cleared and it is handed out again;
-    // otherwise new pixels take over, as without.
+    // picture any more, it is cleared whole and handed out again; otherwise new pixels take
+    // over, as without.
     void setKeepsPixelsWhileHidden(bool keep) { m_keepPixels = keep; }
 
 private:
@@ -77,10 +76,6 @@ private:
     // Waits (rarely: the answer is normally there already) until the server has read the frame
     // handed over last.
     void awaitLastFrame();
-    // Notes that `r` of the picture was handed over (it may hold drawn pixels).
-    void noteWritten(const QRect& r);
-    // Makes every pixel noted as handed over transparent again.
-    void clearWritten();
 
     std::unique_ptr<XcbConnection> m_connection;
     QRect m_geometry;
@@ -97,9 +92,6 @@ private:
     bool m_keepPixels = false;
     // The window hid since the picture was last handed out.
     bool m_hiddenSinceHandout = false;
-    // Tiles of the picture handed over since it was last clear, row by row.
-    std::vector<char> m_written;
-    int m_writtenColumns = 0;
     unsigned int m_pendingAnswer = 0;
     bool m_answerPending = false;
     bool m_child = false;

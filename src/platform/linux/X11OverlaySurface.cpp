@@ -206,9 +206,9 @@ void X11OverlaySurface::setGeometry(const QRect& devicePixels)
                              | XCB_CONFIG_WINDOW_HEIGHT,
                          values.data());
     xcb_flush(m_connection->get());
-    // A picture of the old size shows nothing any more; the next one asked for has the new size.
+    // A picture of the old size shows nothing any more; the next one handed out has the new size.
     if (resized)
-        detach(m_frame);
+        m_resizedSinceHandout = true;
 }
 
 void X11OverlaySurface::show()
@@ -235,28 +235,43 @@ void X11OverlaySurface::hide()
     releaseSegment();
 }
 
-bool X11OverlaySurface::attach(Segment& segment, std::size_t bytes)
+X11OverlaySurface::Attach X11OverlaySurface::attach(Segment& segment, std::size_t bytes)
 {
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
-    bool attached = false;
+    Attach result = Attach::refused;
     if (memory != reinterpret_cast<void*>(-1)) {
         xcb_connection_t* c = m_connection->get();
         segment.id = xcb_generate_id(c);
-        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment.id, quint32(id), 0)));
-        attached = !error && !xcb_connection_has_error(c);
+        const xcb_void_cookie_t asked = xcb_shm_attach_checked(c, segment.id, quint32(id), 0);
+        // A grabbed or stuck server must not hold up the caller: the answer to a request sent
+        // after the attach, waited for with a deadline, proves the server has dealt with it, and
+        // then checking it for an error waits for nothing.
+        const XcbReply<void> later(m_connection->waitForReply(xcb_get_input_focus(c).sequence, kAnswerTimeoutMs));
+        if (later) {
+            const XcbReply<xcb_generic_error_t> error(xcb_request_check(c, asked));
+            if (!error && !xcb_connection_has_error(c))
+                result = Attach::done;
+        } else if (!xcb_connection_has_error(c)) {
+            // Should the server still attach it, it lets go of it again right after.
+            xcb_discard_reply(c, asked.sequence);
+            xcb_shm_detach(c, segment.id);
+            xcb_flush(c);
+            result = Attach::noAnswer;
+        }
     }
     // Once both sides have it attached (or it failed), the segment goes when the last one lets go.
     if (id >= 0)
         shmctl(id, IPC_RMID, nullptr);
-    if (!attached) {
+    if (result != Attach::done) {
         if (memory != reinterpret_cast<void*>(-1))
             shmdt(memory);
         segment = Segment();
-        return false;
+        return result;
     }
     segment.memory = std::shared_ptr<uchar>(static_cast<uchar*>(memory), [](uchar* p) { shmdt(p); });
-    return true;
+    segment.bytes = bytes;
+    return result;
 }
 
 void X11OverlaySurface::detach(Segment& segment)
@@ -276,7 +291,10 @@ bool X11OverlaySurface::attachSegment()
         return true;
     if (m_segmentFailed)
         return false;
-    if (!attach(m_staging, kSegmentBytes)) {
+    const Attach attached = attach(m_staging, kSegmentBytes);
+    if (attached == Attach::noAnswer)
+        return false; // asked again with the next frame
+    if (attached == Attach::refused) {
         m_segmentFailed = true;
         static bool reported = false; // once per run: every overlay window would say it again
         if (!std::exchange(reported, true))
@@ -295,6 +313,7 @@ void X11OverlaySurface::releaseSegment()
     detach(m_staging);
     detach(m_frame);
     m_hiddenSinceHandout = false;
+    m_resizedSinceHandout = false;
 }
 
 OverlaySurface::FrameBuffer X11OverlaySurface::frameBuffer()
@@ -304,19 +323,27 @@ OverlaySurface::FrameBuffer X11OverlaySurface::frameBuffer()
     if (xcb_connection_has_error(m_connection->get()) || m_frameFailed)
         return {};
     const QSize size = m_geometry.size();
-    if (std::exchange(m_hiddenSinceHandout, false) && m_frame.memory) {
-        // Held elsewhere, the old pixels stay as they are for their holder: new ones take over.
-        // Otherwise it is cleared whole: whoever drew into it may have drawn more than it handed
-        // over, and the next holder takes it for new, transparent pixels.
-        if (m_frame.memory.use_count() > 1)
+    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+    if (m_frame.memory) {
+        const bool hidden = std::exchange(m_hiddenSinceHandout, false);
+        const bool resized = std::exchange(m_resizedSinceHandout, false);
+        // Held elsewhere after a hiding, the old pixels stay as they are for their holder, and
+        // new ones take over; so do they when the window outgrew them. Otherwise they are
+        // cleared whole: whoever drew into them may have drawn more than it handed over, a
+        // picture of another size lies differently in them, and the next holder takes them for
+        // new, transparent pixels. A window that shrinks keeps its larger picture.
+        if ((hidden && m_frame.memory.use_count() > 1) || m_frame.bytes < bytes)
             detach(m_frame);
-        else
-            std::memset(m_frame.memory.get(), 0, std::size_t(size.width()) * std::size_t(size.height()) * 4);
+        else if (hidden || resized)
+            std::memset(m_frame.memory.get(), 0, bytes);
     }
-    if (!m_frame.memory && !attach(m_frame, std::size_t(size.width()) * std::size_t(size.height()) * 4)) {
+    if (!m_frame.memory) {
+        const Attach attached = attach(m_frame, bytes);
         // Too large for the system's shared memory: frames are copied through the small segment.
-        m_frameFailed = true;
-        return {};
+        if (attached == Attach::refused)
+            m_frameFailed = true;
+        if (attached != Attach::done)
+            return {};
     }
     return {m_frame.memory, size, qsizetype(size.width()) * 4};
 }

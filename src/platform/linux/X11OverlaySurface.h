@@ -59,6 +59,7 @@ private:
     {
         quint32 id = 0;
         std::shared_ptr<uchar> memory;
+        std::size_t bytes = 0;
     };
 
     explicit X11OverlaySurface(std::unique_ptr<XcbConnection> connection);
@@ -68,8 +69,10 @@ private:
     bool createWindow(const QRect& devicePixels);
     bool createChildWindow(xcb_window_t parent, const QRect& devicePixels);
     void createGraphicsContext();
-    // A segment of `bytes` shared with the server; false (and the segment empty) where none can be.
-    bool attach(Segment& segment, std::size_t bytes);
+    enum class Attach { done, refused, noAnswer };
+    // A segment of `bytes` shared with the server; the segment stays empty where none can be
+    // (refused) or the server did not answer in time (it may next time).
+    Attach attach(Segment& segment, std::size_t bytes);
     void detach(Segment& segment);
     bool attachSegment();
     void releaseSegment();
@@ -86,12 +89,13 @@ private:
     Segment m_staging;
     bool m_segmentFailed = false;
     // The picture of the window's size frames are drawn into, from when it is first asked for
-    // until the window hides or changes size.
+    // until the window hides or outgrows it.
     Segment m_frame;
     bool m_frameFailed = false;
     bool m_keepPixels = false;
-    // The window hid since the picture was last handed out.
+    // The window hid, or changed size, since the picture was last handed out.
     bool m_hiddenSinceHandout = false;
+    bool m_resizedSinceHandout = false;
     unsigned int m_pendingAnswer = 0;
     bool m_answerPending = false;
     bool m_child = false;

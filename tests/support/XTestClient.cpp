@@ -58,6 +58,11 @@ void XTestClient::map(xcb_window_t w)
     xcb_map_window(m_connection, w);
 }
 
+void XTestClient::unmap(xcb_window_t w)
+{
+    xcb_unmap_window(m_connection, w);
+}
+
 bool XTestClient::mapManaged(xcb_window_t w)
 {
     // Openbox sets WM_STATE once it manages the window. A map request that reaches it while it

@@ -32,6 +32,7 @@ public:
     // The root's _NET_ACTIVE_WINDOW, written by hand as a window manager would.
     void setActive(xcb_window_t w);
     void map(xcb_window_t w);
+    void unmap(xcb_window_t w);
     // Maps the window and waits until the window manager manages it (sets WM_STATE); false when
     // it never does.
     bool mapManaged(xcb_window_t w);

@@ -15,6 +15,7 @@
 #include "settings/SettingsFixture.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
+#include "support/ImageDifference.h"
 #include "support/ScreenPixels.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
@@ -26,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace velmora::test {
 namespace {
 
@@ -36,20 +35,6 @@ XServerFixture* g_x = nullptr;
 // Motif hints: the flag saying the decorations field counts, and its place.
 constexpr quint32 kMotifDecorationsFlag = 2;
 constexpr int kMotifDecorations = 2;
-
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8
-                     || std::abs(qBlue(p) - qBlue(q)) > 8;
-        }
-    return count;
-}
 
 // The onboarding on its last page, with the monitored-list editor that opens the sheets.
 class SheetDesktopTest : public SettingsFixture
@@ -116,8 +101,11 @@ protected:
         EXPECT_TRUE(waitUntil([&] {
             QCoreApplication::processEvents();
             shown = screenArea(screen, under);
+            // A caret may blink in the sheet's field.
             return !shown.isNull()
-                   && differingPixels(shown.copy(inside), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32))
+                   && compareImages(shown.copy(inside).convertToFormat(QImage::Format_ARGB32),
+                                    sheet->grab().toImage().convertToFormat(QImage::Format_ARGB32))
+                              .overTwo
                           < inside.width() * inside.height() / 100;
         })) << "the screen shows the sheet as it draws itself";
         EXPECT_TRUE(saveGalleryPicture(shown, picture));
@@ -132,6 +120,18 @@ protected:
         EXPECT_EQ(onboarding->view()->step(), OnboardingStep::monitor);
         EXPECT_TRUE(onboarding->isVisible());
         EXPECT_FALSE(coordinator->settings().hasCompletedOnboarding);
+    }
+
+    // Return with nothing to add, then Esc: the sheet goes, and nothing was saved. The keys
+    // arrive in order, so once Esc has closed the sheet, Return has had its turn.
+    void returnThenEsc(QWidget* shown)
+    {
+        const QPointer<QWidget> sheet(shown);
+        press("Return");
+        press("Escape");
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "Esc closes the sheet";
+        EXPECT_TRUE(saves().isEmpty());
+        expectOnboardingUntouched();
     }
 
     XTestClient client{g_x->display()};
@@ -152,12 +152,7 @@ TEST_F(SheetDesktopTest, HostSheetIsASheetOfTheOnboarding)
     expectASheetOfTheOnboarding(sheet, QStringLiteral("host_input_sheet_over_onboarding.png"));
     ASSERT_TRUE(waitUntil([&] { return sheet->field()->hasFocus(); }));
 
-    press("Return");
-    press("Escape");
-    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "Esc closes the sheet";
-    EXPECT_TRUE(coordinator->settings().monitoredHosts.isEmpty());
-    EXPECT_TRUE(saves().isEmpty());
-    expectOnboardingUntouched();
+    returnThenEsc(sheet);
 
     editor().openHostInput();
     sheet = editor().hostInput();
@@ -180,12 +175,7 @@ TEST_F(SheetDesktopTest, AppPickerIsASheetOfTheOnboarding)
     ASSERT_TRUE(waitUntil([&] { return !sheet->model().loading(); }));
     expectASheetOfTheOnboarding(sheet, QStringLiteral("app_picker_over_onboarding.png"));
 
-    press("Return");
-    press("Escape");
-    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "Esc closes the sheet";
-    EXPECT_TRUE(coordinator->settings().monitoredAppBundleIds.isEmpty());
-    EXPECT_TRUE(saves().isEmpty());
-    expectOnboardingUntouched();
+    returnThenEsc(sheet);
 }
 
 } // namespace
@@ -195,17 +185,9 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     velmora::test::XServerFixture x;
-    const velmora::test::FixtureStart start = x.start({.windowManager = true});
-    if (!start.started()) {
-        std::fprintf(stderr, "%s\n", qPrintable(start.message));
-        return start.status == velmora::test::FixtureStart::Status::ToolMissing
-                       && !velmora::test::isContinuousIntegration()
-                   ? 77
-                   : 1;
-    }
+    if (const std::optional<int> exitCode = x.startForQt({.windowManager = true}))
+        return *exitCode;
     velmora::test::g_x = &x;
-    qputenv("DISPLAY", x.display());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QStandardPaths::setTestModeEnabled(true);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

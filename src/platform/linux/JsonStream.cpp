@@ -1,0 +1,402 @@
+#include "platform/linux/JsonStream.h"
+
+#include <QVarLengthArray>
+
+#include <charconv>
+#include <cstring>
+
+namespace velmora {
+namespace {
+
+constexpr qsizetype kMaxKey = 256;
+constexpr qsizetype kMaxNumber = 1024;
+constexpr qsizetype kMaxDepth = 512;
+
+bool isDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool wellFormedNumber(const char* s, qsizetype n)
+{
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && isDigit(s[i]))
+            ++i;
+        return i > from;
+    };
+    if (i < n && s[i] == '-')
+        ++i;
+    if (i < n && s[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < n && s[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == n;
+}
+
+// Appends up to `limit` bytes in all, marking `cut` when some did not fit.
+void appendBounded(QByteArray* out, const char* data, qsizetype n, qsizetype limit, bool* cut)
+{
+    if (!out)
+        return;
+    const qsizetype room = limit - out->size();
+    if (n > room) {
+        *cut = true;
+        n = qMax<qsizetype>(room, 0);
+    }
+    out->append(data, n);
+}
+
+void appendCodePoint(QByteArray* out, char32_t c, qsizetype limit, bool* cut)
+{
+    char bytes[4];
+    qsizetype n = 0;
+    if (c < 0x80) {
+        bytes[n++] = char(c);
+    } else if (c < 0x800) {
+        bytes[n++] = char(0xC0 | (c >> 6));
+        bytes[n++] = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes[n++] = char(0xE0 | (c >> 12));
+        bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+        bytes[n++] = char(0x80 | (c & 0x3F));
+    } else {
+        bytes[n++] = char(0xF0 | (c >> 18));
+        bytes[n++] = char(0x80 | ((c >> 12) & 0x3F));
+        bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+        bytes[n++] = char(0x80 | (c & 0x3F));
+    }
+    appendBounded(out, bytes, n, limit, cut);
+}
+
+} // namespace
+
+JsonStream::JsonStream(Next next) : m_next(std::move(next)) {}
+
+int JsonStream::peek()
+{
+    while (m_pos == m_piece.size()) {
+        if (m_ended || m_failed)
+            return -1;
+        m_piece = m_next();
+        m_pos = 0;
+        m_ended = m_piece.isEmpty();
+    }
+    return m_failed ? -1 : static_cast<unsigned char>(m_piece[m_pos]);
+}
+
+void JsonStream::skipSpace()
+{
+    for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek())
+        ++m_pos;
+}
+
+int JsonStream::peekValue()
+{
+    skipSpace();
+    return peek();
+}
+
+bool JsonStream::enterObject()
+{
+    if (peekValue() != '{')
+        return false;
+    ++m_pos;
+    return true;
+}
+
+bool JsonStream::enterArray()
+{
+    if (peekValue() != '[')
+        return false;
+    ++m_pos;
+    return true;
+}
+
+bool JsonStream::nextMember(bool first)
+{
+    int c = peekValue();
+    if (c == '}') {
+        ++m_pos;
+        return false;
+    }
+    if (!first) {
+        if (c != ',')
+            return failNow();
+        ++m_pos;
+    }
+    m_key.clear();
+    return readKey(&m_key);
+}
+
+bool JsonStream::nextElement(bool first)
+{
+    const int c = peekValue();
+    if (c == ']') {
+        ++m_pos;
+        return false;
+    }
+    if (!first) {
+        if (c != ',')
+            return failNow();
+        ++m_pos;
+    }
+    return !m_failed;
+}
+
+std::optional<double> JsonStream::number()
+{
+    const int c = peekValue();
+    if (c != '-' && !isDigit(c)) {
+        skip();
+        return std::nullopt;
+    }
+    double value = 0.0;
+    if (!readNumber(&value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<JsonStream::Text> JsonStream::string(qsizetype limit)
+{
+    if (peekValue() != '"') {
+        skip();
+        return std::nullopt;
+    }
+    ++m_pos;
+    Text text;
+    if (!readString(&text.bytes, limit, &text.cut))
+        return std::nullopt;
+    return text;
+}
+
+void JsonStream::skip()
+{
+    QVarLengthArray<char, 64> open; // '{' or '[' of each container we are inside
+    for (;;) {
+        const int c = peekValue();
+        if (c == '{' || c == '[') {
+            ++m_pos;
+            const char close = c == '{' ? '}' : ']';
+            if (peekValue() != close) {
+                if (open.size() >= kMaxDepth) {
+                    failNow();
+                    return;
+                }
+                open.append(char(c));
+                if (c == '{' && !readKey(nullptr))
+                    return;
+                continue;
+            }
+            ++m_pos; // an empty one
+        } else if (!skipScalar()) {
+            failNow();
+            return;
+        }
+        // After a value: close what ends here, then on to the next element or member.
+        for (;;) {
+            if (open.isEmpty())
+                return;
+            const int d = peekValue();
+            if (d == ',') {
+                ++m_pos;
+                if (open.back() == '{' && !readKey(nullptr))
+                    return;
+                break;
+            }
+            if (d != (open.back() == '{' ? '}' : ']')) {
+                failNow();
+                return;
+            }
+            ++m_pos;
+            open.removeLast();
+        }
+    }
+}
+
+bool JsonStream::atEnd()
+{
+    skipSpace();
+    return !m_failed && peek() < 0;
+}
+
+bool JsonStream::readKey(QByteArray* out)
+{
+    if (peekValue() != '"')
+        return failNow();
+    ++m_pos;
+    bool cut = false;
+    if (!readString(out, kMaxKey, &cut))
+        return false;
+    if (peekValue() != ':')
+        return failNow();
+    ++m_pos;
+    return true;
+}
+
+bool JsonStream::readString(QByteArray* out, qsizetype limit, bool* cut)
+{
+    char16_t high = 0; // a high surrogate waiting for its low half
+    const auto flushHigh = [&] {
+        if (high)
+            appendCodePoint(out, 0xFFFD, limit, cut);
+        high = 0;
+    };
+    for (;;) {
+        if (peek() < 0)
+            return failNow();
+        const char* from = m_piece.data() + m_pos;
+        const char* end = m_piece.data() + m_piece.size();
+        const char* at = from;
+        while (at < end) {
+            const auto b = static_cast<unsigned char>(*at);
+            if (b == '"' || b == '\\' || b < 0x20)
+                break;
+            ++at;
+        }
+        if (at > from) {
+            flushHigh();
+            appendBounded(out, from, at - from, limit, cut);
+        }
+        m_pos += at - from;
+        if (at == end)
+            continue;
+        const auto b = static_cast<unsigned char>(*at);
+        ++m_pos;
+        if (b == '"') {
+            flushHigh();
+            return true;
+        }
+        if (b < 0x20)
+            return failNow();
+        const int e = peek();
+        if (e < 0)
+            return failNow();
+        ++m_pos;
+        char32_t c = 0;
+        switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+            c = char32_t(e);
+            break;
+        case 'b':
+            c = '\b';
+            break;
+        case 'f':
+            c = '\f';
+            break;
+        case 'n':
+            c = '\n';
+            break;
+        case 'r':
+            c = '\r';
+            break;
+        case 't':
+            c = '\t';
+            break;
+        case 'u':
+            for (int i = 0; i < 4; ++i) {
+                const int h = hexValue(peek());
+                if (h < 0)
+                    return failNow();
+                ++m_pos;
+                c = c << 4 | char32_t(h);
+            }
+            break;
+        default:
+            return failNow();
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF && high) {
+            appendCodePoint(out, 0x10000 + ((char32_t(high) - 0xD800) << 10) + (c - 0xDC00), limit, cut);
+            high = 0;
+            continue;
+        }
+        flushHigh();
+        if (c >= 0xD800 && c <= 0xDBFF)
+            high = char16_t(c);
+        else
+            appendCodePoint(out, (c >= 0xDC00 && c <= 0xDFFF) ? 0xFFFD : c, limit, cut);
+    }
+}
+
+bool JsonStream::readNumber(double* value)
+{
+    QVarLengthArray<char, 64> text;
+    for (int c = peek(); isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; c = peek()) {
+        if (text.size() >= kMaxNumber)
+            return failNow();
+        text.append(char(c));
+        ++m_pos;
+    }
+    if (!wellFormedNumber(text.data(), text.size()))
+        return failNow();
+    // A literal too large for a double makes the whole text invalid, as it does for QJsonDocument;
+    // only one with an exponent or hundreds of digits can be.
+    const bool mayOverflow = text.size() > 300 || std::memchr(text.data(), 'e', size_t(text.size()))
+                             || std::memchr(text.data(), 'E', size_t(text.size()));
+    if (!value && !mayOverflow)
+        return true;
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size())
+        return failNow();
+    if (value)
+        *value = parsed;
+    return true;
+}
+
+bool JsonStream::readLiteral(const char* word)
+{
+    for (const char* c = word; *c; ++c) {
+        if (peek() != static_cast<unsigned char>(*c))
+            return false;
+        ++m_pos;
+    }
+    return true;
+}
+
+bool JsonStream::skipScalar()
+{
+    bool cut = false;
+    switch (peekValue()) {
+    case '"':
+        ++m_pos;
+        return readString(nullptr, 0, &cut);
+    case 't':
+        return readLiteral("true");
+    case 'f':
+        return readLiteral("false");
+    case 'n':
+        return readLiteral("null");
+    default:
+        return readNumber(nullptr);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <functional>
+#include <optional>
+
+namespace velmora {
+
+// Reads JSON text that is handed out piece by piece, front to back, without building a
+// document: the caller walks into the values it wants and skips the rest. Every byte is checked
+// as it passes, so a text that is not one well-formed JSON value ends failed(), whichever parts
+// of it were walked. Nesting and kept text are bounded; nothing recurses.
+class JsonStream final
+{
+public:
+    // The next piece of the text, valid until the following call; empty at its end.
+    using Next = std::function<QByteArrayView()>;
+
+    struct Text
+    {
+        QByteArray bytes; // UTF-8, escapes resolved, at most the limit asked for
+        bool cut = false; // the string was longer than the limit
+    };
+
+    explicit JsonStream(Next next);
+
+    // Enters the object (array) that is the next value; false, with nothing read, for another kind.
+    bool enterObject();
+    bool enterArray();
+    // Reads the next member's key (key()) and its colon in the object entered last, `first` right
+    // after entering it; false at the closing brace, which is read, and on a failure.
+    bool nextMember(bool first);
+    // Keys longer than 256 bytes come cut, so they never equal a key that is looked for.
+    QByteArrayView key() const { return m_key; }
+    // Whether another element follows in the array entered last; false at the closing bracket.
+    bool nextElement(bool first);
+
+    // The next value when it is a number (or a string); otherwise none, and the value is skipped.
+    std::optional<double> number();
+    std::optional<Text> string(qsizetype limit);
+    void skip();
+
+    // Only whitespace is left and nothing failed.
+    bool atEnd();
+    bool failed() const { return m_failed; }
+    // Ends the walk as failed (a value past a bound the caller keeps).
+    void fail() { m_failed = true; }
+
+private:
+    int peek();
+    int peekValue();
+    void skipSpace();
+    bool readKey(QByteArray* out);
+    bool readString(QByteArray* out, qsizetype limit, bool* cut);
+    bool readNumber(double* value);
+    bool readLiteral(const char* word);
+    bool skipScalar();
+    bool failNow()
+    {
+        m_failed = true;
+        return false;
+    }
+
+    Next m_next;
+    QByteArrayView m_piece;
+    qsizetype m_pos = 0;
+    bool m_ended = false;
+    bool m_failed = false;
+    QByteArray m_key;
+};
+
+} // namespace velmora

@@ -1,6 +1,7 @@
 // The Chromium-family path of the tab source: which user-data folder and profile are read, and
 // when the front window is taken for the page the session file describes.
 #include "platform/linux/ChromiumProfileLocator.h"
+#include "platform/linux/ChromiumSession.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
 
 #include "platform/BytesRead.h"

@@ -307,7 +307,7 @@ TEST_F(ChromiumHome, SessionFileReadAgainOnlyWhenChanged)
 {
     const QString profile = config() + QStringLiteral("/chromium/Default");
     const qsizetype padding = 1 << 20;
-    writeSession(profile, paddedSessionShowing("bb.example", padding), 60);
+    writeSession(profile, paddedSessionShowing("bbbbb.example", padding), 60);
     const QString path = *ChromiumProfileLocator::newestSessionFile(profile);
 
     auto inspector = std::make_unique<FakeWindowInspector>();
@@ -322,11 +322,11 @@ TEST_F(ChromiumHome, SessionFileReadAgainOnlyWhenChanged)
     };
 
     auto [host, read] = ask();
-    EXPECT_EQ(host, QStringLiteral("bb.example"));
+    EXPECT_EQ(host, QStringLiteral("bbbbb.example"));
     EXPECT_GE(read, padding) << "the first call reads the file";
     for (int i = 0; i < 3; ++i)
         EXPECT_LT(ask().second, padding / 8) << "unchanged, call " << i;
-    EXPECT_EQ(ask().first, QStringLiteral("bb.example"));
+    EXPECT_EQ(ask().first, QStringLiteral("bbbbb.example"));
 
     const struct
     {

@@ -2,6 +2,8 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -16,6 +18,21 @@ bool isDigit(int c)
 {
     return c >= '0' && c <= '9';
 }
+
+bool isNumberChar(int c)
+{
+    return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Bytes that end a plain run inside a string: the closing quote, an escape, a control character.
+constexpr std::array<bool, 256> kStringStops = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 0x20; ++c)
+        stops[size_t(c)] = true;
+    stops['"'] = true;
+    stops['\\'] = true;
+    return stops;
+}();
 
 int hexValue(int c)
 {
@@ -98,28 +115,31 @@ void appendCodePoint(QByteArray* out, char32_t c, qsizetype limit, bool* cut)
 
 JsonStream::JsonStream(Next next) : m_next(std::move(next)) {}
 
-int JsonStream::peek()
+int JsonStream::nextPiece()
 {
     while (m_pos == m_piece.size()) {
-        if (m_ended || m_failed)
+        if (m_ended)
             return -1;
         m_piece = m_next();
         m_pos = 0;
         m_ended = m_piece.isEmpty();
     }
-    return m_failed ? -1 : static_cast<unsigned char>(m_piece[m_pos]);
+    return static_cast<unsigned char>(m_piece[m_pos]);
+}
+
+void JsonStream::fail()
+{
+    // Nothing more is read: every later look sees the end.
+    m_failed = true;
+    m_ended = true;
+    m_piece = {};
+    m_pos = 0;
 }
 
 void JsonStream::skipSpace()
 {
     for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek())
         ++m_pos;
-}
-
-int JsonStream::peekValue()
-{
-    skipSpace();
-    return peek();
 }
 
 bool JsonStream::enterObject()
@@ -150,8 +170,39 @@ bool JsonStream::nextMember(bool first)
             return failNow();
         ++m_pos;
     }
-    m_key.clear();
-    return readKey(&m_key);
+    // Most keys are plain text within the piece at hand: seen where they stand, not copied.
+    if (peekValue() == '"') {
+        const char* from = m_piece.data() + m_pos + 1;
+        const char* end = m_piece.data() + m_piece.size();
+        const char* at = from;
+        const char* last = from + std::min<qsizetype>(end - from, kMaxKey + 1);
+        while (at < last && !kStringStops[static_cast<unsigned char>(*at)])
+            ++at;
+        if (at < end && *at == '"' && at - from <= kMaxKey) {
+            const QByteArrayView key(from, at - from);
+            const char* colon = at + 1;
+            while (colon < end && (*colon == ' ' || *colon == '\n' || *colon == '\r' || *colon == '\t'))
+                ++colon;
+            if (colon < end && *colon == ':') {
+                m_keyView = key;
+                m_pos = colon + 1 - m_piece.data();
+                return true;
+            }
+            // The next piece takes the place of this one: keep a copy.
+            m_key = key.toByteArray();
+            m_keyView = m_key;
+            m_pos = at + 1 - m_piece.data();
+            if (peekValue() != ':')
+                return failNow();
+            ++m_pos;
+            return true;
+        }
+    }
+    m_key.resize(0);
+    if (!readKey(&m_key))
+        return false;
+    m_keyView = m_key;
+    return true;
 }
 
 bool JsonStream::nextElement(bool first)
@@ -273,12 +324,8 @@ bool JsonStream::readString(QByteArray* out, qsizetype limit, bool* cut)
         const char* from = m_piece.data() + m_pos;
         const char* end = m_piece.data() + m_piece.size();
         const char* at = from;
-        while (at < end) {
-            const auto b = static_cast<unsigned char>(*at);
-            if (b == '"' || b == '\\' || b < 0x20)
-                break;
+        while (at < end && !kStringStops[static_cast<unsigned char>(*at)])
             ++at;
-        }
         if (at > from) {
             flushHigh();
             appendBounded(out, from, at - from, limit, cut);
@@ -347,24 +394,39 @@ bool JsonStream::readString(QByteArray* out, qsizetype limit, bool* cut)
 
 bool JsonStream::readNumber(double* value)
 {
+    // Mostly the literal ends within the piece at hand and is checked where it stands.
+    const char* from = m_piece.data() + m_pos;
+    const char* end = m_piece.data() + m_piece.size();
+    const char* at = from;
+    while (at < end && isNumberChar(*at))
+        ++at;
+    if (at < end) {
+        m_pos += at - from;
+        return at - from <= kMaxNumber ? checkNumber(from, at - from, value) : failNow();
+    }
     QVarLengthArray<char, 64> text;
-    for (int c = peek(); isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; c = peek()) {
+    for (int c = peek(); isNumberChar(c); c = peek()) {
         if (text.size() >= kMaxNumber)
             return failNow();
         text.append(char(c));
         ++m_pos;
     }
-    if (!wellFormedNumber(text.data(), text.size()))
+    return checkNumber(text.data(), text.size(), value);
+}
+
+bool JsonStream::checkNumber(const char* text, qsizetype size, double* value)
+{
+    if (!wellFormedNumber(text, size))
         return failNow();
     // A literal too large for a double makes the whole text invalid, as it does for QJsonDocument;
     // only one with an exponent or hundreds of digits can be.
-    const bool mayOverflow = text.size() > 300 || std::memchr(text.data(), 'e', size_t(text.size()))
-                             || std::memchr(text.data(), 'E', size_t(text.size()));
+    const bool mayOverflow =
+        size > 300 || std::memchr(text, 'e', size_t(size)) || std::memchr(text, 'E', size_t(size));
     if (!value && !mayOverflow)
         return true;
     double parsed = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size())
+    const auto [end, error] = std::from_chars(text, text + size, parsed);
+    if (error != std::errc() || end != text + size)
         return failNow();
     if (value)
         *value = parsed;

@@ -32,8 +32,9 @@ public:
     // Reads the next member's key (key()) and its colon in the object entered last, `first` right
     // after entering it; false at the closing brace, which is read, and on a failure.
     bool nextMember(bool first);
-    // Keys longer than 256 bytes come cut, so they never equal a key that is looked for.
-    QByteArrayView key() const { return m_key; }
+    // Keys longer than 256 bytes come cut, so they never equal a key that is looked for. Valid
+    // until the next call.
+    QByteArrayView key() const { return m_keyView; }
     // Whether another element follows in the array entered last; false at the closing bracket.
     bool nextElement(bool first);
 
@@ -46,20 +47,33 @@ public:
     bool atEnd();
     bool failed() const { return m_failed; }
     // Ends the walk as failed (a value past a bound the caller keeps).
-    void fail() { m_failed = true; }
+    void fail();
 
 private:
-    int peek();
-    int peekValue();
+    // The next byte, -1 at the end and after a failure.
+    int peek()
+    {
+        return m_pos < m_piece.size() ? static_cast<unsigned char>(m_piece[m_pos]) : nextPiece();
+    }
+    int nextPiece();
+    // The next byte past whitespace.
+    int peekValue()
+    {
+        if (m_pos < m_piece.size() && static_cast<unsigned char>(m_piece[m_pos]) > ' ')
+            return static_cast<unsigned char>(m_piece[m_pos]);
+        skipSpace();
+        return peek();
+    }
     void skipSpace();
     bool readKey(QByteArray* out);
     bool readString(QByteArray* out, qsizetype limit, bool* cut);
     bool readNumber(double* value);
+    bool checkNumber(const char* text, qsizetype size, double* value);
     bool readLiteral(const char* word);
     bool skipScalar();
     bool failNow()
     {
-        m_failed = true;
+        fail();
         return false;
     }
 
@@ -69,6 +83,7 @@ private:
     bool m_ended = false;
     bool m_failed = false;
     QByteArray m_key;
+    QByteArrayView m_keyView;
 };
 
 } // namespace velmora

@@ -270,9 +270,18 @@ void BM_LargeSessionChanged(benchmark::State& state)
 BENCHMARK(BM_LargeSessionChanged)->Unit(benchmark::kMillisecond);
 
 // A minute in front, sampled every 5 s through the tab detector as the program samples it (its
-// own worker threads, answers handed back queued), then 10 s with the window gone.
+// own worker threads, answers handed back queued), then 10 s with the window gone. With an
+// argument of N the browser writes the session anew every N s (Firefox writes it at most every
+// 15 s, and only after a change).
 void BM_LargeSessionMinute(benchmark::State& state)
 {
+    // The detector hands its answers back through the event loop.
+    static int argc = 1;
+    static char name[] = "bench_browser_tab";
+    static char* argv[] = {name, nullptr};
+    static const QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    Q_UNUSED(app);
+    const int rewriteEvery = int(state.range(0));
     LargeFirefoxHome home(60);
     const LinuxBrowserTabSource source(home.home());
     const SystemClock clock;
@@ -290,6 +299,8 @@ void BM_LargeSessionMinute(benchmark::State& state)
         const double start = statusMegabytes("VmRSS:");
         const double cpu = cpuSeconds();
         for (int sample = 0; sample < 12; ++sample) {
+            if (rewriteEvery > 0 && sample > 0 && sample * 5 % rewriteEvery == 0)
+                home.touch();
             detector.cachedHost(query.appId, query.pid, query.windowTitle);
             waitFor(5000);
         }
@@ -301,21 +312,18 @@ void BM_LargeSessionMinute(benchmark::State& state)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
+// A run of over two minutes, registered only when asked for.
+const bool kMinuteRegistered = [] {
     if (qEnvironmentVariable("VELMORA_BENCH_BROWSER_MINUTE") == u"1")
         benchmark::RegisterBenchmark("BM_LargeSessionMinute", BM_LargeSessionMinute)
+            ->Arg(0)
+            ->Arg(15)
             ->Iterations(1)
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    return true;
+}();
 
+} // namespace
+
+BENCHMARK_MAIN();

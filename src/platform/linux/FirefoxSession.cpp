@@ -47,58 +47,47 @@ QByteArray titleKey(QStringView title)
 template <typename T, typename Read>
 std::optional<QList<std::optional<T>>> readList(JsonStream& json, qsizetype max, Read read)
 {
-    if (!json.enterArray()) {
-        json.skip();
-        return std::nullopt;
-    }
     QList<std::optional<T>> items;
-    for (bool first = true; json.nextElement(first); first = false) {
-        if (items.size() == max) {
+    const bool array = json.readArray([&] {
+        if (items.size() == max)
             json.fail();
-            return std::nullopt;
-        }
-        items.append(read(json));
-    }
+        else
+            items.append(read(json));
+    });
+    if (!array || json.failed())
+        return std::nullopt;
     return items;
 }
 
 std::optional<Entry> readEntry(JsonStream& json)
 {
-    if (!json.enterObject()) {
-        json.skip();
-        return std::nullopt;
-    }
     std::optional<Text> url;
     Text title;
-    for (bool first = true; json.nextMember(first); first = false) {
-        if (json.key() == QByteArrayView("url"))
+    const bool object = json.readObject([&](QByteArrayView key) {
+        if (key == QByteArrayView("url"))
             url = json.string(kMaxText);
-        else if (json.key() == QByteArrayView("title"))
+        else if (key == QByteArrayView("title"))
             title = json.string(kMaxText).value_or(Text{});
         else
             json.skip();
-    }
-    if (!url)
+    });
+    if (!object || !url)
         return std::nullopt;
     return Entry{std::move(*url), std::move(title)};
 }
 
 std::optional<Page> readTab(JsonStream& json)
 {
-    if (!json.enterObject()) {
-        json.skip();
-        return std::nullopt;
-    }
     std::optional<QList<std::optional<Entry>>> entries;
     std::optional<double> index;
-    for (bool first = true; json.nextMember(first); first = false) {
-        if (json.key() == QByteArrayView("entries"))
+    json.readObject([&](QByteArrayView key) {
+        if (key == QByteArrayView("entries"))
             entries = readList<Entry>(json, kMaxEntries, readEntry);
-        else if (json.key() == QByteArrayView("index"))
+        else if (key == QByteArrayView("index"))
             index = json.number();
         else
             json.skip();
-    }
+    });
     const std::optional<qsizetype> i = entries ? at1(entries->size(), index) : std::nullopt;
     if (!i || !entries->at(*i))
         return std::nullopt;
@@ -109,20 +98,16 @@ std::optional<Page> readTab(JsonStream& json)
 
 std::optional<Page> readWindow(JsonStream& json)
 {
-    if (!json.enterObject()) {
-        json.skip();
-        return std::nullopt;
-    }
     std::optional<QList<std::optional<Page>>> tabs;
     std::optional<double> selected;
-    for (bool first = true; json.nextMember(first); first = false) {
-        if (json.key() == QByteArrayView("tabs"))
+    json.readObject([&](QByteArrayView key) {
+        if (key == QByteArrayView("tabs"))
             tabs = readList<Page>(json, kMaxTabs, readTab);
-        else if (json.key() == QByteArrayView("selected"))
+        else if (key == QByteArrayView("selected"))
             selected = json.number();
         else
             json.skip();
-    }
+    });
     const std::optional<qsizetype> i = tabs ? at1(tabs->size(), selected) : std::nullopt;
     return i ? tabs->at(*i) : std::nullopt;
 }
@@ -147,18 +132,16 @@ QString pageTitle(QStringView windowTitle)
 
 std::optional<Fronts> fronts(JsonStream& json)
 {
-    if (!json.enterObject())
-        return std::nullopt;
     Fronts fronts;
-    for (bool first = true; json.nextMember(first); first = false) {
-        if (json.key() == QByteArrayView("windows"))
+    const bool object = json.readObject([&](QByteArrayView key) {
+        if (key == QByteArrayView("windows"))
             fronts.windows = readList<Page>(json, kMaxWindows, readWindow).value_or(QList<std::optional<Page>>());
-        else if (json.key() == QByteArrayView("selectedWindow"))
+        else if (key == QByteArrayView("selectedWindow"))
             fronts.selectedWindow = json.number();
         else
             json.skip();
-    }
-    if (!json.atEnd())
+    });
+    if (!object || !json.atEnd())
         return std::nullopt;
     return fronts;
 }

@@ -34,17 +34,6 @@ constexpr std::array<bool, 256> kStringStops = [] {
     return stops;
 }();
 
-int hexValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
 bool wellFormedNumber(const char* s, qsizetype n)
 {
@@ -142,26 +131,20 @@ void JsonStream::skipSpace()
         ++m_pos;
 }
 
-bool JsonStream::enterObject()
+bool JsonStream::enter(char open)
 {
-    if (peekValue() != '{')
+    if (peekValue() != open) {
+        skip();
         return false;
+    }
     ++m_pos;
     return true;
 }
 
-bool JsonStream::enterArray()
+bool JsonStream::nextItem(bool first, char close)
 {
-    if (peekValue() != '[')
-        return false;
-    ++m_pos;
-    return true;
-}
-
-bool JsonStream::nextMember(bool first)
-{
-    int c = peekValue();
-    if (c == '}') {
+    const int c = peekValue();
+    if (c == close) {
         ++m_pos;
         return false;
     }
@@ -170,6 +153,13 @@ bool JsonStream::nextMember(bool first)
             return failNow();
         ++m_pos;
     }
+    return !m_failed;
+}
+
+bool JsonStream::nextMember(bool first)
+{
+    if (!nextItem(first, '}'))
+        return false;
     // Most keys are plain text within the piece at hand: seen where they stand, not copied.
     if (peekValue() == '"') {
         const char* from = m_piece.data() + m_pos + 1;
@@ -203,21 +193,6 @@ bool JsonStream::nextMember(bool first)
         return false;
     m_keyView = m_key;
     return true;
-}
-
-bool JsonStream::nextElement(bool first)
-{
-    const int c = peekValue();
-    if (c == ']') {
-        ++m_pos;
-        return false;
-    }
-    if (!first) {
-        if (c != ',')
-            return failNow();
-        ++m_pos;
-    }
-    return !m_failed;
 }
 
 std::optional<double> JsonStream::number()
@@ -367,15 +342,21 @@ bool JsonStream::readString(QByteArray* out, qsizetype limit, bool* cut)
         case 't':
             c = '\t';
             break;
-        case 'u':
-            for (int i = 0; i < 4; ++i) {
-                const int h = hexValue(peek());
-                if (h < 0)
+        case 'u': {
+            char hex[4];
+            for (char& h : hex) {
+                const int b = peek();
+                if (b < 0)
                     return failNow();
+                h = char(b);
                 ++m_pos;
-                c = c << 4 | char32_t(h);
             }
+            unsigned unit = 0;
+            if (std::from_chars(hex, hex + 4, unit, 16).ptr != hex + 4)
+                return failNow();
+            c = char32_t(unit);
             break;
+        }
         default:
             return failNow();
         }

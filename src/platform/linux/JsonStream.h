@@ -26,17 +26,30 @@ public:
 
     explicit JsonStream(Next next);
 
-    // Enters the object (array) that is the next value; false, with nothing read, for another kind.
-    bool enterObject();
-    bool enterArray();
-    // Reads the next member's key (key()) and its colon in the object entered last, `first` right
-    // after entering it; false at the closing brace, which is read, and on a failure.
-    bool nextMember(bool first);
-    // Keys longer than 256 bytes come cut, so they never equal a key that is looked for. Valid
-    // until the next call.
-    QByteArrayView key() const { return m_keyView; }
-    // Whether another element follows in the array entered last; false at the closing bracket.
-    bool nextElement(bool first);
+    // Calls `member(key)` for each member of the object that is the next value; it must read or
+    // skip the member's value. False, with the value skipped, when that is no object. Keys longer
+    // than 256 bytes come cut, so they never equal a key that is looked for; a key is valid until
+    // its value is read.
+    template <typename Member>
+    bool readObject(Member member)
+    {
+        if (!enter('{'))
+            return false;
+        for (bool first = true; nextMember(first); first = false)
+            member(m_keyView);
+        return true;
+    }
+    // Calls `element()` for each element of the array that is the next value; it must read or
+    // skip the element. False, with the value skipped, when that is no array.
+    template <typename Element>
+    bool readArray(Element element)
+    {
+        if (!enter('['))
+            return false;
+        for (bool first = true; nextItem(first, ']'); first = false)
+            element();
+        return true;
+    }
 
     // The next value when it is a number (or a string); otherwise none, and the value is skipped.
     std::optional<double> number();
@@ -50,6 +63,11 @@ public:
     void fail();
 
 private:
+    bool enter(char open);
+    // Past the comma before the next member or element, `first` right after the opening
+    // bracket; false at `close`, which is read, and on a failure.
+    bool nextItem(bool first, char close);
+    bool nextMember(bool first);
     // The next byte, -1 at the end and after a failure.
     int peek()
     {

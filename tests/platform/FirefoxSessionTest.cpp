@@ -159,6 +159,23 @@ TEST(FirefoxSession, WalksPiecesAndRefusesMalformedText)
     EXPECT_TRUE(frontsInPieces(R"( {"a":[1,-2.5e3,true,false,null,{"b":{}},[]],"windows":[]} )", 5));
 }
 
+// Sessions damaged at random (bytes changed, cut short) never crash the walk, whatever the pieces.
+TEST(FirefoxSession, RandomDamageIsSafe)
+{
+    const QByteArray json = sessionJson(twoWindows(), 1);
+    const QByteArray alphabet = "{}[]\",:\\u0123456789.eE+-tfnl ";
+    std::mt19937 random(2024);
+    int read = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray damaged = json.left(qsizetype(random() % (json.size() + 1)));
+        for (int i = 0; i < 3 && !damaged.isEmpty(); ++i)
+            damaged[qsizetype(random() % damaged.size())] = alphabet[qsizetype(random() % alphabet.size())];
+        if (frontsInPieces(damaged, qsizetype(1 + random() % 16)))
+            ++read;
+    }
+    EXPECT_GT(read, 0) << "some damage leaves a well-formed text";
+}
+
 struct WalkCase
 {
     const char* name;

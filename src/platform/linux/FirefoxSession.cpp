@@ -76,40 +76,38 @@ std::optional<Entry> readEntry(JsonStream& json)
     return Entry{std::move(*url), std::move(title)};
 }
 
-std::optional<Page> readTab(JsonStream& json)
+// The element of the list under `listKey` that the 1-based number under `indexKey` selects, in
+// the object that is the next value; each element read by `read`.
+template <typename T, typename Read>
+std::optional<T> readSelected(JsonStream& json, QByteArrayView listKey, QByteArrayView indexKey, qsizetype max,
+                              Read read)
 {
-    std::optional<QList<std::optional<Entry>>> entries;
+    std::optional<QList<std::optional<T>>> list;
     std::optional<double> index;
     json.readObject([&](QByteArrayView key) {
-        if (key == QByteArrayView("entries"))
-            entries = readList<Entry>(json, kMaxEntries, readEntry);
-        else if (key == QByteArrayView("index"))
+        if (key == listKey)
+            list = readList<T>(json, max, read);
+        else if (key == indexKey)
             index = json.number();
         else
             json.skip();
     });
-    const std::optional<qsizetype> i = entries ? at1(entries->size(), index) : std::nullopt;
-    if (!i || !entries->at(*i))
+    const std::optional<qsizetype> i = list ? at1(list->size(), index) : std::nullopt;
+    return i ? list->at(*i) : std::nullopt;
+}
+
+std::optional<Page> readTab(JsonStream& json)
+{
+    const std::optional<Entry> entry = readSelected<Entry>(json, "entries", "index", kMaxEntries, readEntry);
+    if (!entry)
         return std::nullopt;
-    const Entry& entry = *entries->at(*i);
-    return Page{BrowserHost::ofUrl(QString::fromUtf8(entry.url.bytes)),
-                entry.title.cut ? QByteArray() : titleKey(QString::fromUtf8(entry.title.bytes).trimmed())};
+    return Page{BrowserHost::ofUrl(QString::fromUtf8(entry->url.bytes)),
+                entry->title.cut ? QByteArray() : titleKey(QString::fromUtf8(entry->title.bytes).trimmed())};
 }
 
 std::optional<Page> readWindow(JsonStream& json)
 {
-    std::optional<QList<std::optional<Page>>> tabs;
-    std::optional<double> selected;
-    json.readObject([&](QByteArrayView key) {
-        if (key == QByteArrayView("tabs"))
-            tabs = readList<Page>(json, kMaxTabs, readTab);
-        else if (key == QByteArrayView("selected"))
-            selected = json.number();
-        else
-            json.skip();
-    });
-    const std::optional<qsizetype> i = tabs ? at1(tabs->size(), selected) : std::nullopt;
-    return i ? tabs->at(*i) : std::nullopt;
+    return readSelected<Page>(json, "tabs", "selected", kMaxTabs, readTab);
 }
 
 bool isFirefoxBrand(QStringView suffix)

@@ -140,6 +140,12 @@ TEST(FirefoxSession, WalksPiecesAndRefusesMalformedText)
     EXPECT_EQ(FirefoxSession::frontTabHost(*whole, QStringLiteral("Caf\u00E9 \"quoted\" \U0001F600 \\ tab \u2014 Mozilla Firefox")),
               QStringLiteral("d.example"));
 
+    // Escapes written by hand: \u with a surrogate pair, and one-letter ones.
+    const QByteArray escaped = R"({"windows":[{"tabs":[{"entries":[{"url":"https:\/\/e.example\/",)"
+                               R"("title":"Caf\u00e9 \ud83d\ude00 \"x\"\t"}],"index":1}],"selected":1}],"selectedWindow":1})";
+    EXPECT_EQ(FirefoxSession::frontTabHost(escaped, QStringLiteral("Caf\u00E9 \U0001F600 \"x\" \u2014 Mozilla Firefox")),
+              QStringLiteral("e.example"));
+
     const std::pair<const char*, QByteArray> malformed[] = {
         {"trailing garbage", json + "x"},
         {"two values", json + json},

@@ -1,11 +1,13 @@
 #include "platform/linux/JsonStream.h"
 
+#include <QString>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -80,24 +82,21 @@ void appendBounded(QByteArray* out, const char* data, qsizetype n, qsizetype lim
 
 void appendCodePoint(QByteArray* out, char32_t c, qsizetype limit, bool* cut)
 {
-    char bytes[4];
-    qsizetype n = 0;
-    if (c < 0x80) {
-        bytes[n++] = char(c);
-    } else if (c < 0x800) {
-        bytes[n++] = char(0xC0 | (c >> 6));
-        bytes[n++] = char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        bytes[n++] = char(0xE0 | (c >> 12));
-        bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
-        bytes[n++] = char(0x80 | (c & 0x3F));
-    } else {
-        bytes[n++] = char(0xF0 | (c >> 18));
-        bytes[n++] = char(0x80 | ((c >> 12) & 0x3F));
-        bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
-        bytes[n++] = char(0x80 | (c & 0x3F));
-    }
-    appendBounded(out, bytes, n, limit, cut);
+    if (!out)
+        return;
+    const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+    appendBounded(out, utf8.constData(), utf8.size(), limit, cut);
+}
+
+// The character a one-letter escape stands for (n for a line feed); none for another letter.
+std::optional<char32_t> escaped(int letter)
+{
+    constexpr std::pair<char, char> kEscapes[] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},  {'b', '\b'},
+                                                  {'f', '\f'}, {'n', '\n'},   {'r', '\r'}, {'t', '\t'}};
+    for (const auto& [name, value] : kEscapes)
+        if (letter == name)
+            return char32_t(value);
+    return std::nullopt;
 }
 
 } // namespace
@@ -321,43 +320,22 @@ bool JsonStream::readString(QByteArray* out, qsizetype limit, bool* cut)
             return failNow();
         ++m_pos;
         char32_t c = 0;
-        switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-            c = char32_t(e);
-            break;
-        case 'b':
-            c = '\b';
-            break;
-        case 'f':
-            c = '\f';
-            break;
-        case 'n':
-            c = '\n';
-            break;
-        case 'r':
-            c = '\r';
-            break;
-        case 't':
-            c = '\t';
-            break;
-        case 'u': {
+        if (e == 'u') {
             char hex[4];
             for (char& h : hex) {
-                const int b = peek();
-                if (b < 0)
+                const int digit = peek();
+                if (digit < 0)
                     return failNow();
-                h = char(b);
+                h = char(digit);
                 ++m_pos;
             }
             unsigned unit = 0;
             if (std::from_chars(hex, hex + 4, unit, 16).ptr != hex + 4)
                 return failNow();
             c = char32_t(unit);
-            break;
-        }
-        default:
+        } else if (const std::optional<char32_t> letter = escaped(e)) {
+            c = *letter;
+        } else {
             return failNow();
         }
         if (c >= 0xDC00 && c <= 0xDFFF && high) {

@@ -32,6 +32,7 @@ std::optional<FirefoxSession::Fronts> readFirefoxSession(const QString& path)
     return firefoxFronts([&file](char* out, qsizetype length) { return file->read(out, length); });
 }
 
+// The replay points into the file's bytes; they go back to the system whole right after it.
 std::optional<ChromiumSession::Summary> readChromiumSession(const QString& path)
 {
     std::optional<BoundedFile> file = BoundedFile::open(path, ChromiumSession::kMaxFileSize);

@@ -16,7 +16,8 @@ namespace velmora {
 // file of the profile in use, taken only while the session files account for every browser
 // window the window system shows (a private window writes none, and looks like any other).
 // Safari tabs are not read (their time is booked to the browser application). A session file is
-// read again only when it changed; one read holds a few hundred KiB whatever the file's size.
+// read again only when it changed; a Firefox session is decoded and walked piece by piece, in a
+// few hundred KiB whatever its size.
 class LinuxBrowserTabSource final : public BrowserTabSource
 {
 public:

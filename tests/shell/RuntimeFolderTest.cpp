@@ -1,7 +1,7 @@
 #include "shell/RuntimeFolder.h"
 #include "shell/SingleInstanceGuard.h"
+#include "GuardEnvironment.h"
 #include "support/LogCapture.h"
-#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,10 +131,7 @@ TEST(RuntimeFolder, TheGuardAvoidsASharedFolder)
     const QString tmp = dir.filePath(QStringLiteral("tmp"));
     ASSERT_TRUE(QDir().mkpath(tmp));
     ASSERT_TRUE(makeFolder(tmp + QStringLiteral("/velmora-") + QString::number(::getuid()), 0777));
-    test::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
-    test::ScopedEnv temp("TMPDIR", QFile::encodeName(tmp));
-    test::ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
-    test::ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    test::GuardEnvironment environment(dir);
     test::LogCapture log("velmora.shell");
 
     SingleInstanceGuard first;

@@ -1,7 +1,7 @@
 #include "shell/SingleInstanceGuard.h"
+#include "GuardEnvironment.h"
 #include "support/EventLoopWait.h"
 #include "support/LogCapture.h"
-#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,10 +168,7 @@ TEST(SingleInstanceGuard, LaunchesInFoldersOfTheirOwnStayOne)
     ASSERT_TRUE(QDir().mkpath(elsewhere) && QDir().mkpath(dir.filePath(QStringLiteral("cache"))));
     ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
     ASSERT_TRUE(QFile::link(elsewhere, dir.filePath(QStringLiteral("cache/velmora"))));
-    test::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
-    test::ScopedEnv temp("TMPDIR", QFile::encodeName(tmp));
-    test::ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
-    test::ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    test::GuardEnvironment environment(dir);
     test::LogCapture log("velmora.shell");
 
     QString firstFolder;

@@ -205,7 +205,8 @@ void EffectField::presentThrough(OverlaySurface* surface)
 void EffectField::adoptSurfaceBuffer(const QSize& pixels)
 {
     const OverlaySurface::FrameBuffer buffer = m_surface->frameBuffer();
-    if (!buffer.pixels || buffer.size != pixels || buffer.pixels.get() == m_layer.constBits())
+    if (!buffer.pixels || buffer.size != pixels
+        || (buffer.pixels.get() == m_layer.constBits() && m_layer.size() == pixels))
         return;
     // New pixels are transparent: nothing of an earlier frame is left in them to clear. The
     // layer holds them for as long as it shows them.

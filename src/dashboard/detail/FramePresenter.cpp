@@ -127,7 +127,8 @@ void FramePresenter::flush()
         }
         m_surfaceParent = parent;
     }
-    bool whole = !m_shown || area != m_area;
+    // A new pixel ratio moves every pixel even where the area stays.
+    bool whole = !m_shown || area != m_area || m_image.size() != pixels.size();
     if (whole) {
         if (m_shown && area != m_area)
             top->update(m_area); // what the surface no longer covers, Qt paints afresh
@@ -165,7 +166,8 @@ void FramePresenter::flush()
 bool FramePresenter::adoptSurfaceBuffer(const QSize& pixels)
 {
     const OverlaySurface::FrameBuffer buffer = m_surface->frameBuffer();
-    if (!buffer.pixels || buffer.size != pixels || buffer.pixels.get() == m_image.constBits())
+    if (!buffer.pixels || buffer.size != pixels
+        || (buffer.pixels.get() == m_image.constBits() && m_image.size() == pixels))
         return false;
     m_image = frameBufferImage(buffer);
     return true;

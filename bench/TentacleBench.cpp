@@ -3,7 +3,7 @@
 // live and played back, into a 1920 × 1080 image.
 #include "effects/Branch.h"
 #include "effects/RiftTentacleEyeView.h"
-#include "effects/CoverageFill.h"
+#include "ui_kit/raster/CoverageFill.h"
 #include "effects/EffectColor.h"
 #include "effects/SanPerfLog.h"
 #include "effects/SanRenderDiagnostics.h"

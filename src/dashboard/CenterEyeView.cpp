@@ -3,11 +3,11 @@
 #include "dashboard/CenterEyeModel.h"
 #include "dashboard/detail/FrameDiff.h"
 #include "dashboard/detail/PaintRatio.h"
-#include "effects/PixelBlend.h"
 #include "effects/TentacleGenerator.h"
 #include "platform/MonotonicClock.h"
 #include "ui_kit/RegionPaint.h"
-#include "ui_kit/TileRuns.h"
+#include "ui_kit/raster/PixelBlend.h"
+#include "ui_kit/raster/TileRuns.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -4,11 +4,11 @@
 #include "dashboard/OrbMotion.h"
 #include "dashboard/SanColorScheme.h"
 #include "dashboard/detail/DirectPaint.h"
-#include "effects/CoverageFill.h"
 #include "effects/FrameTicker.h"
 #include "ui_kit/ArtShapeSource.h"
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/TextBox.h"
+#include "ui_kit/raster/CoverageFill.h"
 
 #include <QImage>
 #include <QRegion>

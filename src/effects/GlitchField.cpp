@@ -1,6 +1,6 @@
 #include "effects/GlitchField.h"
 
-#include "effects/TileCoverage.h"
+#include "ui_kit/raster/TileCoverage.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "effects/GlitchRenderer.h"
 
-#include "effects/TileCoverage.h"
+#include "ui_kit/raster/TileCoverage.h"
 
-#include "effects/AlignedRectFill.h"
 #include "effects/EffectColor.h"
+#include "ui_kit/raster/AlignedRectFill.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "effects/PixelField.h"
 
-#include "effects/TileCoverage.h"
+#include "ui_kit/raster/TileCoverage.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 #include "effects/PixelRenderer.h"
 
 #include "effects/EffectColor.h"
-#include "effects/TileCoverage.h"
 #include "ui_kit/Shadow.h"
+#include "ui_kit/raster/TileCoverage.h"
 
 #include <QHash>
 #include <QPainter>

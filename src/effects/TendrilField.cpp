@@ -1,6 +1,6 @@
 #include "effects/TendrilField.h"
 
-#include "effects/TileCoverage.h"
+#include "ui_kit/raster/TileCoverage.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 #include "effects/TendrilRenderer.h"
 
-#include "effects/Disc.h"
 #include "effects/EffectColor.h"
+#include "ui_kit/raster/Disc.h"
 
 #include <QPainter>
 

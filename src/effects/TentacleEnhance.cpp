@@ -1,9 +1,9 @@
 #include "effects/TentacleEnhance.h"
 
-#include "effects/CoverageFill.h"
 #include "effects/EffectColor.h"
-#include "effects/Hairline.h"
 #include "effects/TentacleRenderFrame.h"
+#include "ui_kit/raster/CoverageFill.h"
+#include "ui_kit/raster/Hairline.h"
 
 #include <QPainter>
 

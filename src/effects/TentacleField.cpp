@@ -6,8 +6,8 @@
 #include "effects/SanRenderDiagnostics.h"
 #include "effects/TentacleEnhance.h"
 #include "effects/TentacleFrameBuilder.h"
-#include "effects/TileCoverage.h"
 #include "platform/MonotonicClock.h"
+#include "ui_kit/raster/TileCoverage.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,11 +1,11 @@
 #include "effects/TentacleFrameBuilder.h"
 
-#include "effects/CoverageFill.h"
-#include "effects/DiscStamps.h"
-#include "effects/PixelBlend.h"
 #include "effects/EffectColor.h"
 #include "effects/TentacleSim.h"
-#include "effects/TileCoverage.h"
+#include "ui_kit/raster/CoverageFill.h"
+#include "ui_kit/raster/DiscStamps.h"
+#include "ui_kit/raster/PixelBlend.h"
+#include "ui_kit/raster/TileCoverage.h"
 
 #include <QPainter>
 

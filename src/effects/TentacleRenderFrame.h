@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/Disc.h"
+#include "ui_kit/raster/Disc.h"
 
 #include <QPointF>
 

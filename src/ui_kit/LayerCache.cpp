@@ -1,6 +1,6 @@
 #include "ui_kit/LayerCache.h"
 
-#include "ui_kit/TileRuns.h"
+#include "ui_kit/raster/TileRuns.h"
 
 #include <QPainter>
 

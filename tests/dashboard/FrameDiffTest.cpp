@@ -1,6 +1,6 @@
 // Where two frames of a picture differ, counted in tiles.
 #include "dashboard/detail/FrameDiff.h"
-#include "ui_kit/TileRuns.h"
+#include "ui_kit/raster/TileRuns.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "dashboard/V3SanOrbView.h"
 
 #include "dashboard/detail/OrbPainter.h"
-#include "effects/CoverageFill.h"
+#include "ui_kit/raster/CoverageFill.h"
 #include "support/GalleryPicture.h"
 #include "support/TextFaces.h"
 #include "ui_kit/BundledFonts.h"

@@ -1,5 +1,5 @@
-#include "effects/CoverageFill.h"
-#include "effects/Hairline.h"
+#include "ui_kit/raster/CoverageFill.h"
+#include "ui_kit/raster/Hairline.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/TentacleEnhance.h"
 #include "effects/TentacleFrameBuilder.h"

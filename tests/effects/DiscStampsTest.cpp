@@ -1,6 +1,6 @@
-#include "effects/DiscStamps.h"
+#include "ui_kit/raster/DiscStamps.h"
 
-#include "effects/PixelBlend.h"
+#include "ui_kit/raster/PixelBlend.h"
 #include "effects/SplitMix64Generator.h"
 
 #include "support/VariedImage.h"

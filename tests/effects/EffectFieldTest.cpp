@@ -10,7 +10,7 @@
 #include "effects/SplitMix64Generator.h"
 #include "effects/TendrilField.h"
 #include "effects/TendrilGenerator.h"
-#include "effects/TileCoverage.h"
+#include "ui_kit/raster/TileCoverage.h"
 
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeOverlaySurface.h"

@@ -1,5 +1,5 @@
 #include "effects/Branch.h"
-#include "effects/DiscStamps.h"
+#include "ui_kit/raster/DiscStamps.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/TentacleEnhance.h"
 #include "effects/TentacleFrameBuilder.h"

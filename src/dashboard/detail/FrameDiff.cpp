@@ -1,6 +1,6 @@
 #include "dashboard/detail/FrameDiff.h"
 
-#include "ui_kit/TileRuns.h"
+#include "ui_kit/raster/TileRuns.h"
 
 #include <algorithm>
 #include <cstring>

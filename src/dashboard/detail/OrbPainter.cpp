@@ -1,12 +1,12 @@
 #include "dashboard/detail/OrbPainter.h"
 
-#include "effects/CoverageFill.h"
-#include "effects/PixelBlend.h"
 #include "ui_kit/CardIconCache.h"
 #include "ui_kit/Shadow.h"
 #include "ui_kit/TemplateImage.h"
 #include "ui_kit/V3Font.h"
 #include "ui_kit/V3Palette.h"
+#include "ui_kit/raster/CoverageFill.h"
+#include "ui_kit/raster/PixelBlend.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/Disc.h"
-#include "effects/PixelBlend.h"
+#include "ui_kit/raster/Disc.h"
+#include "ui_kit/raster/PixelBlend.h"
 
 #include <QImage>
 #include <QTransform>

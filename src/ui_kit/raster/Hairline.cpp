@@ -1,6 +1,6 @@
-#include "effects/Hairline.h"
+#include "ui_kit/raster/Hairline.h"
 
-#include "effects/PixelBlend.h"
+#include "ui_kit/raster/PixelBlend.h"
 
 #include <QTransform>
 

@@ -1,4 +1,4 @@
-#include "effects/DiscStamps.h"
+#include "ui_kit/raster/DiscStamps.h"
 
 #include <QPainter>
 

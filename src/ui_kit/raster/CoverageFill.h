@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/PixelBlend.h"
+#include "ui_kit/raster/PixelBlend.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "effects/TileCoverage.h"
+#include "ui_kit/raster/TileCoverage.h"
 
 #include <algorithm>
 #include <cmath>

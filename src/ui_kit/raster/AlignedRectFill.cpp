@@ -1,4 +1,4 @@
-#include "effects/AlignedRectFill.h"
+#include "ui_kit/raster/AlignedRectFill.h"
 
 #include <QPainter>
 

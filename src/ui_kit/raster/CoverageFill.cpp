@@ -1,6 +1,6 @@
-#include "effects/CoverageFill.h"
+#include "ui_kit/raster/CoverageFill.h"
 
-#include "effects/PixelBlend.h"
+#include "ui_kit/raster/PixelBlend.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "effects/Disc.h"
+#include "ui_kit/raster/Disc.h"
 
 #include <QPainter>
 

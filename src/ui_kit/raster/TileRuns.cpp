@@ -1,4 +1,4 @@
-#include "ui_kit/TileRuns.h"
+#include "ui_kit/raster/TileRuns.h"
 
 #include <QRectF>
 

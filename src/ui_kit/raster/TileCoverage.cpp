@@ -1,7 +1,10 @@
 #include "ui_kit/raster/TileCoverage.h"
 
+#include "ui_kit/raster/TileRuns.h"
+
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace velmora {
 
@@ -49,20 +52,12 @@ std::vector<QRect> TileCoverage::runs() const
     std::vector<QRect> out;
     if (m_empty)
         return out;
-    const QRect bounds(QPoint(0, 0), m_size);
+    const std::span<const char> touched(m_touched);
+    const auto columns = static_cast<std::size_t>(m_columns);
     for (int y = 0; y < m_rows; ++y) {
-        const char* row = m_touched.data() + static_cast<std::ptrdiff_t>(y) * m_columns;
-        for (int x = 0; x < m_columns;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (end < m_columns && row[end])
-                ++end;
-            out.push_back(QRect(x * m_tile, y * m_tile, (end - x) * m_tile, m_tile).intersected(bounds));
-            x = end;
-        }
+        const int top = y * m_tile;
+        TileRuns::forEachRun(touched.subspan(static_cast<std::size_t>(y) * columns, columns), m_tile, m_size.width(),
+                             top, std::min(top + m_tile, m_size.height()), [&out](const QRect& run) { out.push_back(run); });
     }
     return out;
 }

@@ -1,13 +1,35 @@
 #pragma once
 
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace velmora::TileRuns {
+
+// Hands `run` each run of neighbouring flags set in `marked`, one flag a column of tiles of
+// `tile` pixels, as one rectangle in pixels over the rows [top, bottom), left to right and
+// clipped to `width`.
+template<typename Run>
+void forEachRun(std::span<const char> marked, int tile, int width, int top, int bottom, Run run)
+{
+    const int columns = static_cast<int>(marked.size());
+    for (int tx = 0; tx < columns;) {
+        if (!marked[static_cast<std::size_t>(tx)]) {
+            ++tx;
+            continue;
+        }
+        int end = tx;
+        while (end < columns && marked[static_cast<std::size_t>(end)])
+            ++end;
+        run(QRect(tx * tile, top, std::min(end * tile, width) - tx * tile, bottom - top));
+        tx = end;
+    }
+}
 
 // The tiles of `tile` pixels over an area of `size` pixels that `markBand` marks, neighbours in
 // a row of tiles merged into one rectangle, in pixels. The area is walked a row of tiles at a
@@ -26,17 +48,7 @@ QRegion collect(QSize size, int tile, MarkBand markBand)
         const int bottom = std::min(top + tile, height);
         std::fill(marked.begin(), marked.end(), 0);
         markBand(top, bottom, marked);
-        for (int tx = 0; tx < columns;) {
-            if (!marked[static_cast<std::size_t>(tx)]) {
-                ++tx;
-                continue;
-            }
-            int end = tx;
-            while (end < columns && marked[static_cast<std::size_t>(end)])
-                ++end;
-            region += QRect(tx * tile, top, std::min(end * tile, width) - tx * tile, bottom - top);
-            tx = end;
-        }
+        forEachRun(marked, tile, width, top, bottom, [&region](const QRect& run) { region += run; });
     }
     return region;
 }

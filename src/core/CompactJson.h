@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <cstring>
+
 namespace velmora::CompactJson {
 
 // Fast compact writing of fixed-shape records straight from their fields, for the history
@@ -49,7 +51,15 @@ public:
     explicit Reader(QByteArrayView text) : m_text(text) {}
 
     // Past `literal`, when the text goes on with it.
-    bool skip(QByteArrayView literal);
+    template<std::size_t N>
+    bool skip(const char (&literal)[N])
+    {
+        constexpr qsizetype kLength = N - 1;
+        if (m_text.size() - m_pos < kLength || std::memcmp(m_text.data() + m_pos, literal, kLength) != 0)
+            return false;
+        m_pos += kLength;
+        return true;
+    }
     bool number(double& out);
     bool atEnd() const { return m_pos == m_text.size(); }
 

@@ -137,7 +137,8 @@ void BM_StartWithOversizedReadings(benchmark::State& state)
         for (int i = 0; i < kCount; ++i) {
             if (i > 0)
                 piece.append(',');
-            const SanReading r{now - 0.5 * (kCount - i), 40.0 + (i % 600) / 10.0,
+            // Times to the nanosecond, as the system clock gives them.
+            const SanReading r{now - 0.5 * (kCount - i) + 0.000123456, 40.0 + (i % 600) / 10.0,
                                i % 3 ? QList<DrainSource>{DrainSource::work} : QList<DrainSource>{}, {}};
             r.appendCompactJson(piece);
             if (piece.size() > (1 << 20)) {

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Start of the real program with a hostile history: a returning user's "readings.json" of about
 200 MB (2.33 million valid readings half a second apart, all inside the last 14 days, in the
-program's own layout). Reports, for each launch: time from the launch to the first main window,
-peak resident memory by then and a few seconds later (VmHWM), resident memory then (VmRSS), bytes
+program's own layout). Reports, for each launch: time from the launch to the first main window
+and the CPU time the program used by then, peak resident memory by then and a few seconds later (VmHWM), resident memory then (VmRSS), bytes
 handed to write calls by then (/proc/<pid>/io wchar) and the size of "readings.json" afterwards.
 
 Usage: run-history-size.py [path to velmora] [--launches N] [--count N] [--settle SECONDS]"""
@@ -18,8 +18,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 from idle_session import (REFERENCE_EPOCH, DesktopSession, default_binary, io_counters,  # noqa: E402
-                          main_window_ids, prepare_home, process_status_kib, shortest_number, stop,
-                          usable_binary, wait_until)
+                          main_window_ids, prepare_home, process_cpu_seconds, process_status_kib,
+                          shortest_number, stop, usable_binary, wait_until)
 
 
 def write_dense_readings(path, count, step=0.5):
@@ -47,6 +47,7 @@ def launch(binary, readings, settle):
         if not shown or proc.poll() is not None:
             raise RuntimeError("no main window:\n" + session.log_text("velmora"))
         figures = {"first window (s)": elapsed,
+                   "CPU by the window (s)": process_cpu_seconds(proc.pid),
                    "peak at the window (MB)": process_status_kib(proc.pid, "VmHWM") / 1024.0,
                    "written by the window (MB)": io_counters(proc.pid)["wchar"] / 1e6}
         time.sleep(settle)

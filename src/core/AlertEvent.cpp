@@ -61,7 +61,7 @@ std::optional<AlertEvent> AlertEvent::fromJson(const QJsonValue& json)
     return AlertEvent{DateHelpers::fromReferenceSeconds(*timestamp), *reason, response};
 }
 
-std::optional<AlertEvent> AlertEvent::fromCompactJson(QByteArrayView text)
+std::optional<AlertEvent> AlertEvent::fromCompactJson(QByteArrayView text, qsizetype* length)
 {
     CompactJson::Reader in(text);
     AlertEvent a;
@@ -74,8 +74,10 @@ std::optional<AlertEvent> AlertEvent::fromCompactJson(QByteArrayView text)
             return std::nullopt;
         a.response = response;
     }
-    if (!in.skip(R"(,"timestamp":)") || !in.number(reference) || !in.skip("}") || !in.atEnd())
+    if (!in.skip(R"(,"timestamp":)") || !in.number(reference) || !in.skip("}") || !(length || in.atEnd()))
         return std::nullopt;
+    if (length)
+        *length = in.position();
     a.timestamp = DateHelpers::fromReferenceSeconds(reference);
     return a;
 }

@@ -38,7 +38,8 @@ struct AlertEvent
     // The alert read from `text` when it has the shape appendCompactJson() writes (with any
     // JSON number); none for any other text, which is then read as JSON (fast path of the
     // history store).
-    static std::optional<AlertEvent> fromCompactJson(QByteArrayView text);
+    // With `length`, `text` may go on after the record, and `length` is set to the record's.
+    static std::optional<AlertEvent> fromCompactJson(QByteArrayView text, qsizetype* length = nullptr);
 };
 
 inline constexpr EnumTable<AlertEvent::Reason, 2> kAlertReasonTable{{{

@@ -62,6 +62,7 @@ public:
     }
     bool number(double& out);
     bool atEnd() const { return m_pos == m_text.size(); }
+    qsizetype position() const { return m_pos; }
 
     // A quoted raw value of `table`.
     template<typename E, std::size_t N>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace velmora {
 
@@ -94,6 +95,9 @@ LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, double n
         return out;
     }
     scan.read = true;
+    // Our own writing of a record is decoded as the reader comes to it, which also tells where
+    // it ends.
+    std::optional<Record> measured;
     JsonArrayReader reader(
         [&file, &scan](char* into, qsizetype room) {
             const qsizetype n = file.read(into, room);
@@ -101,7 +105,12 @@ LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, double n
                 scan.digest.append(QByteArrayView(into, n));
             return n;
         },
-        kMaxRecordBytes);
+        kMaxRecordBytes,
+        [&measured](QByteArrayView rest) {
+            qsizetype length = 0;
+            measured = Record::fromCompactJson(rest, &length);
+            return measured ? length : 0;
+        });
     if (!reader.open()) {
         out.damaged = true;
         return out;
@@ -129,7 +138,7 @@ LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, double n
         // One unreadable record makes the whole file unreadable.
         std::optional<Record> record;
         if (step == JsonArrayReader::Step::Element)
-            record = decodeElement<Record>(element);
+            record = measured ? std::exchange(measured, std::nullopt) : decodeElement<Record>(element);
         if (!record) {
             out.records.clear();
             out.damaged = true;

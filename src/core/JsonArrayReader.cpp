@@ -26,8 +26,8 @@ JsonArrayReader::JsonArrayReader(QByteArrayView text) : m_data(text.data()), m_s
 {
 }
 
-JsonArrayReader::JsonArrayReader(Source source, qsizetype maxElement)
-    : m_source(std::move(source)), m_maxElement(maxElement), m_exhausted(false)
+JsonArrayReader::JsonArrayReader(Source source, qsizetype maxElement, Measure measure)
+    : m_source(std::move(source)), m_measure(std::move(measure)), m_maxElement(maxElement), m_exhausted(false)
 {
 }
 
@@ -109,6 +109,17 @@ JsonArrayReader::Step JsonArrayReader::step(QByteArrayView& element)
         return closed();
     }
     const qsizetype start = m_pos;
+    if (m_measure) {
+        const qsizetype length = m_measure(QByteArrayView(m_data + start, m_size - start));
+        if (length > m_maxElement)
+            return Step::Invalid;
+        if (length > 0) {
+            m_pos = start + length;
+            element = QByteArrayView(m_data + start, length);
+            ++m_count;
+            return Step::Element;
+        }
+    }
     const Step result = skipValue();
     if (result != Step::Element)
         return result;

@@ -20,13 +20,16 @@ public:
     // Fills up to `room` bytes at `into` with the next piece of the text: the number of bytes,
     // 0 at the end of the text, -1 when it cannot be read.
     using Source = std::function<qsizetype(char* into, qsizetype room)>;
+    // The length of the element at the start of `rest` when the caller can tell it at once (its
+    // own records, read on the way), or 0 to have the text scanned.
+    using Measure = std::function<qsizetype(QByteArrayView rest)>;
 
     // Over `text`, which must outlive the reader.
     explicit JsonArrayReader(QByteArrayView text);
     // Over the text `source` gives. An element longer than `maxElement`, or as long a stretch of
     // space, is Invalid, and so is a text that cannot be read: what a list of short records can
     // never hold is not read further.
-    JsonArrayReader(Source source, qsizetype maxElement);
+    JsonArrayReader(Source source, qsizetype maxElement, Measure measure = {});
 
     // Reads past the opening bracket.
     bool open();
@@ -54,6 +57,7 @@ private:
     Step skipValue();
 
     Source m_source;
+    Measure m_measure;
     qsizetype m_maxElement = std::numeric_limits<qsizetype>::max();
     QByteArray m_buffer;
     const char* m_data = nullptr;

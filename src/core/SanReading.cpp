@@ -61,7 +61,7 @@ std::optional<SanReading> SanReading::fromJson(const QJsonValue& json)
                       std::move(*recovery)};
 }
 
-std::optional<SanReading> SanReading::fromCompactJson(QByteArrayView text)
+std::optional<SanReading> SanReading::fromCompactJson(QByteArrayView text, qsizetype* length)
 {
     CompactJson::Reader in(text);
     SanReading r;
@@ -69,8 +69,10 @@ std::optional<SanReading> SanReading::fromCompactJson(QByteArrayView text)
     if (!in.skip(R"({"drainSources":)") || !in.rawValueList(r.drainSources, kDrainSourceTable)
         || !in.skip(R"(,"recoverySources":)") || !in.rawValueList(r.recoverySources, kRecoverySourceTable)
         || !in.skip(R"(,"timestamp":)") || !in.number(reference) || !in.skip(R"(,"value":)")
-        || !in.number(r.value) || !in.skip("}") || !in.atEnd())
+        || !in.number(r.value) || !in.skip("}") || !(length || in.atEnd()))
         return std::nullopt;
+    if (length)
+        *length = in.position();
     r.timestamp = DateHelpers::fromReferenceSeconds(reference);
     return r;
 }

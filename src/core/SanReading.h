@@ -37,7 +37,8 @@ struct SanReading
     // The reading read from `text` when it has the shape appendCompactJson() writes (with any
     // JSON numbers); none for any other text, which is then read as JSON (fast path of the
     // history store).
-    static std::optional<SanReading> fromCompactJson(QByteArrayView text);
+    // With `length`, `text` may go on after the record, and `length` is set to the record's.
+    static std::optional<SanReading> fromCompactJson(QByteArrayView text, qsizetype* length = nullptr);
 };
 
 } // namespace velmora

@@ -18,8 +18,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 from idle_session import (REFERENCE_EPOCH, DesktopSession, default_binary, io_counters,  # noqa: E402
-                          main_window_ids, prepare_home, process_cpu_seconds, process_status_kib,
-                          shortest_number, stop, usable_binary, wait_until)
+                          launch_until, main_window_ids, prepare_home, process_status_kib, shortest_number,
+                          stop, usable_binary)
 
 
 def write_dense_readings(path, count, step=0.5):
@@ -40,14 +40,10 @@ def launch(binary, readings, settle):
         session.start(tray=True)
         prepare_home(session)
         shutil.copyfile(readings, os.path.join(session.data_folder, "readings.json"))
-        start = time.monotonic()
-        proc = session.launch(binary)
-        shown = wait_until(lambda: main_window_ids(session) or proc.poll() is not None, 120, step=0.02)
-        elapsed = time.monotonic() - start
-        if not shown or proc.poll() is not None:
-            raise RuntimeError("no main window:\n" + session.log_text("velmora"))
+        proc, elapsed, cpu = launch_until(session, binary, lambda: main_window_ids(session), "no main window",
+                                          timeout=300, step=0.02)
         figures = {"first window (s)": elapsed,
-                   "CPU by the window (s)": process_cpu_seconds(proc.pid),
+                   "CPU by the window (s)": cpu,
                    "peak at the window (MB)": process_status_kib(proc.pid, "VmHWM") / 1024.0,
                    "written by the window (MB)": io_counters(proc.pid)["wchar"] / 1e6}
         time.sleep(settle)

@@ -20,8 +20,9 @@ class Clock;
 // without holding two weeks of readings in memory.
 // A file that exists but cannot be read or decoded, or is larger than any the program writes,
 // is kept as "<name>.corrupt" before it is replaced; a list file holding more records than the
-// program keeps is thinned to them when read (HistoryListFile); a record holding a non-finite number is refused and the file stays; a name taken by
-// a folder or a pipe is left alone and the file kept beside it (StoredFile).
+// program keeps is thinned to them when read (HistoryListFile); a record holding a non-finite
+// number is refused and the file stays; a name taken by a folder or a pipe is left alone and the
+// file kept beside it (StoredFile).
 // Saving the current value replaces "state.json" atomically but leaves the sync to disk to the
 // save of the last active date that follows it (the minute tick and the quit save both), so the
 // pair costs one sync: a killed program loses nothing, a power cut at most the last minute.

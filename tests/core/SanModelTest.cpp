@@ -234,7 +234,8 @@ TEST(SanModelCompactJson, FastReadMatchesJsonRead)
             EXPECT_TRUE(same(fast->timestamp, slow->timestamp) && same(fast->value, slow->value));
             EXPECT_EQ(fast->drainSources, slow->drainSources);
         }
-        const QByteArray alertText = QByteArray(R"({"reason":"sanBelow20","response":"snoozed","timestamp":)") + n + '}';
+        const QByteArray alertText =
+            QByteArray(R"({"reason":"sanBelow20","response":"snoozed","timestamp":)") + n + '}';
         const auto fastAlert = AlertEvent::fromCompactJson(alertText);
         const auto alertObject = viaJson(alertText);
         const auto slowAlert = alertObject ? AlertEvent::fromJson(*alertObject) : std::nullopt;

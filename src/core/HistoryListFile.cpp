@@ -89,18 +89,23 @@ template<typename Record>
 LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, double now, Scan& scan) const
 {
     LoadedList<Record> out;
-    BoundedFileReader file(path, AtomicFile::kMaxFileSize);
-    if (!file.isOpen()) {
+    std::optional<BoundedFile> file = BoundedFile::open(path, AtomicFile::kMaxFileSize);
+    if (!file) {
         out.damaged = AtomicFile::existsButUnreadable(path);
         return out;
     }
     scan.read = true;
+    qint64 readSoFar = 0;
     // Our own writing of a record is decoded as the reader comes to it, which also tells where
     // it ends.
     std::optional<Record> measured;
     JsonArrayReader reader(
-        [&file, &scan](char* into, qsizetype room) {
-            const qsizetype n = file.read(into, room);
+        [&file, &scan, &readSoFar](char* into, qsizetype room) {
+            const qsizetype n = file->read(into, room);
+            // A file that grows while it is read must still stay within the bound.
+            readSoFar += std::max<qsizetype>(n, 0);
+            if (readSoFar > AtomicFile::kMaxFileSize)
+                return qsizetype(-1);
             if (n > 0 && !scan.thinned)
                 scan.digest.append(QByteArrayView(into, n));
             return n;

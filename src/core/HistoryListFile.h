@@ -2,8 +2,8 @@
 
 #include "core/AlertEvent.h"
 #include "core/ContentDigest.h"
-#include "core/FileIdentity.h"
 #include "core/HistoryLimits.h"
+#include "platform/FileIdentity.h"
 #include "core/SanReading.h"
 #include "platform/StoredFile.h"
 

@@ -9,65 +9,65 @@
 
 namespace velmora {
 
-BoundedFileReader::BoundedFileReader(const QString& path, qint64 maxBytes) : m_maxBytes(maxBytes)
+std::optional<BoundedFile> BoundedFile::open(const QString& path, qint64 maxBytes)
 {
     // A NUL would cut the path short and open another file than the one named.
     if (path.isEmpty() || path.contains(QChar(u'\0')))
-        return;
+        return std::nullopt;
     const QByteArray name = QFile::encodeName(path);
     // Opening a device can have effects of its own, so only what is a regular file now gets
     // opened; the check after opening covers a swap in between.
     struct stat st{};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
-        return;
+        return std::nullopt;
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return;
+        return std::nullopt;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
         ::close(fd);
-        return;
+        return std::nullopt;
     }
-    m_fd = fd;
-    m_size = st.st_size;
+    return BoundedFile(fd, qint64(st.st_size));
 }
 
-BoundedFileReader::~BoundedFileReader()
+BoundedFile::BoundedFile(BoundedFile&& other) noexcept : m_fd(other.m_fd), m_size(other.m_size)
+{
+    other.m_fd = -1;
+}
+
+BoundedFile::~BoundedFile()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-qsizetype BoundedFileReader::read(char* into, qsizetype count)
+qsizetype BoundedFile::read(char* out, qsizetype length)
 {
-    if (m_fd < 0)
-        return -1;
-    ssize_t n = -1;
-    do {
-        n = ::read(m_fd, into, std::size_t(count));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        return -1;
-    // A file that grows while it is read must still stay within the bound.
-    m_read += n;
-    if (m_read > m_maxBytes)
-        return -1;
-    return qsizetype(n);
+    for (;;) {
+        const ssize_t n = ::read(m_fd, out, size_t(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 ? -1 : qsizetype(n);
+    }
 }
 
 std::optional<QByteArray> readBoundedFile(const QString& path, qint64 maxBytes)
 {
-    BoundedFileReader reader(path, maxBytes);
-    if (!reader.isOpen())
+    std::optional<BoundedFile> file = BoundedFile::open(path, maxBytes);
+    if (!file)
         return std::nullopt;
     QByteArray bytes;
-    bytes.reserve(qsizetype(reader.size()));
+    bytes.reserve(qsizetype(file->size()));
     char buffer[65536];
     for (;;) {
-        const qsizetype n = reader.read(buffer, sizeof buffer);
+        const qsizetype n = file->read(buffer, sizeof buffer);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             return bytes;
+        // A file that grows while it is read must still stay within the bound.
+        if (bytes.size() + n > maxBytes)
+            return std::nullopt;
         bytes.append(buffer, n);
     }
 }

@@ -7,33 +7,34 @@
 
 namespace velmora {
 
-// A whole regular file of at most `maxBytes`; none for anything else (missing, a folder, a FIFO
-// or device that could block, a larger file). Safe to call on any path, from any thread.
-std::optional<QByteArray> readBoundedFile(const QString& path, qint64 maxBytes);
-
-// The same file read a piece at a time, for a file that should not sit whole in memory.
-class BoundedFileReader final
+// A regular file of at most a given size, open for reading from its start.
+class BoundedFile final
 {
 public:
-    // Opens `path` when it is a regular file of at most `maxBytes`.
-    BoundedFileReader(const QString& path, qint64 maxBytes);
-    ~BoundedFileReader();
-    BoundedFileReader(const BoundedFileReader&) = delete;
-    BoundedFileReader& operator=(const BoundedFileReader&) = delete;
+    // None for anything but a regular file of at most `maxBytes` (missing, a folder, a FIFO or
+    // device that could block, a larger file). Safe to call on any path, from any thread.
+    static std::optional<BoundedFile> open(const QString& path, qint64 maxBytes);
 
-    bool isOpen() const { return m_fd >= 0; }
-    // The size when opened.
+    BoundedFile(BoundedFile&& other) noexcept;
+    BoundedFile(const BoundedFile&) = delete;
+    BoundedFile& operator=(const BoundedFile&) = delete;
+    BoundedFile& operator=(BoundedFile&&) = delete;
+    ~BoundedFile();
+
+    // The size when it was opened.
     qint64 size() const { return m_size; }
-
-    // Reads up to `count` further bytes into `into`: the number read, 0 at the end of the file,
-    // -1 when reading fails or the file has grown past the bound.
-    qsizetype read(char* into, qsizetype count);
+    // Up to `length` bytes into `out`: how many, 0 at the end of the file, -1 on a failure.
+    qsizetype read(char* out, qsizetype length);
 
 private:
+    BoundedFile(int fd, qint64 size) : m_fd(fd), m_size(size) {}
+
     int m_fd = -1;
-    qint64 m_maxBytes = 0;
     qint64 m_size = 0;
-    qint64 m_read = 0;
 };
+
+// A whole regular file of at most `maxBytes`; none for anything else, as BoundedFile::open says,
+// and for a file that grows past the bound while it is read.
+std::optional<QByteArray> readBoundedFile(const QString& path, qint64 maxBytes);
 
 } // namespace velmora

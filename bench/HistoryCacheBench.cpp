@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/fake/FakeClock.h"
 #include "support/BenchData.h"
+#include "support/ProcessStatus.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -106,18 +107,6 @@ void BM_AppendThenLoadToday(benchmark::State& state)
 }
 BENCHMARK(BM_AppendThenLoadToday)->Unit(benchmark::kMicrosecond);
 
-// A field of /proc/self/status in KiB, -1 when unknown.
-qint64 statusKib(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // Start-up with a hostile "readings.json": 2.33 million valid readings half a second apart
 // (about 200 MB), read as the program starts (today's readings, then the first append). The
 // file is linked back in before each round, since a store may replace it. Peak resident memory
@@ -166,7 +155,7 @@ void BM_StartWithOversizedReadings(benchmark::State& state)
         store.appendReading(SanReading{now, 50.0, {}, {}});
     }
     state.counters["file_MB"] = double(QFileInfo(big).size()) / 1e6;
-    state.counters["peak_MB"] = double(statusKib("VmHWM:")) / 1024.0;
+    state.counters["peak_MB"] = bench::statusMegabytes("VmHWM:");
     FakeClock clock(now);
     state.counters["kept"] = double(FileHistoryStore(dir.path(), clock).loadReadings().size());
 }

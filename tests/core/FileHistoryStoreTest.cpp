@@ -1,6 +1,7 @@
 #include "core/FileHistoryStore.h"
 #include "core/InMemoryHistoryStore.h"
 #include "core/StrictJson.h"
+#include "platform/BytesRead.h"
 #include "platform/fake/FakeClock.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -516,18 +517,6 @@ TEST_F(FileHistoryStoreTest, UnchangedStateIsNotRewritten)
 
 namespace {
 
-// Bytes this process has read through read calls (/proc/self/io), -1 when unknown.
-qint64 bytesReadSoFar()
-{
-    QFile io(u"/proc/self/io"_s);
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 template<typename Record>
 QByteArray arrayOf(const QList<Record>& records)
 {
@@ -606,7 +595,7 @@ TEST_F(FileHistoryStoreTest, OversizedGarbageIsNotReadWholeAndIsKeptAside)
         put(name, "[");
         ASSERT_TRUE(QFile::resize(path(name), kSize)); // sparse: the rest reads as zeros
 
-        const qint64 before = bytesReadSoFar();
+        const qint64 before = test::bytesRead();
         ASSERT_GE(before, 0);
         if (name == u"readings.json"_s) {
             EXPECT_TRUE(m_store.loadReadings().isEmpty());
@@ -616,7 +605,7 @@ TEST_F(FileHistoryStoreTest, OversizedGarbageIsNotReadWholeAndIsKeptAside)
         } else {
             EXPECT_FALSE(m_store.loadCurrentValue());
         }
-        EXPECT_LT(bytesReadSoFar() - before, 8 * 1024 * 1024);
+        EXPECT_LT(test::bytesRead() - before, 8 * 1024 * 1024);
 
         if (name == u"readings.json"_s)
             m_store.appendReading(reading(kNow));

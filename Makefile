@@ -47,7 +47,7 @@ run: program
 	@exec $(BUILD_DIR)/src/shell/velmora
 
 install: program
-	@cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@bash scripts/install.sh $(BUILD_DIR) "$(PREFIX)"
 
 uninstall: program
 	@bash scripts/uninstall.sh $(BUILD_DIR) "$(PREFIX)"

@@ -116,7 +116,8 @@ BENCHMARK(BM_OrbFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // One frame of the centre eye in the square of a 150-point orb: what runs 30 times a second
 // behind the orb while the main window is on screen. First argument 0: the live simulation of
 // the first 1.2 s; 1: playback of the recorded loop that follows. Second: SAN (20: scale 0.87,
-// 40: scale 0.74).
+// 40: scale 0.74). Third, when given: 1 keeps the tentacles to the rows between the headline
+// and the clock's caption, as on the home page at 1280 x 880 (22 points past the orb's square).
 void BM_CenterEyeFrame(benchmark::State& state)
 {
     FakeMonotonicClock clock(100);
@@ -124,6 +125,8 @@ void BM_CenterEyeFrame(benchmark::State& state)
     CenterEyeView eye(sources.services());
     eye.resize(300, 300);
     eye.setViewSize(300);
+    if (state.range(2) == 1)
+        eye.setBand(75 - 22, 225 + 22);
     eye.setSan(double(state.range(1)));
     eye.show();
     QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
@@ -142,7 +145,12 @@ void BM_CenterEyeFrame(benchmark::State& state)
     state.counters["chains"] = eye.field()->lastChains();
     state.counters["recording_kB"] = double(eye.field()->recordingBytes()) / 1024;
 }
-BENCHMARK(BM_CenterEyeFrame)->Args({0, 20})->Args({1, 20})->Args({1, 40})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CenterEyeFrame)
+    ->Args({0, 20, 0})
+    ->Args({1, 20, 0})
+    ->Args({1, 40, 0})
+    ->Args({1, 20, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // What one frame of the centre eye costs on the page: the square behind the orb repainted
 // with everything under and over it (backdrop, card, orb), at SAN 30.

@@ -2,7 +2,7 @@
 
 #include "core/AlertEvent.h"
 #include "core/ContentDigest.h"
-#include "core/FileIdentity.h"
+#include "platform/FileIdentity.h"
 #include "core/SanReading.h"
 #include "platform/StoredFile.h"
 

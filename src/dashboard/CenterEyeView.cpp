@@ -3,6 +3,7 @@
 #include "dashboard/CenterEyeModel.h"
 #include "dashboard/detail/FrameDiff.h"
 #include "dashboard/detail/PaintRatio.h"
+#include "effects/PixelBlend.h"
 #include "effects/TentacleGenerator.h"
 #include "platform/MonotonicClock.h"
 #include "ui_kit/RegionPaint.h"
@@ -12,8 +13,10 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace velmora {
 
@@ -99,6 +102,64 @@ void CenterEyeView::setSan(double san)
         }
     }
     sync();
+}
+
+void CenterEyeView::setBand(double top, double bottom)
+{
+    if (top == m_bandTop && bottom == m_bandBottom)
+        return;
+    m_bandTop = top;
+    m_bandBottom = bottom;
+    if (m_field) {
+        dropFrame();
+        update(fieldRect());
+    }
+}
+
+QPainterPath CenterEyeView::artShape() const
+{
+    QPainterPath shape;
+    const QRectF square(fieldRect());
+    const double top = std::max(square.top(), m_bandTop);
+    const double bottom = std::min(square.bottom(), m_bandBottom);
+    if (!square.isEmpty() && bottom > top)
+        shape.addRect(QRectF(square.left(), top, square.width(), bottom - top));
+    return shape;
+}
+
+std::optional<std::pair<double, double>> CenterEyeView::bandInSquare(const QRect& square) const
+{
+    if (m_bandTop <= square.top() && m_bandBottom >= square.top() + square.height())
+        return std::nullopt;
+    return std::pair(m_bandTop - square.top(), m_bandBottom - square.top());
+}
+
+void CenterEyeView::fadeToBand(QImage& picture, const QRect& square, qreal dpr) const
+{
+    const std::optional<std::pair<double, double>> band = bandInSquare(square);
+    if (!band)
+        return;
+    // Row by row, in device pixels: cleared outside the band, faded by a share growing from 0 at
+    // either end to 1 at kBandFade points in.
+    const double top = band->first * dpr;
+    const double bottom = band->second * dpr;
+    const double fade = kBandFade * dpr;
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const double middle = y + 0.5;
+        const double share = std::min(middle - top, bottom - middle) / fade;
+        if (share >= 1)
+            continue;
+        auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+        if (share <= 0) {
+            std::memset(line, 0, static_cast<std::size_t>(width) * 4);
+            continue;
+        }
+        const quint32 keep = quint32(std::lround(share * 255));
+        for (int x = 0; x < width; ++x)
+            if (line[x])
+                line[x] = PixelBlend::byteMul(line[x], keep);
+    }
 }
 
 void CenterEyeView::setPaused(bool paused)
@@ -239,6 +300,7 @@ QRegion CenterEyeView::drawFrame(qreal dpr, Change change)
         p.scale(square.width() * dpr / m_viewSize, square.height() * dpr / m_viewSize);
         m_field->renderFrame(p);
     }
+    fadeToBand(m_next, square, dpr);
     QRegion changed(QRect(QPoint(0, 0), pixels));
     if (m_frameCurrent && change == Change::bounds)
         changed = FrameDiff::changedBounds(m_frame, m_next);

@@ -5,6 +5,7 @@
 #include "effects/Branch.h"
 #include "effects/FrameTicker.h"
 #include "effects/TentacleField.h"
+#include "ui_kit/ArtShapeSource.h"
 
 #include <QImage>
 #include <QPointer>
@@ -13,6 +14,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QVariantAnimation;
@@ -31,7 +35,10 @@ class RandomSource;
 // the wake-up the orb's waves use) the field's frame is drawn into a picture of the scaled
 // square, and only the tiles of the square that differ from the frame on screen are repainted.
 // Any other repaint of the square (the orb's band, the clock) copies the picture.
-class CenterEyeView final : public QWidget, public DirectPaint
+//
+// The tentacles may be kept to a band of rows (the room between the texts above and below the
+// orb): they are drawn only there and fade out over its last points at either end.
+class CenterEyeView final : public QWidget, public DirectPaint, public ArtShapeSource
 {
     Q_OBJECT
 
@@ -46,6 +53,8 @@ public:
     static constexpr double kScaleAnimationMs = 500;
     // The side of the tiles a frame's change is counted in, in device pixels.
     static constexpr int kChangeTile = 16;
+    // How far the tentacles fade out inside the band's ends, in points.
+    static constexpr double kBandFade = 8;
 
     // The tentacles time themselves by `services.clock` and draw from `services.random`.
     explicit CenterEyeView(Services services, QWidget* parent = nullptr);
@@ -54,6 +63,9 @@ public:
     void setViewSize(double size);
     void setSan(double san);
     void setPaused(bool paused);
+    // The rows, from `top` to `bottom` in the view's coordinates, that the tentacles may show
+    // in; every row by default.
+    void setBand(double top, double bottom);
 
     double viewSize() const { return m_viewSize; }
     double san() const { return m_san; }
@@ -83,6 +95,9 @@ public:
     // Frames drawn since the view was made.
     int framesDrawn() const { return m_framesDrawn; }
 
+    // The part of the field's square inside the band; empty without a field.
+    QPainterPath artShape() const override;
+
     // New branches when the square's size has changed by more than half a point.
     void regenerateIfNeeded();
 
@@ -104,6 +119,10 @@ private:
     // changed pixels, or, not compared, the whole square.
     enum class Change { tiles, bounds, whole };
     QRegion drawFrame(qreal dpr, Change change);
+    // The band in the square's own coordinates, when it cuts the square.
+    std::optional<std::pair<double, double>> bandInSquare(const QRect& square) const;
+    // Fades the picture of `square` out towards the band's ends.
+    void fadeToBand(QImage& picture, const QRect& square, qreal dpr) const;
     bool frameDue() const;
 
     Services m_services;
@@ -113,6 +132,8 @@ private:
     std::vector<Branch> m_branches;
     QUuid m_resetToken = QUuid::createUuid();
     double m_generatedFor = 0;
+    double m_bandTop = -std::numeric_limits<double>::infinity();
+    double m_bandBottom = std::numeric_limits<double>::infinity();
     double m_drawnScale;
     QPointer<TentacleField> m_field;
     QVariantAnimation* m_scaleAnimation;

@@ -2,6 +2,8 @@
 
 #include "core/AppCategoryMap.h"
 
+#include <QRectF>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -81,23 +83,153 @@ QList<QList<AxisApp>> axisApps(const QList<AppUsageEntry>& entries)
 
 } // namespace PollutionRadarModel
 
-RadarGeometry::RadarGeometry(QSizeF size, int axisCount, const QList<QSizeF>& labelSizes)
-    : m_scale(std::max(0.0, std::min(size.width() / kCanvasWidth, size.height() / kCanvasHeight))),
-      m_centre(size.width() / 2, size.height() / 2), m_count(std::max(axisCount, 1))
+namespace {
+
+QRectF rectAround(QPointF centre, QSizeF size)
 {
+    return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
+}
+
+// How far a rectangle of `size` centred `offset` from the radar's centre lies from that centre.
+double distanceFromCentre(QPointF offset, QSizeF size)
+{
+    const double dx = std::max(std::abs(offset.x()) - size.width() / 2, 0.0);
+    const double dy = std::max(std::abs(offset.y()) - size.height() / 2, 0.0);
+    return std::hypot(dx, dy);
+}
+
+// Where a label's ink may reach: italic glyphs lean a little past the text's advance.
+QSizeF inkReach(QSizeF text)
+{
+    constexpr double kOverhang = 2;
+    return {text.width() + 2 * kOverhang, text.height()};
+}
+
+QSizeF roomAround(QSizeF text, QSizeF padding)
+{
+    return {text.width() + 2 * padding.width(), text.height() + 2 * padding.height()};
+}
+
+bool overlap(const QRectF& a, const QRectF& b)
+{
+    const QRectF both = a.intersected(b);
+    return both.width() > 0 && both.height() > 0;
+}
+
+} // namespace
+
+RadarGeometry::RadarGeometry(QSizeF size, int axisCount, const QList<QSizeF>& labelSizes, QSizeF labelPadding)
+    : m_scale(std::max(0.0, std::min(size.width() / kCanvasWidth, size.height() / kCanvasHeight))),
+      m_centre(size.width() / 2, size.height() / 2), m_count(std::max(axisCount, 1)),
+      m_labelSizes(labelSizes.mid(0, m_count)), m_labelPadding(labelPadding)
+{
+    if (!(m_scale > 0))
+        m_scale = 0;
     // A label centred 109 units out reaches past the canvas (the top one by half its height):
     // the scale leaves each label's half width and height between it and the view's edge.
-    constexpr double kLabelRadius = 109;
-    for (int i = 0; i < labelSizes.size() && i < m_count; ++i) {
+    for (int i = 0; i < m_labelSizes.size(); ++i) {
+        const QSizeF room = roomAround(m_labelSizes[i], m_labelPadding);
         const double c = std::abs(std::cos(angle(i)));
         const double s = std::abs(std::sin(angle(i)));
         if (c > 1e-6)
-            m_scale = std::min(m_scale, (m_centre.x() - labelSizes[i].width() / 2) / (kLabelRadius * c));
+            m_scale = std::min(m_scale, (m_centre.x() - room.width() / 2) / (kLabelRadius * c));
         if (s > 1e-6)
-            m_scale = std::min(m_scale, (m_centre.y() - labelSizes[i].height() / 2) / (kLabelRadius * s));
+            m_scale = std::min(m_scale, (m_centre.y() - room.height() / 2) / (kLabelRadius * s));
     }
     if (!(m_scale > 0))
         m_scale = 0;
+    // Labels that move out or apart need a smaller canvas: the largest scale at which they all
+    // fit, found in steps down from the scale above (on a very small canvas they crowd each
+    // other, so a scale that fails does not say that every larger one fails) and then refined.
+    // A view too small for them at any scale keeps the scale above.
+    if (!m_labelSizes.isEmpty() && !labelsFit(m_scale)) {
+        constexpr int kSteps = 50;
+        for (int step = kSteps - 1; step > 0; --step) {
+            double fits = m_scale * step / kSteps;
+            if (!labelsFit(fits))
+                continue;
+            double fails = m_scale * (step + 1) / kSteps;
+            for (int half = 0; half < 16; ++half) {
+                const double mid = (fits + fails) / 2;
+                if (labelsFit(mid))
+                    fits = mid;
+                else
+                    fails = mid;
+            }
+            m_scale = fits;
+            break;
+        }
+    }
+    m_labelOffsets = labelOffsets(m_scale);
+}
+
+QList<QPointF> RadarGeometry::labelOffsets(double k) const
+{
+    const double art = kOuterRing * k + kRimReach;
+    QList<QPointF> offsets;
+    for (int i = 0; i < m_labelSizes.size(); ++i) {
+        const QSizeF text = inkReach(m_labelSizes[i]);
+        const QPointF along(std::cos(angle(i)), std::sin(angle(i)));
+        double radius = kLabelRadius * k;
+        if (distanceFromCentre(along * radius, text) < art) {
+            // Out along the axis to where the text just clears the art.
+            double inside = radius;
+            double clear = art + text.width() + text.height();
+            for (int step = 0; step < 24; ++step) {
+                const double mid = (inside + clear) / 2;
+                if (distanceFromCentre(along * mid, text) < art)
+                    inside = mid;
+                else
+                    clear = mid;
+            }
+            radius = clear;
+        }
+        offsets.append(along * radius);
+    }
+    // Neighbours whose rooms overlap move apart by half the overlap each, across the narrower
+    // side of it (the two lower labels of five side by side, the others up and down).
+    const int n = int(offsets.size());
+    for (int pass = 0; pass < 2 * n; ++pass) {
+        bool moved = false;
+        for (int i = 0; i < (n > 2 ? n : n - 1); ++i) {
+            const int j = (i + 1) % n;
+            const QRectF a = rectAround(offsets[i], roomAround(m_labelSizes[i], m_labelPadding));
+            const QRectF b = rectAround(offsets[j], roomAround(m_labelSizes[j], m_labelPadding));
+            if (!overlap(a, b))
+                continue;
+            const QRectF both = a.intersected(b);
+            moved = true;
+            if (both.width() <= both.height()) {
+                const bool iLeft = offsets[i].x() <= offsets[j].x();
+                offsets[iLeft ? i : j].rx() -= both.width() / 2;
+                offsets[iLeft ? j : i].rx() += both.width() / 2;
+            } else {
+                const bool iAbove = offsets[i].y() <= offsets[j].y();
+                offsets[iAbove ? i : j].ry() -= both.height() / 2;
+                offsets[iAbove ? j : i].ry() += both.height() / 2;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return offsets;
+}
+
+bool RadarGeometry::labelsFit(double k) const
+{
+    const QList<QPointF> offsets = labelOffsets(k);
+    // A hair of rounding is not a reason to shrink.
+    const QRectF view = QRectF(QPointF(0, 0), QSizeF(2 * m_centre.x(), 2 * m_centre.y())).adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+    const double art = kOuterRing * k + kRimReach;
+    for (int i = 0; i < offsets.size(); ++i) {
+        const QRectF room = rectAround(m_centre + offsets[i], roomAround(m_labelSizes[i], m_labelPadding));
+        if (!view.contains(room) || distanceFromCentre(offsets[i], inkReach(m_labelSizes[i])) < art - 1e-6)
+            return false;
+        for (int j = i + 1; j < offsets.size(); ++j)
+            if (overlap(room, rectAround(m_centre + offsets[j], roomAround(m_labelSizes[j], m_labelPadding))))
+                return false;
+    }
+    return true;
 }
 
 double RadarGeometry::angle(int axis) const
@@ -120,7 +252,9 @@ QPointF RadarGeometry::vertex(int axis, double value) const
 
 QPointF RadarGeometry::labelCentre(int axis) const
 {
-    return point(axis, 109 * m_scale);
+    if (axis >= 0 && axis < m_labelOffsets.size())
+        return m_centre + m_labelOffsets[axis];
+    return point(axis, kLabelRadius * m_scale);
 }
 
 PopoverArrowEdge RadarGeometry::arrowEdge(int axis) const

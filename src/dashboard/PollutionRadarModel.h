@@ -60,9 +60,13 @@ enum class PopoverArrowEdge { top, bottom, leading, trailing };
 class RadarGeometry final
 {
 public:
-    // The canvas scaled to fit `size`; given the (padded) sizes of the axis labels, scaled down
-    // further where needed so that every label lies whole inside `size`.
-    RadarGeometry(QSizeF size, int axisCount, const QList<QSizeF>& labelSizes = {});
+    // The canvas scaled to fit `size`. Given the sizes of the axis labels' text and the room
+    // around it that takes the pointer (`labelPadding` on each side), each label is centred 109
+    // units out on its axis where there is room. Where its text would reach the rings' art
+    // (`artRadius`), it moves out along its axis until clear; neighbours whose rooms overlap
+    // move apart. The canvas is scaled down as far as needed for every label's room to lie
+    // whole inside `size`.
+    RadarGeometry(QSizeF size, int axisCount, const QList<QSizeF>& labelSizes = {}, QSizeF labelPadding = {});
 
     double scale() const { return m_scale; }
     QPointF centre() const { return m_centre; }
@@ -73,7 +77,7 @@ public:
     QPointF point(int axis, double radius) const;
     // The vertex of a value: at value x outer radius, never nearer the centre than 8 points.
     QPointF vertex(int axis, double value) const;
-    // The centre of the axis label, 109 design units out.
+    // The centre of the axis label: 109 design units out where there is room (above).
     QPointF labelCentre(int axis) const;
     PopoverArrowEdge arrowEdge(int axis) const;
 
@@ -81,10 +85,25 @@ public:
     static constexpr double kCanvasHeight = 220;
     static constexpr double kMinVertexRadius = 8;
 
+    static constexpr double kLabelRadius = 109;
+    static constexpr double kOuterRing = 88;
+    // The vertex dots of values up to 1 reach this far past the outer ring (a dot's radius and
+    // its antialiased edge): the art's reach, which the labels keep clear of.
+    static constexpr double kRimReach = 3.5;
+    double artRadius() const { return outerRadius() + kRimReach; }
+
 private:
+    // Each label's centre less the radar's centre at scale `k`.
+    QList<QPointF> labelOffsets(double k) const;
+    // Every label's room inside the view and clear of every other's; its text clear of the art.
+    bool labelsFit(double k) const;
+
     double m_scale;
     QPointF m_centre;
     int m_count;
+    QList<QSizeF> m_labelSizes;
+    QSizeF m_labelPadding;
+    QList<QPointF> m_labelOffsets;
 };
 
 // The axis whose label is under the pointer: entering a label takes it over; leaving one lets it

@@ -249,7 +249,11 @@ void SanCardView::relayout()
     // The eye behind the orb reaches half an orb past each side of the orb's square.
     const double eye = 2 * orb;
     m_eye->setViewSize(eye);
-    m_eye->setGeometry(QRectF(c.x() - eye / 2, c.y() - eye / 2, eye, eye).toAlignedRect());
+    const QRect eyeRect = QRectF(c.x() - eye / 2, c.y() - eye / 2, eye, eye).toAlignedRect();
+    m_eye->setGeometry(eyeRect);
+    // Its tentacles stay between the headline and the caption, which they would otherwise
+    // reach into at low SAN.
+    m_eye->setBand(m_headlineRect.bottom() - eyeRect.top(), m_clockRect.top() - eyeRect.top());
     // Back to front: the eye, the orb, the header, the headline and the clock.
     m_orb->lower();
     m_eye->lower();

@@ -83,13 +83,14 @@ QList<QSizeF> V3RadarView::labelSizes() const
     QList<QSizeF> sizes;
     const QFontMetricsF fm(labelFont());
     for (const QString& label : m_labels)
-        sizes << QSizeF(fm.horizontalAdvance(label) + 2 * kLabelPadX, fm.height() + 2 * kLabelPadY);
+        sizes << QSizeF(fm.horizontalAdvance(label), fm.height());
     return sizes;
 }
 
 RadarGeometry V3RadarView::radarGeometry() const
 {
-    return RadarGeometry(QSizeF(size()), int(m_values.size()), valid() ? labelSizes() : QList<QSizeF>());
+    return RadarGeometry(QSizeF(size()), int(m_values.size()), valid() ? labelSizes() : QList<QSizeF>(),
+                         QSizeF(kLabelPadX, kLabelPadY));
 }
 
 QList<QRectF> V3RadarView::labelRects() const
@@ -101,7 +102,8 @@ QList<QRectF> V3RadarView::labelRects() const
     const QList<QSizeF> sizes = labelSizes();
     for (int i = 0; i < sizes.size(); ++i) {
         const QPointF c = g.labelCentre(i);
-        rects.append(QRectF(c.x() - sizes[i].width() / 2, c.y() - sizes[i].height() / 2, sizes[i].width(), sizes[i].height()));
+        const QSizeF room(sizes[i].width() + 2 * kLabelPadX, sizes[i].height() + 2 * kLabelPadY);
+        rects.append(QRectF(c.x() - room.width() / 2, c.y() - room.height() / 2, room.width(), room.height()));
     }
     return rects;
 }
@@ -113,6 +115,16 @@ QList<TextBox> V3RadarView::textBoxes() const
     for (int i = 0; i < rects.size(); ++i)
         boxes << TextBox{m_labels[i], TextInk::inRect(labelFont(), rects[i], Qt::AlignCenter | Qt::TextSingleLine, m_labels[i])};
     return boxes;
+}
+
+QPainterPath V3RadarView::artShape() const
+{
+    QPainterPath disc;
+    if (!valid())
+        return disc;
+    const RadarGeometry g = radarGeometry();
+    disc.addEllipse(g.centre(), g.artRadius(), g.artRadius());
+    return disc;
 }
 
 void V3RadarView::paintStatic(QPainter& p) const

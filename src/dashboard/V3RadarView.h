@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dashboard/PollutionRadarModel.h"
+#include "ui_kit/ArtShapeSource.h"
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/TextBox.h"
 
@@ -16,11 +17,12 @@ namespace velmora {
 class AxisAppListPopover;
 
 // A radar of three or more axes on a 280 x 220 design canvas fitted into the widget (a little
-// smaller where the axis labels would otherwise reach past its edges): rings, spokes, the value
-// polygon with its vertex dots, a centre diamond and the axis labels.
+// smaller where the axis labels would otherwise reach past its edges, or need room to stay
+// clear of the rings and of each other): rings, spokes, the value polygon with its vertex dots,
+// a centre diamond and the axis labels.
 // Hovering a label highlights it and, when application lists are given, opens that axis's
 // popover beside the label. Inputs of the wrong size draw nothing.
-class V3RadarView final : public QWidget, public TextBoxSource
+class V3RadarView final : public QWidget, public TextBoxSource, public ArtShapeSource
 {
     Q_OBJECT
 
@@ -42,6 +44,8 @@ public:
     RadarGeometry radarGeometry() const;
     // The axis labels, in widget coordinates.
     QList<TextBox> textBoxes() const override;
+    // The disc the rings, spokes, polygon and dots lie in (empty when the inputs are not valid).
+    QPainterPath artShape() const override;
     AxisAppListPopover* popover() const { return m_popover; }
 
     QSize sizeHint() const override { return {280, 220}; }
@@ -58,6 +62,7 @@ protected:
 
 private:
     bool valid() const;
+    // The size of each label's text (its hit area adds the padding).
     QList<QSizeF> labelSizes() const;
     void pointerAt(std::optional<QPointF> pos);
     void hoverChanged();

@@ -120,6 +120,28 @@ QList<TextBox> V3SanOrbView::textBoxes() const
     return boxes;
 }
 
+QPainterPath V3SanOrbView::artShape() const
+{
+    const QRectF orb = orbRect();
+    const OrbGeometry g = OrbGeometry::forSize(orb.size());
+    QPainterPath ring;
+    if (g.radius <= 0)
+        return ring;
+    ring.addEllipse(OrbPainter::ringFrame(g).translated(orb.topLeft()));
+    ring.addEllipse(g.flaskRect().translated(orb.topLeft()));
+    return ring; // odd-even: the flask is the hole
+}
+
+QPainterPath V3SanOrbView::opaqueShape() const
+{
+    const QRectF orb = orbRect();
+    const OrbGeometry g = OrbGeometry::forSize(orb.size());
+    QPainterPath disc;
+    if (g.radius > 0)
+        disc.addEllipse(g.flaskRect().translated(orb.topLeft()));
+    return disc;
+}
+
 void V3SanOrbView::setTimeSource(std::function<double()> source)
 {
     m_timeSource = std::move(source);

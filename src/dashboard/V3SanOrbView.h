@@ -6,6 +6,7 @@
 #include "dashboard/detail/DirectPaint.h"
 #include "effects/CoverageFill.h"
 #include "effects/FrameTicker.h"
+#include "ui_kit/ArtShapeSource.h"
 #include "ui_kit/LayerCache.h"
 #include "ui_kit/TextBox.h"
 
@@ -30,7 +31,7 @@ namespace velmora {
 // the liquid are kept in one picture of the flask, of which a frame draws only the band the
 // waves sweep; the ring and the readout are a cached layer. A repaint of the orb for anything
 // else (the eye moving behind it) only copies the two.
-class V3SanOrbView final : public QWidget, public TextBoxSource, public DirectPaint
+class V3SanOrbView final : public QWidget, public TextBoxSource, public ArtShapeSource, public DirectPaint
 {
     Q_OBJECT
 
@@ -66,8 +67,13 @@ public:
     int flaskRenders() const { return m_flaskRenders; }
     int bandRenders() const { return m_bandRenders; }
 
-    // The number and "SANITY", in widget coordinates.
+    // The number and "SANITY" (where the word is large enough to read), in widget coordinates.
     QList<TextBox> textBoxes() const override;
+    // The ring around the flask (the readout lies inside it, on the liquid), in widget
+    // coordinates.
+    QPainterPath artShape() const override;
+    // The flask's dark disc, under the liquid and the readout.
+    QPainterPath opaqueShape() const override;
 
     void paintOnto(QPainter& painter, const QRegion& exposed) override;
 

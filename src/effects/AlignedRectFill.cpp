@@ -53,8 +53,11 @@ int pieces(const Span& s, Piece out[3])
 
 void fill(QPainter& painter, const QRectF& rect, const QColor& color)
 {
-    const QTransform transform = painter.transform();
-    if (transform.type() > QTransform::TxScale || !rect.isValid()) {
+    // Edges are found in device pixels, so the pixel ratio counts; pixels are then filled under a
+    // world transform that undoes the ratio, which is exact only for a whole ratio.
+    const QTransform transform = painter.deviceTransform();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    if (transform.type() > QTransform::TxScale || !rect.isValid() || ratio != std::round(ratio) || ratio < 1) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect, color);
@@ -71,7 +74,7 @@ void fill(QPainter& painter, const QRectF& rect, const QColor& color)
     const int ny = pieces({device.top(), device.bottom()}, ys);
 
     painter.save();
-    painter.resetTransform();
+    painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     painter.setRenderHint(QPainter::Antialiasing, false);
     const double alpha = color.alphaF();
     for (int j = 0; j < ny; ++j) {

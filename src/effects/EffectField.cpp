@@ -3,6 +3,7 @@
 #include "effects/FrameBufferImage.h"
 #include "platform/MonotonicClock.h"
 #include "platform/OverlaySurface.h"
+#include "ui_kit/NativeGeometry.h"
 
 #include <QBackingStore>
 #include <QPaintEvent>
@@ -138,11 +139,6 @@ void EffectField::paintCurrentFrame(QPainter& painter)
 
 namespace {
 
-QRect toPixels(const QRect& r, qreal dpr)
-{
-    return QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect();
-}
-
 // A transparent image whose pages the system hands out zeroed on first use: a screen-sized
 // layer costs memory only where something is drawn.
 QImage clearImage(const QSize& pixels)
@@ -177,7 +173,7 @@ void EffectField::bringLayerUpToDate(const QSize& pixels, qreal dpr)
         return;
     const QRect layerBounds(QPoint(0, 0), pixels);
     for (const QRect& r : m_layerDirty) {
-        const QRect px = toPixels(r, dpr).intersected(layerBounds);
+        const QRect px = NativeGeometry::scaled(r, dpr).intersected(layerBounds);
         for (int y = px.top(); y <= px.bottom(); ++y)
             std::memset(m_layer.scanLine(y) + px.left() * 4, 0, static_cast<std::size_t>(px.width()) * 4);
     }
@@ -205,7 +201,8 @@ void EffectField::presentThrough(OverlaySurface* surface)
 void EffectField::adoptSurfaceBuffer(const QSize& pixels)
 {
     const OverlaySurface::FrameBuffer buffer = m_surface->frameBuffer();
-    if (!buffer.pixels || buffer.size != pixels || buffer.pixels.get() == m_layer.constBits())
+    if (!buffer.pixels || buffer.size != pixels
+        || (buffer.pixels.get() == m_layer.constBits() && m_layer.size() == pixels))
         return;
     // New pixels are transparent: nothing of an earlier frame is left in them to clear. The
     // layer holds them for as long as it shows them.
@@ -228,7 +225,7 @@ bool EffectField::presentStraight(const QRegion& dirty)
     const QRect bounds(QPoint(0, 0), pixels);
     m_presentRects.clear();
     for (const QRect& r : dirty) {
-        const QRect px = toPixels(r, dpr).intersected(bounds);
+        const QRect px = NativeGeometry::scaled(r, dpr).intersected(bounds);
         if (!px.isEmpty())
             m_presentRects.push_back(px);
     }
@@ -258,7 +255,7 @@ bool EffectField::paintThroughLayer(const QRegion& region)
     const QPoint offset = (QPointF(mapTo(window(), QPoint(0, 0))) * dpr).toPoint();
     const QRect targetBounds(QPoint(0, 0), target->size());
     for (const QRect& r : region) {
-        const QRect into = toPixels(r, dpr).intersected(layerBounds).translated(offset).intersected(targetBounds);
+        const QRect into = NativeGeometry::scaled(r, dpr).intersected(layerBounds).translated(offset).intersected(targetBounds);
         if (into.isEmpty())
             continue;
         const QRect from = into.translated(-offset);

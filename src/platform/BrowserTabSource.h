@@ -35,8 +35,8 @@ public:
     virtual bool canRead(BrowserFamily family) const = 0;
 
     // Blocks while the browser's state is read. Runs on a worker thread, possibly for two
-    // browsers at once, so it must touch no shared mutable state. None when the read failed; an
-    // empty host when the front window shows no site that may be booked to a host (a private
+    // browsers at once, so whatever it keeps between calls is locked. None when the read failed;
+    // an empty host when the front window shows no site that may be booked to a host (a private
     // window, or one the browser's files do not account for).
     virtual std::optional<QString> frontTabHost(const BrowserTabQuery& query) const = 0;
 };

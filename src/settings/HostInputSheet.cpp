@@ -64,7 +64,7 @@ QList<HostInputSheet::SeedHost> HostInputSheet::seedHosts()
         {QStringLiteral("netflix.com"), QColor(0, 190, 6)},
         {QStringLiteral("v.qq.com"), QColor(255, 102, 0)},
         {QStringLiteral("zhihu.com"), QColor(22, 150, 255)},
-        {QStringLiteral("zhihu.com"), QColor(0, 132, 255)},
+        {QStringLiteral("facebook.com"), QColor(0, 132, 255)},
     };
 }
 

@@ -39,7 +39,8 @@ public:
     HostInputSheet(QSet<QString> existing, std::function<void(const QString&)> onAdd, std::function<void()> onCancel,
                    QWidget* parent);
 
-    // The suggested sites, in the order they are shown (the last two share one host).
+    // The suggested sites, in the order they are shown: twelve different hosts, each already in
+    // the form the host normaliser gives.
     static QList<SeedHost> seedHosts();
     // The error shown under the field after a text that is no host.
     static QString invalidHostText();

@@ -4,23 +4,22 @@
 #include "platform/AppCatalog.h"
 #include "settings/HostInputSheet.h"
 #include "settings/SettingsWriteBack.h"
+#include "settings/detail/LazyRowList.h"
+#include "settings/detail/MonitorListRows.h"
 #include "settings/detail/PageSlider.h"
-#include "settings/detail/RoundedPanel.h"
 #include "settings/detail/SwitchButton.h"
-#include "settings/detail/SymbolButton.h"
 #include "ui_kit/AppIconCache.h"
 #include "ui_kit/CapsuleButton.h"
-#include "ui_kit/ElidedLabel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
-#include "ui_kit/SymbolView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -43,25 +42,6 @@ QColor withAlpha(QColor c, double alpha)
 {
     c.setAlphaF(float(c.alphaF() * alpha));
     return c;
-}
-
-QColor removeColor(const QWidget*)
-{
-    return withAlpha(SanPalette::low(), 0.8);
-}
-
-// A listed application or website: a full-width row on a faint rounded background.
-RoundedPanel* listRow(QWidget* parent)
-{
-    auto* row = new RoundedPanel(
-        6, [](const QWidget* w) { return withAlpha(SanPalette::background().resolve(w), 0.5); }, {}, parent);
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return row;
-}
-
-QFont monoBody()
-{
-    return SanType::mono();
 }
 
 // The multiplier's value on a pale red capsule.
@@ -120,24 +100,17 @@ MonitorListSettingsView::MonitorListSettingsView(SanCoordinator& coordinator, co
     details->addWidget(buildMultiplierBlock());
     details->addWidget(hline(m_details));
 
-    auto* apps = new QWidget(m_details);
-    auto* appsLayout = column(apps, 8);
-    appsLayout->addWidget(buildListHeader(QStringLiteral("监控应用"), QStringLiteral("添加 App"),
-                                          &MonitorListSettingsView::openAppPicker));
-    m_appList = new QVBoxLayout;
-    m_appList->setSpacing(4);
-    appsLayout->addLayout(m_appList);
-    details->addWidget(apps);
+    m_appRows = new LazyRowList(4, [this](int index, QWidget* parent) { return makeAppRow(index, parent); });
+    details->addWidget(buildListBlock(QStringLiteral("监控应用"), QStringLiteral("添加 App"),
+                                      &MonitorListSettingsView::openAppPicker,
+                                      QStringLiteral("还没添加任何 App。点右上「添加 App」从已安装应用里挑选"), m_appsEmpty,
+                                      m_appRows));
     details->addWidget(hline(m_details));
-
-    auto* hosts = new QWidget(m_details);
-    auto* hostsLayout = column(hosts, 8);
-    hostsLayout->addWidget(buildListHeader(QStringLiteral("监控网址"), QStringLiteral("添加网址"),
-                                           &MonitorListSettingsView::openHostInput));
-    m_hostList = new QVBoxLayout;
-    m_hostList->setSpacing(4);
-    hostsLayout->addLayout(m_hostList);
-    details->addWidget(hosts);
+    m_hostRows = new LazyRowList(4, [this](int index, QWidget* parent) { return makeHostRow(index, parent); });
+    details->addWidget(
+        buildListBlock(QStringLiteral("监控网址"), QStringLiteral("添加网址"), &MonitorListSettingsView::openHostInput,
+                       QStringLiteral("尚未添加监控网址。点右上「添加网址」从常用站点选一个，或自己输入主域名"),
+                       m_hostsEmpty, m_hostRows));
     layout->addWidget(m_details);
 
     connect(&m_coordinator, &SanCoordinator::settingsChanged, this, &MonitorListSettingsView::refreshFromSettings);
@@ -224,6 +197,22 @@ QWidget* MonitorListSettingsView::buildListHeader(const QString& title, const QS
     return header;
 }
 
+QWidget* MonitorListSettingsView::buildListBlock(const QString& title, const QString& button,
+                                                 void (MonitorListSettingsView::*open)(), const QString& emptyText,
+                                                 QLabel*& empty, LazyRowList* rows)
+{
+    auto* block = new QWidget(m_details);
+    auto* layout = column(block, 8);
+    layout->addWidget(buildListHeader(title, button, open));
+    empty = tinted(plainLabel(emptyText, SanType::caption(), {}, block), true);
+    empty->setWordWrap(true);
+    empty->setContentsMargins(0, 8, 0, 8);
+    layout->addWidget(empty);
+    rows->setParent(block);
+    layout->addWidget(rows);
+    return block;
+}
+
 QString MonitorListSettingsView::multiplierText(double multiplier)
 {
     return QStringLiteral("×") + QString::number(multiplier, 'f', 1);
@@ -283,91 +272,36 @@ void MonitorListSettingsView::rebuildLists()
     const SanSettings s = m_coordinator.settings();
     m_shownApps = s.monitoredAppBundleIds;
     m_shownHosts = s.monitoredHosts;
-    const auto clear = [](QVBoxLayout* list) {
-        while (QLayoutItem* item = list->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-    };
-    clear(m_appList);
-    clear(m_hostList);
-    m_appRowIds.clear();
-    m_hostRowHosts.clear();
-    const QColor primary = SanPalette::textPrimary().resolve(this);
-    const QColor secondary = SanPalette::textSecondary().resolve(this);
-    const auto emptyText = [&](const QString& text) {
-        QLabel* label = plainLabel(text, SanType::caption(), secondary, m_details);
-        label->setWordWrap(true);
-        label->setContentsMargins(0, 8, 0, 8);
-        return label;
-    };
+    // Only one of each block's two parts stands, so the block's spacing falls as before.
+    m_appsEmpty->setVisible(m_shownApps.isEmpty());
+    m_appRows->setVisible(!m_shownApps.isEmpty());
+    m_appRows->setCount(int(m_shownApps.size()));
+    m_hostsEmpty->setVisible(m_shownHosts.isEmpty());
+    m_hostRows->setVisible(!m_shownHosts.isEmpty());
+    m_hostRows->setCount(int(m_shownHosts.size()));
+}
 
-    if (m_shownApps.isEmpty())
-        m_appList->addWidget(emptyText(QStringLiteral("还没添加任何 App。点右上「添加 App」从已安装应用里挑选")));
-    for (const QString& id : std::as_const(m_shownApps)) {
-        auto* row = listRow(m_details);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(8, 4, 8, 4);
-        layout->setSpacing(10);
-        const std::optional<DesktopApp> entry = installedEntry(id);
-        std::optional<QIcon> icon;
-        if (entry)
-            icon = AppIconCache::iconFromEntry(entry->icon);
-        if (icon) {
-            auto* view = new QLabel(row);
-            view->setPixmap(icon->pixmap(QSize(20, 20), devicePixelRatioF()));
-            view->setFixedSize(20, 20);
-            layout->addWidget(view);
-        } else {
-            auto* view = new SymbolView(QStringLiteral("app.dashed"), 20, row);
-            view->setFixedSize(20, 20);
-            setTextColor(view, secondary);
-            layout->addWidget(view);
-        }
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        texts->addWidget(new ElidedLabel(entry && !entry->name.isEmpty() ? entry->name : id, SanType::body(), primary, row));
-        QFont small = SanType::mono();
-        small.setPixelSize(10);
-        texts->addWidget(new ElidedLabel(id, small, secondary, row));
-        layout->addLayout(texts, 1);
-        auto* remove = new SymbolButton(QStringLiteral("minus.circle.fill"), 14, removeColor, row);
-        remove->setToolTip(QStringLiteral("从监控列表移除"));
-        remove->setAccessibleName(QStringLiteral("从监控列表移除"));
-        connect(remove, &QAbstractButton::clicked, this, [this, id] { removeApp(id); });
-        layout->addWidget(remove);
-        m_appList->addWidget(row);
-        m_appRowIds.append(id);
-    }
+QWidget* MonitorListSettingsView::makeAppRow(int index, QWidget* parent)
+{
+    const QString id = m_shownApps.at(index);
+    return MonitorListRows::appRow(id, installedEntry(id), [this, id] { removeApp(id); }, parent);
+}
 
-    if (m_shownHosts.isEmpty())
-        m_hostList->addWidget(
-            emptyText(QStringLiteral("尚未添加监控网址。点右上「添加网址」从常用站点选一个，或自己输入主域名")));
-    for (const QString& host : std::as_const(m_shownHosts)) {
-        auto* row = listRow(m_details);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(8, 4, 8, 4);
-        layout->setSpacing(10);
-        auto* globe = new SymbolView(QStringLiteral("globe"), 13, row);
-        setTextColor(globe, SanPalette::stable());
-        layout->addWidget(globe);
-        layout->addWidget(new ElidedLabel(host, monoBody(), primary, row), 1);
-        auto* remove = new SymbolButton(QStringLiteral("minus.circle.fill"), 14, removeColor, row);
-        remove->setToolTip(QStringLiteral("移除"));
-        remove->setAccessibleName(QStringLiteral("移除"));
-        connect(remove, &QAbstractButton::clicked, this, [this, host] { removeHost(host); });
-        layout->addWidget(remove);
-        m_hostList->addWidget(row);
-        m_hostRowHosts.append(host);
-    }
+QWidget* MonitorListSettingsView::makeHostRow(int index, QWidget* parent)
+{
+    const QString host = m_shownHosts.at(index);
+    return MonitorListRows::hostRow(host, [this, host] { removeHost(host); }, parent);
 }
 
 void MonitorListSettingsView::commitPickedApps(const QStringList& picked)
 {
     SanSettings copy = m_coordinator.settings();
+    // A set of what is listed: one look-up per pick, however long the list.
+    QSet<QString> listed(copy.monitoredAppBundleIds.cbegin(), copy.monitoredAppBundleIds.cend());
     bool appended = false;
     for (const QString& id : picked) {
-        if (!stringArrayContains(id, copy.monitoredAppBundleIds)) {
+        if (!listed.contains(id)) {
+            listed.insert(id);
             copy.monitoredAppBundleIds.append(id);
             appended = true;
         }
@@ -461,7 +395,7 @@ void MonitorListSettingsView::applyColors()
 void MonitorListSettingsView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (m_appList && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)) {
+    if (m_appRows && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)) {
         applyColors();
         rebuildLists();
     }

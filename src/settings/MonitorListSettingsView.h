@@ -10,11 +10,11 @@
 
 class QLabel;
 class QSlider;
-class QVBoxLayout;
 
 namespace velmora {
 
 class AppCatalog;
+class LazyRowList;
 class SanCoordinator;
 class SwitchButton;
 
@@ -63,9 +63,12 @@ public:
     QString badgeText() const;
     // Whether the blocks below the switch are shown.
     bool detailsShown() const;
-    // The texts of the listed rows, or the empty text, for tests and accessibility.
-    QStringList appRowIds() const { return m_appRowIds; }
-    QStringList hostRowHosts() const { return m_hostRowHosts; }
+    // The entries the rows show, in order, for tests and accessibility.
+    QStringList appRowIds() const { return m_shownApps; }
+    QStringList hostRowHosts() const { return m_shownHosts; }
+    // The two lists of rows; only the rows in view are made.
+    LazyRowList* appRows() const { return m_appRows; }
+    LazyRowList* hostRows() const { return m_hostRows; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -74,6 +77,11 @@ private:
     QWidget* buildSwitchRow();
     QWidget* buildMultiplierBlock();
     QWidget* buildListHeader(const QString& title, const QString& button, void (MonitorListSettingsView::*open)());
+    // A block's header, its text for an empty list, and its rows.
+    QWidget* buildListBlock(const QString& title, const QString& button, void (MonitorListSettingsView::*open)(),
+                            const QString& emptyText, QLabel*& empty, LazyRowList* rows);
+    QWidget* makeAppRow(int index, QWidget* parent);
+    QWidget* makeHostRow(int index, QWidget* parent);
     void refreshFromSettings();
     void rebuildLists();
     void closeAppPicker();
@@ -93,10 +101,10 @@ private:
     QWidget* m_details = nullptr;
     QLabel* m_badge = nullptr;
     QSlider* m_slider = nullptr;
-    QVBoxLayout* m_appList = nullptr;
-    QVBoxLayout* m_hostList = nullptr;
-    QStringList m_appRowIds;
-    QStringList m_hostRowHosts;
+    LazyRowList* m_appRows = nullptr;
+    LazyRowList* m_hostRows = nullptr;
+    QLabel* m_appsEmpty = nullptr;
+    QLabel* m_hostsEmpty = nullptr;
     QStringList m_shownApps;
     QStringList m_shownHosts;
     QList<QPair<QLabel*, bool>> m_tinted; // label, secondary

@@ -3,6 +3,7 @@
 #include "platform/NotificationServerProbe.h"
 #include "settings/MonitorListSettingsView.h"
 #include "settings/detail/OnboardingPages.h"
+#include "settings/detail/ScrollEdgeFade.h"
 #include "settings/detail/StepDots.h"
 #include "ui_kit/CapsuleButton.h"
 #include "ui_kit/DossierStyle.h"
@@ -93,6 +94,7 @@ OnboardingView::OnboardingView(SanCoordinator& coordinator, std::function<void()
     m_scroll->viewport()->setAutoFillBackground(false);
     pages->setAutoFillBackground(false);
     m_scroll->setWidget(pages);
+    new ScrollEdgeFade(m_scroll, [](const QWidget*) { return V3Palette::bg1(); }); // under the dots
     layout->addWidget(m_scroll, 1);
 
     layout->addWidget(new PurpleRule(this));

@@ -7,6 +7,7 @@
 #include "settings/SettingsWriteBack.h"
 #include "settings/detail/ColorChip.h"
 #include "settings/detail/PageSlider.h"
+#include "settings/detail/ScrollEdgeFade.h"
 #include "settings/detail/SegmentedPicker.h"
 #include "settings/detail/SwitchButton.h"
 #include "settings/detail/ThemeCard.h"
@@ -127,6 +128,8 @@ SettingsPage::SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginI
     stack->addWidget(startupCard);
     stack->addStretch(1);
     m_scroll->setWidget(m_content);
+    // Under the drawer's header the page fades out rather than being cut off.
+    new ScrollEdgeFade(m_scroll, [](const QWidget* w) { return SanPalette::background().resolve(w); });
 
     connect(&m_coordinator, &SanCoordinator::settingsChanged, this, &SettingsPage::refreshFromSettings);
     connect(&m_loginItem, &LoginItemManager::isEnabledChanged, this, &SettingsPage::refreshLoginItem);

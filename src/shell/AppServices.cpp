@@ -41,6 +41,7 @@
 #include "platform/linux/XdgAutostartBackend.h"
 #include "platform/linux/XdgIconTheme.h"
 #include "shell/DesktopOverlayWindows.h"
+#include "ui_kit/NativeGeometry.h"
 #include "ui_kit/UiKitResources.h"
 
 #include <QDBusConnection>
@@ -48,7 +49,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 
 namespace velmora {
 
@@ -132,8 +132,7 @@ AppServices AppServices::makeLinux()
     s.notifications = std::make_unique<DBusNotificationServerProbe>();
     s.portalSettings = std::make_unique<DBusPortalSettings>(QDBusConnection::sessionBus());
     s.compositor = makeCompositorSource();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    s.windowList = std::make_unique<X11WindowList>(QByteArray(), screen ? screen->devicePixelRatio() : 1.0);
+    s.windowList = std::make_unique<X11WindowList>(QByteArray(), &NativeGeometry::toLogical);
     s.reduceMotion = std::make_unique<PortalReduceMotion>(*s.portalSettings);
     s.overlayWindows = std::make_unique<DesktopOverlayWindows>(*s.compositor);
     // Without a compositor, X11 tells when the main window is fully covered; on-screen tracking

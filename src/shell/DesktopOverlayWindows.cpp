@@ -8,6 +8,7 @@
 #include "platform/linux/X11OverlaySurface.h"
 #include "shell/PresentedOverlayWidget.h"
 #include "shell/SpareOverlaySurfaces.h"
+#include "ui_kit/NativeGeometry.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -49,8 +50,7 @@ constexpr int kSpareKeepMs = 30'000;
 std::unique_ptr<QWidget> makeOverlayWidget(const QRect& frame, SpareOverlaySurfaces& spare)
 {
     if (onX11()) {
-        const qreal dpr = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
-        const QRect pixels = QRectF(QPointF(frame.topLeft()) * dpr, QSizeF(frame.size()) * dpr).toAlignedRect();
+        const QRect pixels = NativeGeometry::toNative(frame);
         if (std::unique_ptr<OverlaySurface> kept = spare.take(pixels.size())) {
             kept->setGeometry(pixels);
             return std::make_unique<PresentedOverlayWidget>(std::move(kept), kOverlayFlags);

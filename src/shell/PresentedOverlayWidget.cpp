@@ -1,6 +1,7 @@
 #include "shell/PresentedOverlayWidget.h"
 
 #include "platform/OverlaySurface.h"
+#include "ui_kit/NativeGeometry.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ void PresentedOverlayWidget::presentPainted()
     std::vector<QRect> rects;
     rects.reserve(std::size_t(painted.rectCount()));
     for (const QRect& r : painted) {
-        const QRect px = QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect().intersected(bounds);
+        const QRect px = NativeGeometry::scaled(r, dpr).intersected(bounds);
         if (!px.isEmpty())
             rects.push_back(px);
     }
@@ -100,8 +101,7 @@ void PresentedOverlayWidget::followGeometry()
 {
     if (!m_surface)
         return;
-    const qreal dpr = devicePixelRatio();
-    m_surface->setGeometry(QRectF(QPointF(geometry().topLeft()) * dpr, QSizeF(geometry().size()) * dpr).toAlignedRect());
+    m_surface->setGeometry(NativeGeometry::toNative(geometry()));
 }
 
 void PresentedOverlayWidget::showEvent(QShowEvent* event)

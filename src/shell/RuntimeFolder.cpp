@@ -26,11 +26,9 @@ Environment Environment::fromProcess()
     return e;
 }
 
-bool ensurePrivate(const QString& path, uint uid)
+bool isPrivate(const QString& path, uint uid)
 {
     const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
     struct stat st
     {
     };
@@ -41,29 +39,36 @@ bool ensurePrivate(const QString& path, uint uid)
     return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
 }
 
-QString choose(const Environment& environment)
+bool ensurePrivate(const QString& path, uint uid)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return isPrivate(path, uid);
+}
+
+Chosen choose(const Environment& environment)
 {
     const QString& runtime = environment.runtimeDir;
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QDir(runtime).exists())
-        return runtime;
+        return {runtime};
 
     const QString shared = environment.tempDir + QStringLiteral("/velmora-") + QString::number(environment.uid);
     if (ensurePrivate(shared, environment.uid))
-        return shared;
-    QString chosen;
+        return {shared};
+    Chosen chosen;
     if (!environment.cacheHome.isEmpty() && QDir().mkpath(environment.cacheHome)) {
         const QString cache = environment.cacheHome + QStringLiteral("/velmora");
         if (ensurePrivate(cache, environment.uid))
-            chosen = cache;
+            chosen.path = cache;
     }
-    if (chosen.isEmpty()) {
+    if (chosen.path.isEmpty()) {
         QByteArray name = QFile::encodeName(shared + QStringLiteral("-XXXXXX"));
         if (::mkdtemp(name.data()))
-            chosen = QFile::decodeName(name);
+            chosen = {QFile::decodeName(name), true};
     }
     qCWarning(lcShell, "[SAN-SHELL] %s is not a folder private to this user: the single-instance lock and "
                        "socket live in %s",
-              qUtf8Printable(shared), chosen.isEmpty() ? "no folder" : qUtf8Printable(chosen));
+              qUtf8Printable(shared), chosen.path.isEmpty() ? "no folder" : qUtf8Printable(chosen.path));
     return chosen;
 }
 

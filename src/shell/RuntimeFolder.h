@@ -19,14 +19,23 @@ struct Environment
     static Environment fromProcess();
 };
 
-// Creates `path` with mode 0700 when nothing stands there. True when it then is a real folder
-// (not a link to one) owned by `uid` that no group and no other user may enter.
+// True when `path` is a real folder (not a link to one) owned by `uid` that no group and no
+// other user may enter.
+bool isPrivate(const QString& path, uint uid);
+
+// Creates `path` with mode 0700 when nothing stands there. True when it then is private.
 bool ensurePrivate(const QString& path, uint uid);
+
+struct Chosen
+{
+    QString path;                // empty when no folder could be had
+    bool madeForThisRun = false; // a new folder of this launch alone, to be removed at exit
+};
 
 // $XDG_RUNTIME_DIR when it is an existing absolute folder; else "<temp>/velmora-<uid>" when it is
 // private; else "<cache>/velmora" when that is; else a new private folder in the temporary
 // folder. A folder refused says so in the log, with the one used instead.
-QString choose(const Environment& environment);
+Chosen choose(const Environment& environment);
 
 } // namespace RuntimeFolder
 } // namespace velmora

@@ -9,10 +9,15 @@
 #include "platform/linux/TimeZoneFollower.h"
 #include "ui_kit/DesktopColorScheme.h"
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Before any connection opens: a write to a closed socket (an X server that went away
+    // between two frames) must fail as an error, not end the process before the display-loss
+    // path has saved.
+    std::signal(SIGPIPE, SIG_IGN);
     using namespace velmora;
 
     VelmoraApp app(argc, argv);
@@ -36,8 +41,12 @@ int main(int argc, char** argv)
     // Light or dark as the desktop prefers; asked for before the tray draws its first icon.
     DesktopColorScheme::shared().follow(*services.portalSettings);
     AppDelegate delegate(std::move(services));
-    // The X server going away (the session ended, the server crashed) saves like SIGTERM does.
-    DisplayLossHandler displayLoss([&delegate] { delegate.saveNow(); });
+    // The X server going away (the session ended, the server crashed) saves like SIGTERM does,
+    // and the process ends at once, without the destructors that would release the guard.
+    DisplayLossHandler displayLoss([&delegate, &guard] {
+        delegate.saveNow();
+        guard.release();
+    });
     QObject::connect(&guard, &SingleInstanceGuard::showRequested, &delegate, &AppDelegate::showMainWindow);
     QObject::connect(&unixSignals, &UnixSignalWatcher::terminationRequested, &delegate, &AppDelegate::quit);
     delegate.applicationDidFinishLaunching();

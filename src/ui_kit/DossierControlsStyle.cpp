@@ -43,6 +43,8 @@ int DossierControlsStyle::pixelMetric(PixelMetric metric, const QStyleOption* op
     case PM_SliderLength:
     case PM_SliderControlThickness:
         return kKnob;
+    case PM_ToolTipLabelFrameWidth:
+        return kTipPadding - 1; // a tooltip adds one pixel of its own
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -130,6 +132,21 @@ void DossierControlsStyle::drawComplexControl(ComplexControl control, const QSty
         drawSlider(option, painter);
     else
         QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void DossierControlsStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                         const QWidget* widget) const
+{
+    if (element != PE_PanelTipLabel) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->fillRect(option->rect, option->palette.toolTipBase());
+    painter->setPen(QPen(V3Palette::purpleLine(), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter->restore();
 }
 
 void DossierControlsStyle::drawScrollBar(const QStyleOptionComplex* option, QPainter* painter) const

@@ -48,7 +48,8 @@ public:
     void adopt(QWidget* root)
     {
         root->setProperty(kStyledRoot, true);
-        // One palette serves every tooltip of the program: the card colours of these windows.
+        // One palette and one look serve every tooltip of the program: the card colours of these
+        // windows.
         QToolTip::setPalette(tooltipPalette());
         giveAll(root);
     }
@@ -62,6 +63,10 @@ protected:
             auto* w = static_cast<QWidget*>(watched);
             if (insideStyledRoot(w))
                 give(w);
+        } else if (event->type() == QEvent::Polish && watched->inherits("QTipLabel")) {
+            // A tooltip is a window of its own, made for no widget in particular: like its
+            // palette, its look is the program's.
+            give(static_cast<QWidget*>(watched));
         } else if (event->type() == QEvent::ParentChange && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (w->parentWidget() && insideStyledRoot(w))

@@ -16,7 +16,7 @@ QPalette darkPalette();
 
 // The dossier's own scroll bars and sliders (DossierControlsStyle) for everything inside `root`,
 // its sheets and other child windows included, also those made later; and tooltips on the card
-// colours (one palette serves every tooltip of the program).
+// colours in the dossier's frame (one palette and one look serve every tooltip of the program).
 void applyControls(QWidget* root);
 
 } // namespace DossierStyle

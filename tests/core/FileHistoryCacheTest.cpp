@@ -1,7 +1,7 @@
 // The history store reuses the records it last decoded or wrote; these tests prove that it still
 // answers exactly what the files on disk hold, whoever changed them and however.
 #include "core/FileHistoryStore.h"
-#include "core/FileIdentity.h"
+#include "platform/FileIdentity.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateHelpers.h"
 #include "platform/fake/FakeClock.h"

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,26 @@ TEST_F(FramePresenterTest, ScrolledSquareIsClippedToTheView)
     EXPECT_EQ(presenter().shownArea(), back);
     expectSurfaceShowsTheWindow("scrolled back");
     saveGalleryPicture(shown(), QStringLiteral("frame-surface-dpr%1.png").arg(dpr()));
+}
+
+// The window taking another pixel ratio (moved to a screen of another scale) while the square
+// stays where it is: the surface takes the square's new size in pixels, and shows the window.
+TEST_F(FramePresenterTest, ANewPixelRatioResizesTheSurface)
+{
+    frames();
+    ASSERT_TRUE(waitUntil([&] { return surface && surface->isShown(); }));
+    expectSurfaceShowsTheWindow("before");
+    const int before = dpr();
+    QScreen* screen = window.screen();
+    QHighDpiScaling::setScreenFactor(screen, before == 1 ? 2.0 : 0.5);
+    ASSERT_TRUE(waitUntil([&] { return dpr() != before && card->eye()->devicePixelRatioF() == dpr(); }));
+    // Frames of the eye alone: the orb's waves wait for its own timer.
+    for (int i = 0; i < 3; ++i) {
+        eyeRig.run(*card->eye(), 0.2);
+        QCoreApplication::processEvents();
+    }
+    expectSurfaceShowsTheWindow("after the pixel ratio changed");
+    QHighDpiScaling::setScreenFactor(screen, 1.0);
 }
 
 // The card's layers paint themselves straight into the frame's picture, one over another (the

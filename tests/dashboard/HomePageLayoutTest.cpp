@@ -1,6 +1,7 @@
 // The home page at every size the main window takes on a 1280 x 720 screen and up: no text drawn
-// over text, every text and the orb inside its card, the clock and its caption whole. The texts
-// are the ones the views report drawing. The same cases run at device pixel ratio 1 and 2 (the
+// over text or art (the tentacles behind the orb, the orb's ring, the radar), every text and the
+// orb inside its card, the clock and its caption whole, the radar's labels apart. The texts and
+// the art are where the views report drawing them. The same cases run at device pixel ratio 1 and 2 (the
 // test program is run twice, with QT_SCALE_FACTOR 1 and 2).
 #include "core/CoordinatorFixture.h"
 #include "core/SanCoordinatorTestAccess.h"
@@ -12,11 +13,13 @@
 #include "dashboard/SanCurveCard.h"
 #include "dashboard/V3CurveView.h"
 #include "dashboard/V3PlaqueHeader.h"
+#include "dashboard/V3RadarView.h"
 #include "dashboard/V3SanOrbView.h"
 #include "effects/TentacleField.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "support/PlacedText.h"
+#include "ui_kit/ArtShapeSource.h"
 #include "ui_kit/V3Card.h"
 
 #include "DashboardFixture.h"
@@ -51,6 +54,75 @@ std::string describe(const test::PlacedText& t)
     const QRectF& r = t.ink;
     return QStringLiteral("\"%1\" (%2) at %3,%4 %5x%6")
         .arg(t.text, QString::fromLatin1(t.widget->metaObject()->className()))
+        .arg(r.left(), 0, 'f', 1)
+        .arg(r.top(), 0, 'f', 1)
+        .arg(r.width(), 0, 'f', 1)
+        .arg(r.height(), 0, 'f', 1)
+        .toStdString();
+}
+
+// Whether `upper` paints after `lower`: it lies inside it, or its branch comes later among the
+// children of their nearest common ancestor.
+bool paintsOver(const QWidget* upper, const QWidget* lower)
+{
+    if (lower->isAncestorOf(upper))
+        return true;
+    for (const QWidget* u = upper; u->parentWidget(); u = u->parentWidget()) {
+        const QWidget* parent = u->parentWidget();
+        if (!parent->isAncestorOf(lower))
+            continue;
+        const QWidget* l = lower;
+        while (l->parentWidget() != parent)
+            l = l->parentWidget();
+        return parent->children().indexOf(u) > parent->children().indexOf(l);
+    }
+    return false;
+}
+
+// Art a view reports drawing, in the page's coordinates: where it shows, cut to where the view
+// may paint and less what opaque views over it hide.
+struct PlacedArt
+{
+    QPainterPath shape;
+    const QWidget* widget = nullptr;
+};
+
+QList<PlacedArt> placedArt(const QWidget* root)
+{
+    struct Found
+    {
+        const QWidget* widget;
+        QPainterPath shape;
+        QPainterPath opaque;
+    };
+    QList<Found> found;
+    for (const QWidget* w : root->findChildren<const QWidget*>()) {
+        const auto* source = dynamic_cast<const ArtShapeSource*>(w);
+        if (!source || !w->isVisibleTo(root) || w->isWindow())
+            continue;
+        const QPointF origin(w->mapTo(root, QPoint(0, 0)));
+        QPainterPath clip;
+        clip.addRect(test::clipIn(w, root));
+        found << Found{w, source->artShape().translated(origin).intersected(clip),
+                       source->opaqueShape().translated(origin).intersected(clip)};
+    }
+    QList<PlacedArt> all;
+    for (const Found& art : found) {
+        QPainterPath shown = art.shape;
+        for (const Found& other : found)
+            if (other.widget != art.widget && paintsOver(other.widget, art.widget))
+                shown = shown.subtracted(other.opaque);
+        if (!shown.isEmpty())
+            all << PlacedArt{shown, art.widget};
+    }
+    return all;
+}
+
+std::string describe(const PlacedArt& art)
+{
+    const QRectF r = art.shape.boundingRect();
+    return QStringLiteral("%1 art within %2,%3 %4x%5")
+        .arg(QString::fromLatin1(art.widget->metaObject()->className()))
         .arg(r.left(), 0, 'f', 1)
         .arg(r.top(), 0, 'f', 1)
         .arg(r.width(), 0, 'f', 1)
@@ -137,6 +209,9 @@ protected:
         settle();
         page->sanCard()->refreshClock();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The tentacles reach their full size for this SAN once their growth has eased in.
+        const CenterEyeView* eye = page->sanCard()->eye();
+        ASSERT_TRUE(test::waitUntil([&] { return !eye->field() || eye->drawnScale() == eye->targetScale(); }));
     }
 
     void checkLayout()
@@ -165,6 +240,23 @@ protected:
                 EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
                     << "text over text: " << describe(shown[i].first) << " and " << describe(shown[j].first);
         }
+        const QList<PlacedArt> art = placedArt(sheet);
+        ASSERT_GE(art.size(), 2) << "the orb and the radar report their art";
+        for (const auto& [text, visible] : shown) {
+            for (const PlacedArt& a : art)
+                EXPECT_FALSE(a.shape.intersects(visible.adjusted(kTolerance, kTolerance, -kTolerance, -kTolerance)))
+                    << "text over art: " << describe(text) << " and " << describe(a);
+        }
+
+        // The radar's labels, with the room around them that the pointer hovers, stand apart.
+        const auto* radar = sheet->findChild<const V3RadarView*>();
+        ASSERT_NE(radar, nullptr);
+        const QList<QRectF> labels = radar->labelRects();
+        ASSERT_EQ(labels.size(), 5);
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            for (qsizetype j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(overlap(labels[i], labels[j])) << "radar labels " << i << " and " << j << " touch";
+        }
 
         // The orb stays in the SAN card, and the clock and its caption are whole and on screen.
         SanCardView* card = page->sanCard();
@@ -189,13 +281,15 @@ protected:
     std::unique_ptr<HomePage> page;
 };
 
-// Every size the window can take on a 1280 x 720 screen and up, at SAN 100, 72 and 18.
-TEST_F(HomePageLayoutTest, TextNeverOverTextAndEveryCardWhole)
+// Every size the window can take on a 1280 x 720 screen and up (1920 x 1080, 1366 x 768 and
+// 1280 x 720 screens, and the smallest window), at SAN 100, 72, 18 and 5 (the tentacles at
+// nearly their full reach).
+TEST_F(HomePageLayoutTest, TextNeverOverTextOrArtAndEveryCardWhole)
 {
     const QSize sizes[] = {{1280, 880}, {1280, 692}, {1229, 647}, {1000, 700}};
     for (const QSize size : sizes) {
         resizeTo(size);
-        for (const double san : {100.0, 72.0, 18.0}) {
+        for (const double san : {100.0, 72.0, 18.0, 5.0}) {
             SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " SAN " << san << " dpr "
                                             << page->devicePixelRatioF());
             setSan(san);
@@ -230,10 +324,10 @@ TEST_F(HomePageLayoutTest, WritesGalleryPictures)
     const QString suffix = dpr > 1 ? QStringLiteral("@%1x").arg(dpr) : QString();
     const std::pair<QSize, double> shots[] = {
         {{1280, 880}, 72}, {{1280, 692}, 72}, {{1229, 647}, 72}, {{1000, 700}, 72},
-        {{1229, 647}, 100}, {{1229, 647}, 18},
+        {{1229, 647}, 100}, {{1229, 647}, 18}, {{1280, 880}, 5}, {{1280, 692}, 5}, {{1229, 647}, 5}, {{1000, 700}, 5},
     };
     for (const auto& [size, san] : shots) {
-        if (dpr > 1 && san != 72)
+        if (dpr > 1 && san != 72 && san != 5)
             continue;
         resizeTo(size);
         setSan(san);

@@ -242,13 +242,42 @@ TEST(OrbViewTest, NumberInTheShippedEngravedFace)
         for (const int san : {100, 18, 5}) {
             orb.setSan(san);
             const QList<TextBox> boxes = orb.textBoxes();
-            ASSERT_EQ(boxes.size(), 2);
+            ASSERT_FALSE(boxes.isEmpty());
             EXPECT_EQ(boxes[0].text, QString::number(san));
             EXPECT_EQ(test::facesDrawing(boxes[0].text, font), QStringList{QStringLiteral("Cinzel")});
             EXPECT_NEAR(boxes[0].ink.height(), cap, 0.15 * cap) << san << " at " << size;
             EXPECT_TRUE(orb.orbRect().contains(boxes[0].ink)) << san;
         }
     }
+}
+
+// "SANITY" under the number is drawn only where its capitals stand at least 6 points tall: the
+// orbs of the small windows (120 points) leave it out, the largest (200) show it, and the
+// number keeps its place at the centre either way.
+TEST(OrbViewTest, TheWordShowsOnlyWhereItReads)
+{
+    ASSERT_TRUE(BundledFonts::ensureRegistered().contains(QStringLiteral("Cormorant Garamond")));
+    for (const double size : {60.0, 120.0, 150.0, 170.0, 200.0}) {
+        V3SanOrbView orb;
+        orb.setOrbSize(size);
+        orb.resize(int(V3SanOrbView::viewSizeFor(size)), int(V3SanOrbView::viewSizeFor(size)));
+        orb.setSan(72);
+        const double cap = QFontMetricsF(OrbPainter::wordFont(OrbGeometry::forSize(QSizeF(size, size)))).capHeight();
+        const bool reads = cap >= OrbPainter::kLeastWordCapHeight;
+        const QList<TextBox> boxes = orb.textBoxes();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes[0].text, QStringLiteral("72"));
+        EXPECT_EQ(boxes.size(), reads ? 2 : 1) << size << ": cap height " << cap;
+        if (reads) {
+            EXPECT_EQ(boxes[1].text, QStringLiteral("SANITY"));
+            // Capitals alone: the word's ink is as tall as its capitals.
+            EXPECT_GE(boxes[1].ink.height(), OrbPainter::kLeastWordCapHeight - 0.5) << size;
+        }
+        EXPECT_NEAR(boxes[0].ink.center().x(), orb.orbRect().center().x(), 2) << size;
+    }
+    auto shows = [](double size) { return OrbPainter::showsWord(OrbGeometry::forSize(QSizeF(size, size))); };
+    EXPECT_FALSE(shows(120)) << "the orb of a 1280 x 720 or 1366 x 768 screen";
+    EXPECT_TRUE(shows(200));
 }
 
 // The orb draws nothing outside the ring's reach and something at its centre, for any size.

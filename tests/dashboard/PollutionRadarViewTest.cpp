@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,38 @@ TEST(V3RadarViewTest, VertexDotsAtTheirPoints)
     EXPECT_FALSE(test::near(test::at(image, beyond.x(), beyond.y()), V3Palette::purpleLight(), 30));
     // The centre diamond.
     EXPECT_TRUE(test::near(test::at(image, g.centre().x(), g.centre().y()), V3Palette::purpleLight(), 6));
+}
+
+// The labels stay inside the view, their text clear of the rings' art and their hover rooms
+// clear of each other, at the radar's sizes on the home page (1920 x 1080, 1366 x 768 and 1280 x
+// 720 screens, the smallest window). The top label, clear of the rings where it is, keeps its
+// place 109 units out.
+TEST(V3RadarViewTest, LabelsStandApartAndOffTheArt)
+{
+    const QSize sizes[] = {{349, 209}, {347, 119}, {330, 119}, {256, 119}};
+    for (const QSize size : sizes) {
+        V3RadarView radar;
+        radar.resize(size);
+        radar.setData(PollutionRadarModel::defaultValues(), PollutionRadarModel::axisLabels(), std::nullopt);
+        const RadarGeometry g = radar.radarGeometry();
+        const QList<QRectF> rooms = radar.labelRects();
+        const QList<TextBox> texts = radar.textBoxes();
+        ASSERT_EQ(rooms.size(), 5);
+        ASSERT_EQ(texts.size(), 5);
+        EXPECT_GT(g.scale(), 0.2) << size.width() << "x" << size.height();
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " label " << i);
+            EXPECT_TRUE(QRectF(radar.rect()).contains(rooms[i]));
+            EXPECT_FALSE(radar.artShape().intersects(texts[i].ink)) << "on the rings";
+            for (int j = i + 1; j < 5; ++j)
+                EXPECT_FALSE(rooms[i].intersects(rooms[j])) << "touches label " << j;
+        }
+        if (size.height() > 200) {
+            const QPointF spot = g.point(0, RadarGeometry::kLabelRadius * g.scale());
+            EXPECT_NEAR(rooms[0].center().x(), spot.x(), 1e-9);
+            EXPECT_NEAR(rooms[0].center().y(), spot.y(), 1e-9);
+        }
+    }
 }
 
 // Inputs of the wrong size draw nothing and open nothing.

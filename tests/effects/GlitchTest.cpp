@@ -269,19 +269,24 @@ namespace velmora {
 namespace {
 
 // The hand-made antialiased rectangle matches the painter's own antialiased fill pixel for pixel
-// (within rounding), for fractional edges, a tall shape split into bands and a scaled painter.
+// (within rounding), for fractional edges, a tall shape split into bands, a scaled painter and
+// pictures of whole and fractional pixel ratios.
 TEST(AlignedRectFillTest, MatchesThePaintersAntialiasedFill)
 {
     struct Case
     {
         QRectF rect;
         double scale;
+        double pixelRatio = 1;
     };
     const QColor color(200, 40, 90, 170);
     for (const Case& c : {Case{QRectF(10.25, 20.5, 3.5, 300.75), 1}, Case{QRectF(4.6, 7.3, 0.4, 0.5), 1},
-                          Case{QRectF(30, 40, 20, 10), 1}, Case{QRectF(3.3, 2.2, 5.25, 70.1), 2}}) {
+                          Case{QRectF(30, 40, 20, 10), 1}, Case{QRectF(3.3, 2.2, 5.25, 70.1), 2},
+                          Case{QRectF(10.25, 20.5, 3.5, 100.75), 1, 2}, Case{QRectF(3.3, 2.2, 5.25, 70.1), 1, 1.5},
+                          Case{QRectF(30, 40, 20, 10), 1, 1.5}, Case{QRectF(4.6, 7.3, 0.4, 0.5), 2, 1.5}}) {
         QImage expected(120, 400, QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::transparent);
+        expected.setDevicePixelRatio(c.pixelRatio);
         QImage actual = expected;
         {
             QPainter p(&expected);
@@ -298,7 +303,7 @@ TEST(AlignedRectFillTest, MatchesThePaintersAntialiasedFill)
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
                 worst = std::max(worst, std::abs(qAlpha(expected.pixel(x, y)) - qAlpha(actual.pixel(x, y))));
-        EXPECT_LE(worst, 3) << c.rect.x() << "," << c.rect.y();
+        EXPECT_LE(worst, 3) << c.rect.x() << "," << c.rect.y() << " at pixel ratio " << c.pixelRatio;
     }
 }
 

@@ -471,18 +471,10 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--no-compositor") == 0)
             velmora::test::g_compositor = false;
     velmora::test::XServerFixture x;
-    const velmora::test::FixtureStart start =
-        x.start({.windowManager = true, .compositor = velmora::test::g_compositor, .width = 1280, .height = 800});
-    if (!start.started()) {
-        std::fprintf(stderr, "%s\n", qPrintable(start.message));
-        return start.status == velmora::test::FixtureStart::Status::ToolMissing
-                       && !velmora::test::isContinuousIntegration()
-                   ? 77
-                   : 1;
-    }
+    if (const std::optional<int> exitCode = x.startForQt(
+            {.windowManager = true, .compositor = velmora::test::g_compositor, .width = 1280, .height = 800}))
+        return *exitCode;
     velmora::test::g_x = &x;
-    qputenv("DISPLAY", x.display());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     return RUN_ALL_TESTS();

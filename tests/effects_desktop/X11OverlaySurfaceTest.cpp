@@ -6,6 +6,7 @@
 #include "platform/linux/XcbConnection.h"
 #include "support/EventLoopWait.h"
 #include "support/ScreenPixels.h"
+#include "support/ServerGrab.h"
 
 #include <QImage>
 
@@ -102,9 +103,67 @@ TEST(X11OverlaySurface, FramesDrawnIntoItsOwnPixelsShowWithoutACopy)
     EXPECT_TRUE(screenShows(x, larger, elsewhere.rect(), 0xffffff00));
 }
 
+// A window that shrinks and grows again within its largest size (the main window's square
+// scrolled half out of view) keeps its picture, handed out cleared at each new size; only a
+// size beyond it brings new pixels.
+TEST(X11OverlaySurface, SmallerSizesReuseTheLargestPictureCleared)
+{
+    const XcbConnection x{QByteArray()};
+    ASSERT_TRUE(x.isUsable());
+    std::unique_ptr<X11OverlaySurface> surface = X11OverlaySurface::create(QByteArray(), kPlace);
+    ASSERT_NE(surface, nullptr);
+    surface->show();
+    const auto frame = [&](const QSize& size, QRgb colour) {
+        surface->setGeometry(QRect(kPlace.topLeft(), size));
+        OverlaySurface::FrameBuffer buffer = surface->frameBuffer();
+        EXPECT_EQ(buffer.size, size);
+        QImage picture = pictureOf(buffer);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int xx = 0; xx < picture.width(); ++xx)
+                if (picture.pixel(xx, y) != 0u) {
+                    ADD_FAILURE() << "handed out with an old pixel at " << xx << "," << y << " for " << size.width()
+                                  << "x" << size.height();
+                    return buffer.pixels.get();
+                }
+        picture.fill(colour);
+        const std::array<QRect, 1> whole{picture.rect()};
+        surface->present(picture.constBits(), picture.bytesPerLine(), whole);
+        EXPECT_TRUE(screenShows(x, QRect(kPlace.topLeft(), size), picture.rect(), colour));
+        return buffer.pixels.get();
+    };
+
+    const uchar* largest = frame(kPlace.size(), 0xffff0000);
+    EXPECT_EQ(frame(QSize(40, 30), 0xff0000ff), largest);
+    EXPECT_EQ(frame(QSize(64, 20), 0xff00ff00), largest);
+    EXPECT_EQ(frame(kPlace.size(), 0xffffff00), largest);
+    EXPECT_NE(frame(QSize(80, 60), 0xffff00ff), largest) << "a larger size needs more pixels";
+}
+
+// Shared memory is asked for without waiting on a server another client holds grabbed: the
+// surface goes on without it meanwhile and gets it once the server answers again.
+TEST(X11OverlaySurface, NewPixelsAreAskedForWithoutWaitingForAGrabbedServer)
+{
+    const XcbConnection x{QByteArray()};
+    ASSERT_TRUE(x.isUsable());
+    std::unique_ptr<X11OverlaySurface> surface = X11OverlaySurface::create(QByteArray(), kPlace);
+    ASSERT_NE(surface, nullptr);
+    surface->show();
+    {
+        ServerGrab grab(QByteArray(qgetenv("DISPLAY")));
+        surface->setGeometry(QRect(kPlace.topLeft(), QSize(80, 60)));
+        const OverlaySurface::FrameBuffer during = surface->frameBuffer();
+        EXPECT_FALSE(grab.released()) << "the surface waited for the grab to end";
+        EXPECT_FALSE(during.pixels);
+    }
+    const OverlaySurface::FrameBuffer after = surface->frameBuffer();
+    ASSERT_TRUE(after.pixels) << "asked again once the server answers";
+    EXPECT_EQ(after.size, QSize(80, 60));
+}
+
 // A surface shown again and again keeps its pixels while hidden: once nobody holds them, they
-// come back cleared of what was handed over, and nothing of the earlier showing reaches the
-// screen; pixels still held elsewhere stay as they are, and new ones take over.
+// come back wholly cleared, what was drawn but never handed over included, and nothing of the
+// earlier showing reaches the screen; pixels still held elsewhere stay as they are, and new ones
+// take over.
 TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
 {
     const XcbConnection x{QByteArray()};
@@ -114,7 +173,8 @@ TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
     surface->setKeepsPixelsWhileHidden(true);
     surface->show();
 
-    const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20);
+    // Green is drawn into the picture but never handed over.
+    const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20), green(40, 2, 12, 8);
     const auto paint = [](QImage& picture, const QRect& rect, QRgb colour) {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int xx = rect.left(); xx <= rect.right(); ++xx)
@@ -127,6 +187,7 @@ TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
         first = buffer.pixels.get();
         QImage picture = pictureOf(buffer);
         paint(picture, red, 0xffff0000);
+        paint(picture, green, 0xff00ff00);
         const std::array<QRect, 1> rects{red};
         surface->present(picture.constBits(), picture.bytesPerLine(), rects);
         EXPECT_TRUE(screenShows(x, kPlace, red, 0xffff0000));
@@ -138,7 +199,7 @@ TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
     ASSERT_TRUE(again.pixels);
     EXPECT_EQ(again.pixels.get(), first) << "the same pixels, kept while hidden";
     QImage picture = pictureOf(again);
-    for (const QPoint p : {red.topLeft(), red.center(), red.bottomRight(), blue.center(), QPoint(60, 44)})
+    for (const QPoint p : {red.topLeft(), red.center(), red.bottomRight(), blue.center(), green.center(), QPoint(60, 44)})
         EXPECT_EQ(picture.pixel(p), 0u) << "cleared at " << p.x() << "," << p.y();
     paint(picture, blue, 0xff0000ff);
     const std::array<QRect, 2> rects{blue, red};

@@ -97,14 +97,22 @@ def desktop_entry(path):
 
 
 def install_into(build, prefix):
-    result = run(["cmake", "--install", build, "--prefix", prefix])
-    check(result.returncode == 0, f"cmake --install into {prefix} succeeds ({result.stderr.strip()})")
+    """Installs as `make install` does."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    result = run(["bash", os.path.join(source, "scripts/install.sh"), build, prefix])
+    check(result.returncode == 0, f"scripts/install.sh into {prefix} succeeds ({result.stderr.strip()})")
+
+
+def section_names(path):
+    result = run(["readelf", "-S", "-W", path])
+    check(result.returncode == 0, f"readelf reads {path} ({result.stderr.strip()})")
+    return set(re.findall(r"\]\s+(\.\S+)", result.stdout))
 
 
 # ---- tree -------------------------------------------------------------------------------------
 
 def check_tree(build, source):
-    need("cmake", "desktop-file-validate", "appstreamcli")
+    need("cmake", "readelf", "desktop-file-validate", "appstreamcli")
     scratch = tempfile.mkdtemp(prefix="velmora-install-")
     try:
         prefix = os.path.join(scratch, "prefix with space")
@@ -114,6 +122,9 @@ def check_tree(build, source):
               f"the installed tree is the expected one (extra {sorted(installed - expected_tree(source))}, "
               f"missing {sorted(expected_tree(source) - installed)})")
         check(os.access(os.path.join(prefix, "bin/velmora"), os.X_OK), "bin/velmora is executable")
+        sections = section_names(os.path.join(prefix, "bin/velmora"))
+        check(".text" in sections and not {".debug_info", ".symtab"} & sections,
+              f"bin/velmora is installed without debug information or symbols ({sorted(sections)})")
         for n in ICON_SIZES:
             size = png_size(os.path.join(prefix, f"share/icons/hicolor/{n}x{n}/apps/velmora.png"))
             check(size == (n, n), f"the {n}x{n} icon is a PNG of that size (got {size})")

@@ -1,8 +1,10 @@
 // The Chromium-family path of the tab source: which user-data folder and profile are read, and
 // when the front window is taken for the page the session file describes.
 #include "platform/linux/ChromiumProfileLocator.h"
+#include "platform/linux/ChromiumSession.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
 
+#include "platform/BytesRead.h"
 #include "platform/ChromiumSessionFiles.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +17,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <functional>
 #include <mutex>
+#include <random>
 
 using namespace velmora;
+using velmora::test::bytesRead;
 using velmora::test::SnssWriter;
 
 namespace {
@@ -58,6 +64,23 @@ QByteArray sessionShowing(const QByteArray& host, int windows = 1)
     for (int i = 1; i <= windows; ++i)
         w.openTab(i, 10 + i, 0, "https://" + (i == windows ? host : "other.example") + "/").selectedTab(i, 0);
     return w.activeWindow(windows).bytes();
+}
+
+// sessionShowing(host) followed by pages of a tab in no window whose titles hold about
+// `padding` bytes that do not compress, so that reading the file shows in the bytes read.
+QByteArray paddedSessionShowing(const QByteArray& host, qsizetype padding)
+{
+    std::mt19937 random(7);
+    SnssWriter w;
+    w.openTab(1, 11, 0, "https://" + host + "/").selectedTab(1, 0).activeWindow(1);
+    constexpr qsizetype kTitle = 25000; // two bytes a character, within a record's 64 KiB
+    for (int page = 0; page * kTitle * 2 < padding; ++page) {
+        QString title(kTitle, Qt::Uninitialized);
+        for (QChar& c : title)
+            c = QChar(u'a' + char16_t(random() % 26));
+        w.navigation(99, page, "https://pad.example/", title);
+    }
+    return w.bytes();
 }
 
 class ChromiumHome : public ::testing::Test
@@ -275,6 +298,79 @@ TEST_F(ChromiumHome, PrivateWindowsAndWindowsItCannotTell)
     const LinuxBrowserTabSource blind(home());
     EXPECT_TRUE(blind.canRead(BrowserFamily::chromium));
     EXPECT_EQ(blind.frontTabHost(BrowserTabQuery{chromium, chromium, BrowserFamily::chromium, 0, QString(), kFrontWindow}), QString());
+}
+
+// An unchanged session file is answered from what its last read found; a file that changed is
+// read again: another size, another modification time, or another file of the same size and
+// time put in its place by a rename.
+TEST_F(ChromiumHome, SessionFileReadAgainOnlyWhenChanged)
+{
+    const QString profile = config() + QStringLiteral("/chromium/Default");
+    const qsizetype padding = 1 << 20;
+    writeSession(profile, paddedSessionShowing("bbbbb.example", padding), 60);
+    const QString path = *ChromiumProfileLocator::newestSessionFile(profile);
+
+    auto inspector = std::make_unique<FakeWindowInspector>();
+    inspector->set(window(1));
+    const LinuxBrowserTabSource source(home(), {}, std::move(inspector));
+    // The host found, and the bytes read meanwhile.
+    const auto ask = [&] {
+        const qint64 before = bytesRead();
+        const auto host = source.frontTabHost(BrowserTabQuery{QStringLiteral("chromium"), QStringLiteral("Chromium"),
+                                                              BrowserFamily::chromium, 0, QString(), kFrontWindow});
+        return std::pair{host, bytesRead() - before};
+    };
+
+    auto [host, read] = ask();
+    EXPECT_EQ(host, QStringLiteral("bbbbb.example"));
+    EXPECT_GE(read, padding) << "the first call reads the file";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(ask().second, padding / 8) << "unchanged, call " << i;
+    EXPECT_EQ(ask().first, QStringLiteral("bbbbb.example"));
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* host;
+    } changes[] = {
+        {"size", [&] { writeSession(profile, paddedSessionShowing("b.example", padding), 60); }, "b.example"},
+        {"modification time", [&] { writeSession(profile, paddedSessionShowing("b.example", padding), 30); },
+         "b.example"},
+        {"replaced by rename, same size and time",
+         [&] {
+             writeSession(profile, paddedSessionShowing("c.example", padding), 30);
+             std::tie(host, read) = ask(); // reads the file written above
+             const QString next = home() + QStringLiteral("/next");
+             writeFile(next, paddedSessionShowing("d.example", padding), 30);
+             ASSERT_EQ(QFileInfo(next).size(), QFileInfo(path).size());
+             ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+         },
+         "d.example"},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        std::tie(host, read) = ask();
+        EXPECT_EQ(host, QString::fromUtf8(c.host)) << c.name;
+        EXPECT_GE(read, padding) << c.name;
+        EXPECT_LT(ask().second, padding / 8) << c.name << ", then unchanged";
+    }
+}
+
+// A session file larger than the bound is refused by its size, unread, and the browser is booked.
+TEST_F(ChromiumHome, SessionPastTheBoundIsNotRead)
+{
+    const QString profile = config() + QStringLiteral("/chromium/Default");
+    writeSession(profile, sessionShowing("a.example"));
+    const QString path = *ChromiumProfileLocator::newestSessionFile(profile);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(ChromiumSession::kMaxFileSize + 1)); // sparse
+    }
+    const qint64 before = bytesRead();
+    EXPECT_EQ(frontTabHost(QStringLiteral("chromium"), window(1)), std::nullopt);
+    EXPECT_LT(bytesRead() - before, 1 << 20);
 }
 
 // The window asked about is the front window the query names.

@@ -1,10 +1,13 @@
 #include "platform/linux/BrowserHost.h"
 #include "platform/linux/FirefoxSession.h"
+#include "platform/linux/JsonStream.h"
 #include "platform/linux/MozLz4.h"
 #include "platform/SessionFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 using namespace velmora;
@@ -76,6 +79,107 @@ TEST(MozLz4, RandomBlocksAreSafe)
             EXPECT_EQ(out->size(), qsizetype(declared));
         }
     }
+}
+
+// Long literal runs, long overlapping matches and matches reaching 64 KiB back decode the same
+// when they straddle the pieces the decoder hands out.
+TEST(MozLz4, DecodesAcrossPieces)
+{
+    std::mt19937 random(99);
+    QByteArray data;
+    QByteArray noise(300 * 1024, Qt::Uninitialized);
+    for (char& c : noise)
+        c = char(random() & 0xFF);
+    data += noise;                              // literals only
+    data += QByteArray(700 * 1024, 'x');        // one long overlapping match
+    data += noise.right(65000);                 // a match from far back
+    data += noise.left(100000) + noise.left(100000);
+    EXPECT_EQ(MozLz4::decode(mozLz4(data)), data);
+
+    // Read a few bytes at a time, the same comes out.
+    const QByteArray file = mozLz4(data);
+    qsizetype at = 0;
+    MozLz4::Decoder decoder([&](char* out, qsizetype length) {
+        const qsizetype n = std::min<qsizetype>({length, 7, file.size() - at});
+        std::memcpy(out, file.constData() + at, size_t(n));
+        at += n;
+        return n;
+    });
+    QByteArray decoded;
+    for (QByteArrayView piece = decoder.next(); !piece.isEmpty(); piece = decoder.next())
+        decoded += piece;
+    EXPECT_TRUE(decoder.finished());
+    EXPECT_EQ(decoded, data);
+}
+
+// The fronts of a session as read from `json` handed out in pieces of `piece` bytes.
+std::optional<FirefoxSession::Fronts> frontsInPieces(const QByteArray& json, qsizetype piece)
+{
+    qsizetype at = 0;
+    JsonStream stream([&]() -> QByteArrayView {
+        const QByteArrayView next = QByteArrayView(json).sliced(at, std::min(piece, json.size() - at));
+        at += next.size();
+        return next;
+    });
+    return FirefoxSession::fronts(stream);
+}
+
+// The walk finds the same however the text is cut into pieces (escapes and strings split too),
+// and refuses any text that is not one well-formed JSON object, without crashing on deep nesting.
+TEST(FirefoxSession, WalksPiecesAndRefusesMalformedText)
+{
+    QList<SessionWindow> windows = twoWindows();
+    windows[1].tabs[0].entries[0].title = QStringLiteral("Caf\u00E9 \"quoted\" \U0001F600 \\ tab\t");
+    const QByteArray json = sessionJson(windows, 2);
+    ASSERT_TRUE(json.contains("\\\"")) << "the text holds escapes";
+    const auto whole = frontsInPieces(json, json.size());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->windows.size(), 2);
+    for (qsizetype piece : {1, 2, 3, 7, 64})
+        EXPECT_EQ(frontsInPieces(json, piece), whole) << piece;
+    EXPECT_EQ(FirefoxSession::frontTabHost(*whole, QStringLiteral("Caf\u00E9 \"quoted\" \U0001F600 \\ tab \u2014 Mozilla Firefox")),
+              QStringLiteral("d.example"));
+
+    // Escapes written by hand: \u with a surrogate pair, and one-letter ones.
+    const QByteArray escaped = R"({"windows":[{"tabs":[{"entries":[{"url":"https:\/\/e.example\/",)"
+                               R"("title":"Caf\u00e9 \ud83d\ude00 \"x\"\t"}],"index":1}],"selected":1}],"selectedWindow":1})";
+    EXPECT_EQ(FirefoxSession::frontTabHost(escaped, QStringLiteral("Caf\u00E9 \U0001F600 \"x\" \u2014 Mozilla Firefox")),
+              QStringLiteral("e.example"));
+
+    const std::pair<const char*, QByteArray> malformed[] = {
+        {"trailing garbage", json + "x"},
+        {"two values", json + json},
+        {"cut short", json.left(json.size() - 1)},
+        {"trailing comma", R"({"windows":[],})"},
+        {"missing colon", R"({"windows" []})"},
+        {"bad escape", R"({"a":"\q","windows":[]})"},
+        {"control character in a string", QByteArray("{\"a\":\"\x01\",\"windows\":[]}")},
+        {"number out of range", R"({"a":1e400,"windows":[]})"},
+        {"leading zero", R"({"a":01,"windows":[]})"},
+        {"bare word", R"({"a":nul,"windows":[]})"},
+        {"unclosed array", R"({"windows":[)"},
+        {"deep nesting", "{\"a\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"},
+    };
+    for (const auto& [name, text] : malformed)
+        EXPECT_FALSE(frontsInPieces(text, 5)) << name;
+    EXPECT_TRUE(frontsInPieces(R"( {"a":[1,-2.5e3,true,false,null,{"b":{}},[]],"windows":[]} )", 5));
+}
+
+// Sessions damaged at random (bytes changed, cut short) never crash the walk, whatever the pieces.
+TEST(FirefoxSession, RandomDamageIsSafe)
+{
+    const QByteArray json = sessionJson(twoWindows(), 1);
+    const QByteArray alphabet = "{}[]\",:\\u0123456789.eE+-tfnl ";
+    std::mt19937 random(2024);
+    int read = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray damaged = json.left(qsizetype(random() % (json.size() + 1)));
+        for (int i = 0; i < 3 && !damaged.isEmpty(); ++i)
+            damaged[qsizetype(random() % damaged.size())] = alphabet[qsizetype(random() % alphabet.size())];
+        if (frontsInPieces(damaged, qsizetype(1 + random() % 16)))
+            ++read;
+    }
+    EXPECT_GT(read, 0) << "some damage leaves a well-formed text";
 }
 
 struct WalkCase

@@ -2,6 +2,7 @@
 #include "platform/linux/FirefoxProfileLocator.h"
 #include "platform/linux/LinuxBrowserTabSource.h"
 #include "platform/linux/MozLz4.h"
+#include "platform/BytesRead.h"
 #include "platform/SessionFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <random>
+
+#include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -31,6 +36,20 @@ QByteArray frontIsB()
                                                   2}},
                                       1}},
                        1);
+}
+
+// A session whose front page is "Page B" on `host`, behind a tab holding `padding` bytes of text
+// that does not compress, so that reading the file shows in the bytes read. Equal lengths of
+// host and padding give files of equal size.
+QByteArray paddedSession(const QString& host, qsizetype padding)
+{
+    std::mt19937 random(7);
+    QString text(padding, Qt::Uninitialized);
+    for (QChar& c : text)
+        c = QChar(u'a' + char16_t(random() % 26));
+    const SessionTab front{{{QStringLiteral("https://%1/").arg(host), QStringLiteral("Page B")}}, 1};
+    const SessionTab padded{{{QStringLiteral("https://pad.example/"), text}}, 1};
+    return mozLz4(sessionJson({SessionWindow{{front, padded}, 1}}, 1));
 }
 
 // A home folder with Firefox profile folders, profiles.ini, session files and locks.
@@ -267,6 +286,96 @@ TEST_F(FirefoxHome, DamagedSessionFilesFallBack)
     QFile::remove(root() + QStringLiteral("/profiles.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(root() + QStringLiteral("/profiles.ini")).constData(), 0600), 0);
     EXPECT_EQ(frontTabHost(title), QStringLiteral("fallback.example")) << "fifo profiles.ini";
+}
+
+// An unchanged session file is answered from what its last read found, whatever the window
+// title asks; a file that changed is read again: another size, another modification time, or
+// another file of the same size and time put in its place by a rename.
+TEST_F(FirefoxHome, SessionFileReadAgainOnlyWhenChanged)
+{
+    const QString profile = makeProfile(QStringLiteral("p.default"));
+    writeProfilesIni({QStringLiteral("p.default")});
+    const QString path = FirefoxProfileLocator::recoveryFile(profile);
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(1800000000);
+    const auto place = [&](const QString& at, const QByteArray& bytes, const QDateTime& modified) {
+        writeFile(at, bytes);
+        QFile f(at);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    const qsizetype padding = 1 << 20;
+    place(path, paddedSession(QStringLiteral("bb.example"), padding), time);
+
+    const LinuxBrowserTabSource source(home());
+    // The host found for the title, and the bytes read meanwhile.
+    const auto ask = [&](const QString& title) {
+        const qint64 before = bytesRead();
+        const auto host = source.frontTabHost(
+            BrowserTabQuery{QStringLiteral("firefox"), QStringLiteral("Firefox"), BrowserFamily::firefox, 0, title});
+        return std::pair{host, bytesRead() - before};
+    };
+    const QString other = QStringLiteral("Other page \u2014 Mozilla Firefox");
+
+    auto [host, read] = ask(kPageBTitle);
+    EXPECT_EQ(host, QStringLiteral("bb.example"));
+    EXPECT_GE(read, padding) << "the first call reads the file";
+    for (const QString& title : {kPageBTitle, other, kPageBTitle}) {
+        std::tie(host, read) = ask(title);
+        EXPECT_LT(read, padding / 8) << "unchanged: " << title.toStdString();
+    }
+    EXPECT_EQ(ask(kPageBTitle).first, QStringLiteral("bb.example"));
+    EXPECT_FALSE(ask(other).first);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* host;
+    } changes[] = {
+        {"size", [&] { place(path, paddedSession(QStringLiteral("b.example"), padding), time); }, "b.example"},
+        {"modification time",
+         [&] { place(path, paddedSession(QStringLiteral("b.example"), padding), time.addSecs(1)); }, "b.example"},
+        {"replaced by rename, same size and time",
+         [&] {
+             place(path, paddedSession(QStringLiteral("c.example"), padding), time);
+             std::tie(host, read) = ask(kPageBTitle); // reads the file placed above
+             const QString next = path + QStringLiteral(".next");
+             place(next, paddedSession(QStringLiteral("d.example"), padding), time);
+             ASSERT_EQ(QFileInfo(next).size(), QFileInfo(path).size());
+             ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+         },
+         "d.example"},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        std::tie(host, read) = ask(kPageBTitle);
+        EXPECT_EQ(host, QString::fromUtf8(c.host)) << c.name;
+        EXPECT_GE(read, padding) << c.name;
+        EXPECT_LT(ask(kPageBTitle).second, padding / 8) << c.name << ", then unchanged";
+    }
+}
+
+// A session whose header declares more than the decoded bound is given up after its header: the
+// browser is booked (or the title's host word), and the rest of the file is never read.
+TEST_F(FirefoxHome, SessionPastTheBoundIsNotReadWhole)
+{
+    const QString profile = makeProfile(QStringLiteral("p.default"));
+    writeProfilesIni({QStringLiteral("p.default")});
+    const QString path = FirefoxProfileLocator::recoveryFile(profile);
+    writeFile(path, mozLz4(frontIsB(), quint32(MozLz4::kMaxDecodedSize + 1)));
+    const qint64 size = 48 << 20; // within the bound of the compressed file; sparse
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(size));
+    }
+    for (const auto& [title, host] : {std::pair{kPageBTitle, std::optional<QString>()},
+                                      std::pair{QStringLiteral("Page B fallback.example/x \u2014 Mozilla Firefox"),
+                                                std::optional<QString>(QStringLiteral("fallback.example"))}}) {
+        const qint64 before = bytesRead();
+        EXPECT_EQ(frontTabHost(title), host) << title.toStdString();
+        EXPECT_LT(bytesRead() - before, 1 << 20) << title.toStdString();
+    }
 }
 
 // Only a whole regular file within the bound is read: a NUL inside a path (as profiles.ini can

@@ -1,5 +1,5 @@
 // Idle time on a real (virtual) X server: presses reset it, pointer motion does not.
-#include "ServerGrab.h"
+#include "support/ServerGrab.h"
 #include "platform/linux/X11IdleDetector.h"
 #include "support/EventLoopWait.h"
 #include "support/XServerFixture.h"

@@ -42,9 +42,37 @@ TEST(X11WindowCoverageTest, FollowsWindowsAboveIt)
     // Events come in order: had the partial cover counted, it would have been reported first.
     EXPECT_EQ(spy.count(), 1) << "a partial cover is no cover";
 
-    const RunResult unmap = x.run(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QString::number(cover)});
-    ASSERT_TRUE(unmap.succeeded()) << unmap.errors.constData();
+    client.unmap(cover);
+    client.sync();
     ASSERT_TRUE(waitUntil([&] { return !coverage.isFullyCovered(); }));
+}
+
+// An event that reaches the watcher's socket just before it writes (watching a window flushes
+// its connection) is read into xcb's own queue while the request goes out; the socket is then
+// empty and its notifier stays quiet, yet the event is reported.
+TEST(X11WindowCoverageTest, EventsReadWhileItWritesAreReported)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start());
+    XTestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    X11WindowCoverage coverage(x.display());
+    ASSERT_TRUE(coverage.isConnected());
+
+    const xcb_window_t watched = client.createWindow(100, 100, 300, 200);
+    client.map(watched);
+    client.sync();
+    coverage.watch(watched);
+    ASSERT_TRUE(waitUntil([&] { return (client.allEventMasks(watched) & XCB_EVENT_MASK_VISIBILITY_CHANGE) != 0; }));
+
+    // Covered while the program's event loop does not run: the event waits in the socket.
+    const xcb_window_t cover = client.createWindow(80, 80, 400, 300);
+    client.map(cover);
+    client.sync();
+    client.sync(); // the server has written the event out by the answer after the next
+    // Watching the same window again writes and flushes, which reads the waiting event.
+    coverage.watch(watched);
+    EXPECT_TRUE(waitUntil([&] { return coverage.isFullyCovered(); }));
 }
 
 } // namespace

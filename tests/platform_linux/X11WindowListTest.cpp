@@ -63,16 +63,15 @@ TEST(X11WindowList, ListsManagedWindowsFrontToBack)
     ASSERT_TRUE(x.activateWindow(first).succeeded());
     EXPECT_TRUE(waitForFront(list, {first, second}));
 
-    // At twice the pixel density, places and sizes are halved.
-    X11WindowList scaled(x.display(), 2.0);
+    // Places go through the conversion the list is given, from the server's pixels.
+    X11WindowList scaled(x.display(), [](const QRect& r) { return QRect(r.topLeft() / 2, r.size() / 2); });
     const auto half = scaled.windows();
     ASSERT_TRUE(half.has_value());
     for (const ListedWindow& w : *half) {
         if (w.number == first) {
             ASSERT_TRUE(w.bounds.has_value());
             const QRect frame = client.frameRect(first);
-            EXPECT_NEAR(w.bounds->width(), frame.width() / 2.0, 1.0);
-            EXPECT_NEAR(w.bounds->height(), frame.height() / 2.0, 1.0);
+            EXPECT_EQ(*w.bounds, QRect(frame.topLeft() / 2, frame.size() / 2));
         }
     }
 }

@@ -1,5 +1,5 @@
 // Our own X connection: replies are waited for only as long as the caller allows.
-#include "ServerGrab.h"
+#include "support/ServerGrab.h"
 #include "platform/linux/XcbConnection.h"
 #include "support/XServerFixture.h"
 

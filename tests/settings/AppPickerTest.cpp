@@ -8,7 +8,10 @@
 #include "support/GalleryPicture.h"
 #include "ui_kit/AppIconLoader.h"
 #include "ui_kit/CapsuleButton.h"
+#include "ui_kit/DossierControlsStyle.h"
+#include "ui_kit/DossierStyle.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -21,6 +24,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -578,6 +583,56 @@ TEST_F(AppPickerSheetTest, Gallery)
     ASSERT_TRUE(test::waitUntil([&] { return s.iconLoader().idle(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(test::saveGalleryPicture(render(), QStringLiteral("app_picker.png")));
+}
+
+// A tile's tooltip names the application with its id beneath (and, once picked, what a press
+// would do), on the dossier's tooltip panel: the card colour inside a purple line. The tooltip
+// over the sheet goes to <build>/gallery/app_picker_tooltip.png.
+TEST_F(AppPickerSheetTest, TooltipNamesTheApplicationAboveItsId)
+{
+    AppPickerSheet& s = shown([] { return QList<DesktopApp>{app("debian-xterm", "XTerm"), app("gimp", "GIMP")}; });
+    const auto tipOver = [&](const QString& id) -> QLabel* {
+        QToolTip::hideText();
+        const QPoint at = s.grid()->tileRect(tileOf(id)).center();
+        QHelpEvent help(QEvent::ToolTip, at, s.grid()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(s.grid()->viewport(), &help);
+        QLabel* tip = nullptr;
+        test::waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    tip = qobject_cast<QLabel*>(w);
+            return tip != nullptr;
+        });
+        return tip;
+    };
+    const auto lines = [](const QLabel* tip) {
+        QTextDocument text;
+        text.setHtml(tip->text());
+        return text.toPlainText().split(u'\n');
+    };
+
+    click(QStringLiteral("gimp"));
+    QLabel* tip = tipOver(QStringLiteral("gimp"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(lines(tip), (QStringList{QStringLiteral("GIMP"), QStringLiteral("gimp"), QStringLiteral("已选中，再次点击取消")}));
+    tip = tipOver(QStringLiteral("debian-xterm"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(lines(tip), (QStringList{QStringLiteral("XTerm"), QStringLiteral("debian-xterm")}));
+
+    EXPECT_NE(qobject_cast<DossierControlsStyle*>(tip->style()), nullptr);
+    const QImage panel = tip->grab().toImage();
+    const QColor card = DossierStyle::darkPalette().color(QPalette::ToolTipBase);
+    const QColor edge = panel.pixelColor(0, panel.height() / 2);
+    EXPECT_GT(edge.blue() - card.blue(), 25) << "a purple line around it";
+    EXPECT_EQ(panel.pixelColor(2, panel.height() / 2).rgb(), card.rgb());
+    EXPECT_GE(tip->height(), 2 * QFontMetrics(tip->font()).height()) << "two lines";
+
+    QImage image = render();
+    QPainter painter(&image);
+    painter.drawImage(tip->mapToGlobal(QPoint()) - s.mapToGlobal(QPoint()), panel);
+    painter.end();
+    EXPECT_TRUE(test::saveGalleryPicture(image, QStringLiteral("app_picker_tooltip.png")));
+    QToolTip::hideText();
 }
 
 // Closing the sheet while its scan runs is safe: the late result goes nowhere.

@@ -1,3 +1,4 @@
+#include "core/SanSettings.h"
 #include "settings/HostInputSheet.h"
 #include "settings/detail/SeedHostChip.h"
 #include "support/GalleryPicture.h"
@@ -187,8 +188,22 @@ TEST_F(HostInputSheetTest, ChipsAreCentredInTheirColumns)
     }
 }
 
-// Listed suggestions are marked and cannot be pressed (both chips of a shared host); the others
-// hand back their host exactly as written.
+// The twelve suggestions are twelve different hosts, each already in the form the normaliser
+// gives, so a chip adds just what typing its host would, and no host is offered twice.
+TEST(HostInputSheetSeedsTest, SuggestionsAreDistinctNormalisedHosts)
+{
+    const QList<HostInputSheet::SeedHost> seeds = HostInputSheet::seedHosts();
+    ASSERT_EQ(seeds.size(), 12);
+    QSet<QString> distinct;
+    for (const HostInputSheet::SeedHost& seed : seeds) {
+        EXPECT_EQ(SanSettings::normalizeHost(seed.host), std::optional<QString>(seed.host)) << qPrintable(seed.host);
+        EXPECT_FALSE(distinct.contains(seed.host)) << "offered twice: " << qPrintable(seed.host);
+        distinct.insert(seed.host);
+    }
+}
+
+// A listed suggestion is marked and cannot be pressed; the others hand back their host exactly
+// as written.
 TEST_F(HostInputSheetTest, SuggestionsFollowTheList)
 {
     HostInputSheet& s = make({QStringLiteral("zhihu.com")});
@@ -202,9 +217,9 @@ TEST_F(HostInputSheetTest, SuggestionsFollowTheList)
         EXPECT_EQ(chip->isEnabled(), !isListed) << qPrintable(chip->host());
         EXPECT_EQ(chip->symbolName(), isListed ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("globe"));
     }
-    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(listed, 1);
 
-    QTest::mouseClick(chips.last(), Qt::LeftButton, {}, chips.last()->rect().center());
+    QTest::mouseClick(chips.at(10), Qt::LeftButton, {}, chips.at(10)->rect().center());
     EXPECT_TRUE(added.isEmpty());
     QTest::mouseClick(chips.at(9), Qt::LeftButton, {}, chips.at(9)->rect().center());
     EXPECT_EQ(added, QStringList{QStringLiteral("v.qq.com")});
@@ -216,7 +231,7 @@ TEST_F(HostInputSheetTest, SuggestionsFollowTheList)
         return image.pixelColor(chip->mapTo(&s, QPoint(4, chip->height() / 2)));
     };
     const QColor free = inside(chips.first());
-    const QColor grey = inside(chips.last());
+    const QColor grey = inside(chips.at(10));
     EXPECT_GT(free.red() - free.blue(), 8);
     EXPECT_LE(std::abs(grey.red() - grey.blue()), 6);
     EXPECT_TRUE(test::saveGalleryPicture(image, QStringLiteral("host_input_sheet.png")));

@@ -4,14 +4,17 @@
 #include "settings/MainWindowView.h"
 #include "settings/SettingsDrawer.h"
 #include "settings/SettingsFixture.h"
+#include "settings/ScrollEdgeProbe.h"
 #include "settings/SettingsPage.h"
 #include "settings/detail/DrawerCloseButton.h"
 #include "settings/detail/DrawerScrim.h"
+#include "settings/detail/ScrollEdgeFade.h"
 #include "settings/MonitorListSettingsView.h"
 #include "settings/detail/SwitchButton.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "ui_kit/Appearance.h"
+#include "ui_kit/SanPalette.h"
 
 #include <QDir>
 #include <QImage>
@@ -271,6 +274,21 @@ TEST_F(MainWindowViewTest, TheDrawerScrollsToTheMonitoredList)
     }
     EXPECT_GT(handleColor.blue(), handleColor.green() + 30);
     EXPECT_TRUE(test::saveGalleryPicture(image, QStringLiteral("settings_drawer_monitor_list.png")));
+}
+
+// Under the header the drawer's page fades into its background over the view's top 12 pixels
+// instead of being cut off; below those it is untouched. The scrolled drawer goes to
+// <build>/gallery/settings_drawer_scrolled_fade.png.
+TEST_F(MainWindowViewTest, ScrolledContentFadesUnderTheHeader)
+{
+    ASSERT_TRUE(openByRequest());
+    SettingsPage* page = view->drawer()->page();
+    const test::EdgeRows rows = test::topEdgeRows(view.get(), page->scrollArea(),
+                                                  SanPalette::background().resolve(page), ScrollEdgeFade::kHeight);
+    ASSERT_TRUE(rows.found) << "the page scrolls its content past the edge";
+    EXPECT_LT(rows.atEdge, rows.lower * 0.2) << "faded at the edge";
+    EXPECT_EQ(rows.changedPastFade, 0) << "untouched below the fade";
+    EXPECT_TRUE(test::saveGalleryPicture(rows.picture, QStringLiteral("settings_drawer_scrolled_fade.png")));
 }
 
 } // namespace

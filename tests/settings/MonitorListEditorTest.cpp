@@ -159,6 +159,8 @@ TEST_F(MonitorListEditorTest, PickedEntryNamesItsRow)
 
     // Another editor built later in the same run (the settings page's) names it too.
     MonitorListSettingsView later(*coordinator, &catalog, [] { return QList<DesktopApp>{}; });
+    later.resize(500, 600);
+    later.show();
     bool named = false;
     for (const ElidedLabel* label : later.findChildren<ElidedLabel*>())
         named = named || label->text() == QLatin1String("Fresh Tool");

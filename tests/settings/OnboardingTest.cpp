@@ -9,6 +9,8 @@
 #include "settings/OnboardingView.h"
 #include "settings/OnboardingWindow.h"
 #include "settings/SettingsFixture.h"
+#include "settings/ScrollEdgeProbe.h"
+#include "settings/detail/ScrollEdgeFade.h"
 #include "settings/detail/StepDots.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
@@ -287,6 +289,28 @@ TEST_F(OnboardingTest, TheMonitorPagePromisesTheSettings)
     for (const ParagraphLabel* p : view.currentPage()->findChildren<ParagraphLabel*>())
         texts << p->text();
     EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("之后也能随时在设置里调整"))) << qPrintable(texts.join(u'|'));
+}
+
+// Content scrolled up under the step dots fades into the background over the view's top 12
+// pixels instead of being cut off; below those it is untouched. The scrolled page goes to
+// <build>/gallery/onboarding_scrolled_fade.png.
+TEST_F(OnboardingTest, ScrolledContentFadesUnderTheDots)
+{
+    SanSettings s = coordinator->settings();
+    for (int i = 0; i < 20; ++i)
+        s.monitoredHosts << QStringLiteral("site%1.example.com").arg(i);
+    SanCoordinatorTestAccess(*coordinator).publishSettings(s);
+    OnboardingView& view = shownView();
+    for (int i = 0; i < 3; ++i)
+        view.goForward();
+    ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
+
+    const test::EdgeRows rows =
+        test::topEdgeRows(&view, view.scrollArea(), V3Palette::bg1(), ScrollEdgeFade::kHeight);
+    ASSERT_TRUE(rows.found) << "the page scrolls its content past the edge";
+    EXPECT_LT(rows.atEdge, rows.lower * 0.2) << "faded at the edge";
+    EXPECT_EQ(rows.changedPastFade, 0) << "untouched below the fade";
+    EXPECT_TRUE(test::saveGalleryPicture(rows.picture, QStringLiteral("onboarding_scrolled_fade.png")));
 }
 
 // A 300,000-character stored host (no host is longer than 253 characters) is left out when the

@@ -9,9 +9,11 @@
 #include "settings/detail/ColorChip.h"
 #include "settings/detail/SegmentedPicker.h"
 #include "settings/detail/SwitchButton.h"
+#include "settings/detail/SymbolButton.h"
 #include "settings/detail/ThemeCard.h"
 #include "settings/SettingsFixture.h"
 #include "support/GalleryPicture.h"
+#include "ui_kit/ElidedLabel.h"
 #include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/SanPalette.h"
 
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -450,6 +453,124 @@ TEST_F(SettingsPageTest, TheMonitoredListSurvivesARestart)
     EXPECT_EQ(p.monitorList()->appRowIds(), QStringList{QStringLiteral("org.gnome.Terminal")});
     EXPECT_EQ(p.monitorList()->hostRowHosts(), QStringList{QStringLiteral("bilibili.com")});
     EXPECT_EQ(p.monitorList()->badgeText(), QStringLiteral("×2.5"));
+}
+
+// A row of the monitored list as the page shows it: its texts (name and id, or host), its remove
+// button and where it stands on the page.
+struct ShownRow
+{
+    QStringList texts;
+    QAbstractButton* remove = nullptr;
+    QRect rect;
+};
+
+// The list rows the page holds and shows now, top to bottom.
+QList<ShownRow> shownRows(QWidget* page)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<ShownRow> rows;
+    for (SymbolButton* remove : page->findChildren<SymbolButton*>()) {
+        if (remove->symbol() != QLatin1String("minus.circle.fill") || !remove->isVisibleTo(page))
+            continue;
+        QWidget* row = remove->parentWidget();
+        ShownRow shown{{}, remove, QRect(row->mapTo(page, QPoint()), row->size())};
+        for (const ElidedLabel* label : row->findChildren<ElidedLabel*>())
+            shown.texts << label->text();
+        rows << shown;
+    }
+    std::sort(rows.begin(), rows.end(), [](const ShownRow& a, const ShownRow& b) { return a.rect.y() < b.rect.y(); });
+    return rows;
+}
+
+// Scrolls the page so that the monitored list's editor starts at the top of the view.
+void scrollToTheEditor(SettingsPage& page)
+{
+    QScrollArea* area = page.scrollArea();
+    area->verticalScrollBar()->setValue(page.monitorList()->mapTo(area->widget(), QPoint()).y());
+    QCoreApplication::processEvents();
+}
+
+QStringList numbered(const QString& pattern, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << pattern.arg(i);
+    return out;
+}
+
+// Opening the page with a long monitored list makes rows only for what can be seen: as many for
+// 1,500 hosts and 1,500 applications as for 300 of each, and far fewer than the entries.
+TEST_F(SettingsPageTest, ALongMonitoredListMakesOnlyTheRowsInView)
+{
+    makeRecording();
+    QList<qsizetype> made;
+    for (const int length : {300, 1500}) {
+        SanSettings listed = coordinator->settings();
+        listed.monitoredAppBundleIds = numbered(QStringLiteral("org.example.App%1"), length);
+        listed.monitoredHosts = numbered(QStringLiteral("site-%1.example.com"), length);
+        SanCoordinatorTestAccess(*coordinator).publishSettings(listed);
+        LoginItemManager login(autostart);
+        SettingsPage p(*coordinator, login, &catalog, [] { return QList<DesktopApp>{}; });
+        p.resize(460, 900);
+        p.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+        scrollToTheEditor(p);
+        const QList<ShownRow> rows = shownRows(&p);
+        EXPECT_GT(rows.size(), 0) << length;
+        EXPECT_LE(rows.size(), 60) << length;
+        EXPECT_EQ(p.monitorList()->appRowIds().size(), length);
+        made << rows.size();
+    }
+    EXPECT_EQ(made.constFirst(), made.constLast());
+}
+
+// Scrolled to its end, a long list shows its last hosts in order, one below the other 4 points
+// apart, and the last one's remove button removes that host alone; scrolled back, the first
+// application shows again with its name and id. The page at the list's end goes to
+// <build>/gallery/settings_long_monitored_list.png.
+TEST_F(SettingsPageTest, ALongMonitoredListScrollsAndEditsAtItsEnd)
+{
+    const QStringList hosts = numbered(QStringLiteral("site-%1.example.com"), 1500);
+    initialSettings.monitoredAppBundleIds = numbered(QStringLiteral("org.example.App%1"), 1500);
+    initialSettings.monitoredHosts = hosts;
+    SettingsPage& p = page();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    QScrollBar* bar = p.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+
+    const QRect viewport(p.scrollArea()->viewport()->mapTo(&p, QPoint()), p.scrollArea()->viewport()->size());
+    QList<ShownRow> rows = shownRows(&p);
+    rows.removeIf([&](const ShownRow& row) { return !viewport.intersects(row.rect); });
+    ASSERT_GE(rows.size(), 5);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].texts.join(u'|'), hosts[hosts.size() - rows.size() + i]) << i;
+        if (i > 0) {
+            EXPECT_EQ(rows[i].rect.top() - rows[i - 1].rect.bottom() - 1, 4) << i;
+            EXPECT_EQ(rows[i].rect.height(), rows[0].rect.height()) << i;
+            EXPECT_EQ(rows[i].rect.x(), rows[0].rect.x()) << i;
+            EXPECT_EQ(rows[i].rect.width(), rows[0].rect.width()) << i;
+        }
+    }
+    EXPECT_GT(rows.constLast().rect.width(), 300) << "a row spans its card";
+    QImage image(p.size(), QImage::Format_ARGB32_Premultiplied);
+    p.render(&image);
+    EXPECT_TRUE(test::saveGalleryPicture(image, QStringLiteral("settings_long_monitored_list.png")));
+
+    QTest::mouseClick(rows.constLast().remove, Qt::LeftButton);
+    ASSERT_EQ(saves().size(), 1);
+    EXPECT_EQ(saves().constLast().monitoredHosts, hosts.first(hosts.size() - 1));
+    QCoreApplication::processEvents();
+    rows = shownRows(&p);
+    rows.removeIf([&](const ShownRow& row) { return !viewport.intersects(row.rect); });
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.constLast().texts.join(u'|'), hosts[hosts.size() - 2]);
+
+    scrollToTheEditor(p);
+    rows = shownRows(&p);
+    rows.removeIf([&](const ShownRow& row) { return !viewport.intersects(row.rect); });
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.constFirst().texts.join(u'|'), QStringLiteral("org.example.App0|org.example.App0"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "shell/RuntimeFolder.h"
 #include "shell/SingleInstanceGuard.h"
+#include "GuardEnvironment.h"
 #include "support/LogCapture.h"
-#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,16 +96,16 @@ TEST(RuntimeFolder, ASharedTemporaryFolderIsRefusedForAPrivateOne)
     test::LogCapture log("velmora.shell");
     // A runtime folder given by the session wins.
     e.runtimeDir = dir.path();
-    EXPECT_EQ(RuntimeFolder::choose(e), dir.path());
+    EXPECT_EQ(RuntimeFolder::choose(e).path, dir.path());
     e.runtimeDir = QStringLiteral("relative/run");
-    EXPECT_EQ(RuntimeFolder::choose(e), shared);
+    EXPECT_EQ(RuntimeFolder::choose(e).path, shared);
     EXPECT_EQ(modeOf(shared) & 07777, mode_t(0700));
     EXPECT_TRUE(log.lines().isEmpty());
 
     // Someone opened it to all: refused, with a line naming both folders.
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
     const QString cache = e.cacheHome + QStringLiteral("/velmora");
-    EXPECT_EQ(RuntimeFolder::choose(e), cache);
+    EXPECT_EQ(RuntimeFolder::choose(e).path, cache);
     EXPECT_EQ(modeOf(cache) & 07777, mode_t(0700));
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().constFirst().startsWith(QStringLiteral("[SAN-SHELL] ")));
@@ -114,10 +114,11 @@ TEST(RuntimeFolder, ASharedTemporaryFolderIsRefusedForAPrivateOne)
 
     // No home either: a new folder of its own, private from the start.
     e.cacheHome.clear();
-    const QString fresh = RuntimeFolder::choose(e);
-    EXPECT_TRUE(fresh.startsWith(shared + u'-')) << qPrintable(fresh);
-    EXPECT_TRUE(RuntimeFolder::ensurePrivate(fresh, e.uid));
-    EXPECT_NE(RuntimeFolder::choose(e), fresh) << "each launch without a home gets its own";
+    const RuntimeFolder::Chosen fresh = RuntimeFolder::choose(e);
+    EXPECT_TRUE(fresh.path.startsWith(shared + u'-')) << qPrintable(fresh.path);
+    EXPECT_TRUE(fresh.madeForThisRun);
+    EXPECT_TRUE(RuntimeFolder::ensurePrivate(fresh.path, e.uid));
+    EXPECT_NE(RuntimeFolder::choose(e).path, fresh.path) << "each launch without a home gets its own";
     EXPECT_EQ(log.lines().size(), 3);
 }
 
@@ -130,9 +131,7 @@ TEST(RuntimeFolder, TheGuardAvoidsASharedFolder)
     const QString tmp = dir.filePath(QStringLiteral("tmp"));
     ASSERT_TRUE(QDir().mkpath(tmp));
     ASSERT_TRUE(makeFolder(tmp + QStringLiteral("/velmora-") + QString::number(::getuid()), 0777));
-    test::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
-    test::ScopedEnv temp("TMPDIR", QFile::encodeName(tmp));
-    test::ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    test::GuardEnvironment environment(dir);
     test::LogCapture log("velmora.shell");
 
     SingleInstanceGuard first;

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cstdio>
+
 namespace velmora::test {
 
 namespace {
@@ -17,6 +19,18 @@ constexpr int kStartTimeoutMs = 60000; // a busy machine may start programs slow
 XServerFixture::~XServerFixture()
 {
     stop();
+}
+
+std::optional<int> XServerFixture::startForQt(const Options& options)
+{
+    const FixtureStart started = start(options);
+    if (!started.started()) {
+        std::fprintf(stderr, "%s\n", qPrintable(started.message));
+        return started.status == FixtureStart::Status::ToolMissing && !isContinuousIntegration() ? 77 : 1;
+    }
+    qputenv("DISPLAY", m_display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return std::nullopt;
 }
 
 FixtureStart XServerFixture::start(const Options& options)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace velmora::test {
 
@@ -40,6 +41,11 @@ public:
     // Starts the server and the requested helpers. Missing programs give ToolMissing.
     FixtureStart start(const Options& options);
     FixtureStart start() { return start(Options{}); }
+    // For a test program whose tests all run under Qt on this server: starts it and points
+    // DISPLAY and Qt's platform at it (before the QApplication is made). When it does not start,
+    // says why and returns the program's exit code: 77 (skipped) when a tool is missing outside
+    // CI, else 1.
+    std::optional<int> startForQt(const Options& options);
     void stop();
     // Starts xcompmgr on the running server, as a desktop turning compositing on; returns once
     // _NET_WM_CM_S0 has an owner.

@@ -58,6 +58,11 @@ void XTestClient::map(xcb_window_t w)
     xcb_map_window(m_connection, w);
 }
 
+void XTestClient::unmap(xcb_window_t w)
+{
+    xcb_unmap_window(m_connection, w);
+}
+
 bool XTestClient::mapManaged(xcb_window_t w)
 {
     // Openbox sets WM_STATE once it manages the window. A map request that reaches it while it
@@ -92,6 +97,17 @@ void XTestClient::setTitle(xcb_window_t w, const QString& title)
 void XTestClient::sync()
 {
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+QList<quint32> XTestClient::cardinals(xcb_window_t w, const char* property)
+{
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, w, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    return QList<quint32>(items, items + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 bool XTestClient::hasProperty(xcb_window_t w, const char* property)

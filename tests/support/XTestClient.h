@@ -32,6 +32,7 @@ public:
     // The root's _NET_ACTIVE_WINDOW, written by hand as a window manager would.
     void setActive(xcb_window_t w);
     void map(xcb_window_t w);
+    void unmap(xcb_window_t w);
     // Maps the window and waits until the window manager manages it (sets WM_STATE); false when
     // it never does.
     bool mapManaged(xcb_window_t w);
@@ -44,6 +45,8 @@ public:
     // Returns once the server has carried out everything sent so far.
     void sync();
     bool hasProperty(xcb_window_t w, const char* property);
+    // A property of 32-bit items (CARDINAL, WINDOW, ATOM, ...); empty when the window has none.
+    QList<quint32> cardinals(xcb_window_t w, const char* property);
     bool hasSelectionOwner(const char* selection);
     // The events that any client selects on the window, together.
     uint32_t allEventMasks(xcb_window_t w);

@@ -2,6 +2,7 @@
 
 #include "dashboard/detail/DirectPaint.h"
 #include "effects/FrameBufferImage.h"
+#include "ui_kit/NativeGeometry.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -117,7 +118,7 @@ void FramePresenter::flush()
     }
     const qreal dpr = top->devicePixelRatioF();
     const QRect area = visibleArea();
-    const QRect pixels(area.topLeft() * dpr, area.size() * dpr);
+    const QRect pixels = NativeGeometry::scaled(area, dpr);
     if (!m_surface) {
         m_surface = m_factory(parent, pixels);
         if (!m_surface) {
@@ -127,7 +128,8 @@ void FramePresenter::flush()
         }
         m_surfaceParent = parent;
     }
-    bool whole = !m_shown || area != m_area;
+    // A new pixel ratio moves every pixel even where the area stays.
+    bool whole = !m_shown || area != m_area || m_image.size() != pixels.size();
     if (whole) {
         if (m_shown && area != m_area)
             top->update(m_area); // what the surface no longer covers, Qt paints afresh
@@ -165,7 +167,8 @@ void FramePresenter::flush()
 bool FramePresenter::adoptSurfaceBuffer(const QSize& pixels)
 {
     const OverlaySurface::FrameBuffer buffer = m_surface->frameBuffer();
-    if (!buffer.pixels || buffer.size != pixels || buffer.pixels.get() == m_image.constBits())
+    if (!buffer.pixels || buffer.size != pixels
+        || (buffer.pixels.get() == m_image.constBits() && m_image.size() == pixels))
         return false;
     m_image = frameBufferImage(buffer);
     return true;
@@ -291,7 +294,7 @@ void FramePresenter::copyRects(const QImage& from, QImage& to, const QRegion& re
     const qreal dpr = m_image.devicePixelRatio();
     const QRect bounds = to.rect();
     for (const QRect& r : region.translated(-m_area.topLeft())) {
-        const QRect px = QRect(r.topLeft() * dpr, r.size() * dpr).intersected(bounds);
+        const QRect px = NativeGeometry::scaled(r, dpr).intersected(bounds);
         const std::size_t bytes = std::size_t(px.width()) * 4;
         for (int y = px.top(); y <= px.bottom(); ++y)
             std::memcpy(to.scanLine(y) + px.left() * 4, from.constScanLine(y) + px.left() * 4, bytes);
@@ -310,7 +313,7 @@ void FramePresenter::present(const QRegion& region)
     std::vector<QRect> rects;
     rects.reserve(std::size_t(region.rectCount()));
     for (const QRect& r : region.translated(-m_area.topLeft()))
-        rects.emplace_back(r.topLeft() * dpr, r.size() * dpr);
+        rects.push_back(NativeGeometry::scaled(r, dpr));
     m_surface->present(m_image.constBits(), m_image.bytesPerLine(), rects);
 }
 

@@ -52,8 +52,7 @@ void paintRing(QPainter& p, const OrbGeometry& g)
     std::shared_ptr<QSvgRenderer> ring = CardIconCache::shared().image(kRingName);
     if (!ring)
         return;
-    const double edge = 3.2 * g.radius;
-    const QRectF frame(g.centre.x() - edge / 2, g.centre.y() - edge / 2, edge, edge);
+    const QRectF frame = ringFrame(g);
     Shadow::paintWithShadow(p, frame.adjusted(-30, -30, 30, 30), 10, V3Palette::withOpacity(V3Palette::purple(), 0.55),
                             QPointF(0, 0), [&](QPainter& rp) {
                                 TemplateImage::paint(rp, *ring, QStringLiteral("orb-ring"), frame,
@@ -67,6 +66,12 @@ double overhang(double orbSize)
 {
     // The ring is 3.2R = 1.28 S wide, 0.14 S past each side; its glow reaches 10 points further.
     return 0.14 * orbSize + 24;
+}
+
+QRectF ringFrame(const OrbGeometry& g)
+{
+    const double edge = 3.2 * g.radius;
+    return {g.centre.x() - edge / 2, g.centre.y() - edge / 2, edge, edge};
 }
 
 void paintBack(QPainter& p, const OrbGeometry& g)
@@ -167,11 +172,12 @@ void paintFront(QPainter& p, const OrbGeometry& g, const SanColorScheme& s, int 
     paintRing(p, g);
 
     // The readout: the number over "SANITY", each with its glows.
-    const std::array<TextRun, 2> texts = readout(g, roundedSan);
+    const QList<TextRun> texts = readout(g, roundedSan);
     drawGlowingText(p, texts[0], s.textColor,
                     {{V3Palette::withOpacity(s.textShadow, 0.95), 12}, {QColor(0, 0, 0, 153), 4}});
-    drawGlowingText(p, texts[1], V3Palette::withOpacity(s.textColor, 0.78),
-                    {{V3Palette::withOpacity(s.textShadow, 0.95), 4}});
+    if (texts.size() > 1)
+        drawGlowingText(p, texts[1], V3Palette::withOpacity(s.textColor, 0.78),
+                        {{V3Palette::withOpacity(s.textShadow, 0.95), 4}});
 
     // The notch: a small diamond on top of the flask, with a purple glow.
     QPainterPath notch;
@@ -197,16 +203,31 @@ QFont numberFont(const OrbGeometry& g)
     return V3Font::engraved(52 * g.unit, QFont::Bold);
 }
 
-std::array<TextRun, 2> readout(const OrbGeometry& g, int roundedSan)
+QFont wordFont(const OrbGeometry& g)
 {
+    return V3Font::tracked(V3Font::display(true, 11 * g.unit), 3);
+}
+
+bool showsWord(const OrbGeometry& g)
+{
+    return g.unit > 0 && QFontMetricsF(wordFont(g)).capHeight() >= kLeastWordCapHeight;
+}
+
+QList<TextRun> readout(const OrbGeometry& g, int roundedSan)
+{
+    const QFont number = numberFont(g);
+    const double numberHeight = QFontMetricsF(number).height();
+    const QString digits = QString::number(roundedSan);
+    if (!showsWord(g)) {
+        // The number alone, where the pair's centre would be.
+        return {centredRun(digits, number, QPointF(g.centre.x(), g.centre.y() + 2))};
+    }
     // The number over "SANITY", 4 points closer than their lines, the pair centred 2 points
     // below the centre; the word is then moved down 4 points.
-    const QFont number = numberFont(g);
-    const QFont word = V3Font::tracked(V3Font::display(true, 11 * g.unit), 3);
-    const double numberHeight = QFontMetricsF(number).height();
+    const QFont word = wordFont(g);
     const double wordHeight = QFontMetricsF(word).height();
     const double top = g.centre.y() + 2 - (numberHeight - 4 + wordHeight) / 2;
-    return {centredRun(QString::number(roundedSan), number, QPointF(g.centre.x(), top + numberHeight / 2)),
+    return {centredRun(digits, number, QPointF(g.centre.x(), top + numberHeight / 2)),
             centredRun(QStringLiteral("SANITY"), word,
                        QPointF(g.centre.x(), top + numberHeight - 4 + wordHeight / 2 + 4))};
 }

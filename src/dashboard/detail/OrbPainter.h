@@ -5,9 +5,9 @@
 #include "ui_kit/TextBox.h"
 
 #include <QLinearGradient>
+#include <QList>
 #include <QRgb>
 
-#include <array>
 
 class QImage;
 class QPainter;
@@ -51,10 +51,18 @@ void paintFront(QPainter& painter, const OrbGeometry& g, const SanColorScheme& s
 
 // The face of the SAN number: the engraved face, bold, at 52 drawing units.
 QFont numberFont(const OrbGeometry& g);
-// The readout's two texts in the orb square's coordinates: the number over "SANITY".
-std::array<TextRun, 2> readout(const OrbGeometry& g, int roundedSan);
+// The face of "SANITY": the display face, italic, at 11 drawing units, tracked 3.
+QFont wordFont(const OrbGeometry& g);
+// The least cap height (points) at which "SANITY" still reads; a smaller orb leaves it out.
+inline constexpr double kLeastWordCapHeight = 6;
+bool showsWord(const OrbGeometry& g);
+// The readout's texts in the orb square's coordinates: the number over "SANITY", or the number
+// alone where the word would be too small to read.
+QList<TextRun> readout(const OrbGeometry& g, int roundedSan);
 
 // How far the ring and the glows reach past the orb square on each side.
 double overhang(double orbSize);
+// The square the ring picture is drawn in: 3.2 R wide, on the flask's centre.
+QRectF ringFrame(const OrbGeometry& g);
 
 } // namespace velmora::OrbPainter

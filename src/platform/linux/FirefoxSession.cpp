@@ -2,53 +2,112 @@
 
 #include "platform/linux/BrowserHost.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QCryptographicHash>
 
 #include <cmath>
 
 namespace velmora::FirefoxSession {
 namespace {
 
+// Far past real sessions (Firefox keeps 50 history entries a tab), so that a hostile file
+// cannot make one read hold much.
+constexpr qsizetype kMaxWindows = 1000;
+constexpr qsizetype kMaxTabs = 20000;   // in one window
+constexpr qsizetype kMaxEntries = 1000; // in one tab
+// Bytes kept of an address or a title: only an address's scheme and authority (at most 2048
+// characters) decide its host.
+constexpr qsizetype kMaxText = 4096;
+
+using Text = JsonStream::Text;
+
 struct Entry
 {
-    QString url;
-    QString title;
+    Text url;
+    Text title;
 };
 
-// Element `index` (1-based) of `array`; none for 0, fractions, non-numbers and out-of-range values.
-std::optional<QJsonValue> at1(const QJsonValue& array, const QJsonValue& index)
+// Element `index` (1-based) of a list of `size`; none for 0, fractions and out-of-range values.
+std::optional<qsizetype> at1(qsizetype size, std::optional<double> index)
 {
-    if (!array.isArray() || !index.isDouble())
+    if (!index)
         return std::nullopt;
-    const QJsonArray a = array.toArray();
-    const double i = index.toDouble();
-    if (!std::isfinite(i) || i != std::floor(i) || i < 1.0 || i > double(a.size()))
+    const double i = *index;
+    if (!std::isfinite(i) || i != std::floor(i) || i < 1.0 || i > double(size))
         return std::nullopt;
-    return a.at(qsizetype(i) - 1);
+    return qsizetype(i) - 1;
 }
 
-std::optional<Entry> selectedEntry(const QJsonValue& window)
+QByteArray titleKey(QStringView title)
 {
-    const QJsonObject w = window.toObject();
-    const auto tab = at1(w.value(u"tabs"), w.value(u"selected"));
-    if (!tab)
+    const QByteArrayView utf16(reinterpret_cast<const char*>(title.utf16()), title.size() * 2);
+    return QCryptographicHash::hash(utf16, QCryptographicHash::Sha1);
+}
+
+// The elements of the array that is the next value, each read by `read`; none for another kind.
+template <typename T, typename Read>
+std::optional<QList<std::optional<T>>> readList(JsonStream& json, qsizetype max, Read read)
+{
+    QList<std::optional<T>> items;
+    const bool array = json.readArray([&] {
+        if (items.size() == max)
+            json.fail();
+        else
+            items.append(read(json));
+    });
+    if (!array || json.failed())
         return std::nullopt;
-    const QJsonObject t = tab->toObject();
-    const auto entry = at1(t.value(u"entries"), t.value(u"index"));
+    return items;
+}
+
+std::optional<Entry> readEntry(JsonStream& json)
+{
+    std::optional<Text> url;
+    Text title;
+    const bool object = json.readObject([&](QByteArrayView key) {
+        if (key == QByteArrayView("url"))
+            url = json.string(kMaxText);
+        else if (key == QByteArrayView("title"))
+            title = json.string(kMaxText).value_or(Text{});
+        else
+            json.skip();
+    });
+    if (!object || !url)
+        return std::nullopt;
+    return Entry{std::move(*url), std::move(title)};
+}
+
+// The element of the list under `listKey` that the 1-based number under `indexKey` selects, in
+// the object that is the next value; each element read by `read`.
+template <typename T, typename Read>
+std::optional<T> readSelected(JsonStream& json, QByteArrayView listKey, QByteArrayView indexKey, qsizetype max,
+                              Read read)
+{
+    std::optional<QList<std::optional<T>>> list;
+    std::optional<double> index;
+    json.readObject([&](QByteArrayView key) {
+        if (key == listKey)
+            list = readList<T>(json, max, read);
+        else if (key == indexKey)
+            index = json.number();
+        else
+            json.skip();
+    });
+    const std::optional<qsizetype> i = list ? at1(list->size(), index) : std::nullopt;
+    return i ? list->at(*i) : std::nullopt;
+}
+
+std::optional<Page> readTab(JsonStream& json)
+{
+    const std::optional<Entry> entry = readSelected<Entry>(json, "entries", "index", kMaxEntries, readEntry);
     if (!entry)
         return std::nullopt;
-    const QJsonObject e = entry->toObject();
-    const QJsonValue url = e.value(u"url");
-    if (!url.isString())
-        return std::nullopt;
-    return Entry{url.toString(), e.value(u"title").toString()};
+    return Page{BrowserHost::ofUrl(QString::fromUtf8(entry->url.bytes)),
+                entry->title.cut ? QByteArray() : titleKey(QString::fromUtf8(entry->title.bytes).trimmed())};
 }
 
-bool titleMatches(const Entry& entry, const QString& page)
+std::optional<Page> readWindow(JsonStream& json)
 {
-    return !page.isEmpty() && entry.title.trimmed() == page;
+    return readSelected<Page>(json, "tabs", "selected", kMaxTabs, readTab);
 }
 
 bool isFirefoxBrand(QStringView suffix)
@@ -69,36 +128,60 @@ QString pageTitle(QStringView windowTitle)
     return windowTitle.trimmed().toString();
 }
 
-std::optional<QString> frontTabHost(const QByteArray& json, const QString& windowTitle)
+std::optional<Fronts> fronts(JsonStream& json)
 {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    Fronts fronts;
+    const bool object = json.readObject([&](QByteArrayView key) {
+        if (key == QByteArrayView("windows"))
+            fronts.windows = readList<Page>(json, kMaxWindows, readWindow).value_or(QList<std::optional<Page>>());
+        else if (key == QByteArrayView("selectedWindow"))
+            fronts.selectedWindow = json.number();
+        else
+            json.skip();
+    });
+    if (!object || !json.atEnd())
         return std::nullopt;
-    const QJsonObject root = doc.object();
-    const QJsonValue windows = root.value(u"windows");
+    return fronts;
+}
 
-    const auto front = at1(windows, root.value(u"selectedWindow"));
-    const std::optional<Entry> entry = front ? selectedEntry(*front) : std::nullopt;
+std::optional<QString> frontTabHost(const Fronts& fronts, const QString& windowTitle)
+{
+    const std::optional<qsizetype> w = at1(fronts.windows.size(), fronts.selectedWindow);
+    const std::optional<Page> front = w ? fronts.windows.at(*w) : std::nullopt;
     if (windowTitle.isEmpty())
-        return entry ? BrowserHost::ofUrl(entry->url) : std::nullopt;
+        return front ? front->host : std::nullopt;
 
     const QString page = pageTitle(windowTitle);
-    if (entry && titleMatches(*entry, page))
-        return BrowserHost::ofUrl(entry->url);
+    if (page.isEmpty())
+        return std::nullopt;
+    const QByteArray key = titleKey(page);
+    if (front && front->titleKey == key)
+        return front->host;
 
     // The file may name another window as selected (it is written every few seconds, and
-    // windows change focus in between): accept the one window whose selected tab fits.
-    std::optional<Entry> match;
-    for (const QJsonValue& window : windows.toArray()) {
-        const auto e = selectedEntry(window);
-        if (!e || !titleMatches(*e, page))
+    // windows change focus in between): accept the one window whose front page fits.
+    const std::optional<Page>* match = nullptr;
+    for (const std::optional<Page>& p : fronts.windows) {
+        if (!p || p->titleKey != key)
             continue;
         if (match)
             return std::nullopt;
-        match = e;
+        match = &p;
     }
-    return match ? BrowserHost::ofUrl(match->url) : std::nullopt;
+    return match ? (*match)->host : std::nullopt;
+}
+
+std::optional<QString> frontTabHost(const QByteArray& json, const QString& windowTitle)
+{
+    bool handedOut = false;
+    JsonStream stream([&]() -> QByteArrayView {
+        if (handedOut)
+            return {};
+        handedOut = true;
+        return json;
+    });
+    const std::optional<Fronts> f = fronts(stream);
+    return f ? frontTabHost(*f, windowTitle) : std::nullopt;
 }
 
 } // namespace velmora::FirefoxSession

@@ -6,6 +6,7 @@
 #include "platform/linux/ChromiumSession.h"
 #include "platform/linux/FirefoxProfileLocator.h"
 #include "platform/linux/FirefoxSession.h"
+#include "platform/linux/MappedBuffer.h"
 #include "platform/linux/MozLz4.h"
 
 namespace velmora {
@@ -13,11 +14,38 @@ namespace {
 // The compressed file is never larger than its decoded bound plus LZ4's worst-case overhead.
 constexpr qint64 kMaxFileSize = MozLz4::kMaxDecodedSize + MozLz4::kMaxDecodedSize / 255 + 1024;
 
-std::optional<ChromiumSession::Summary> chromiumSessionOf(const QString& profile)
+// Decodes and walks a session piece by piece; a declared size past the bound stops the read at
+// the header, and the file then names no host.
+std::optional<FirefoxSession::Fronts> firefoxFronts(MozLz4::Decoder::Read read)
 {
-    const std::optional<QString> path = ChromiumProfileLocator::newestSessionFile(profile);
-    const std::optional<QByteArray> file = path ? readBoundedFile(*path, ChromiumSession::kMaxFileSize) : std::nullopt;
-    return file ? ChromiumSession::replay(*file) : std::nullopt;
+    MozLz4::Decoder decoder(std::move(read));
+    JsonStream json([&decoder] { return decoder.next(); });
+    std::optional<FirefoxSession::Fronts> fronts = FirefoxSession::fronts(json);
+    return fronts && decoder.finished() ? fronts : std::nullopt;
+}
+
+std::optional<FirefoxSession::Fronts> readFirefoxSession(const QString& path)
+{
+    std::optional<BoundedFile> file = BoundedFile::open(path, kMaxFileSize);
+    if (!file)
+        return std::nullopt;
+    return firefoxFronts([&file](char* out, qsizetype length) { return file->read(out, length); });
+}
+
+// The replay points into the file's bytes; they go back to the system whole right after it.
+std::optional<ChromiumSession::Summary> readChromiumSession(const QString& path)
+{
+    std::optional<BoundedFile> file = BoundedFile::open(path, ChromiumSession::kMaxFileSize);
+    if (!file)
+        return std::nullopt;
+    MappedBuffer bytes(qsizetype(file->size()));
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qsizetype n = file->read(bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return std::nullopt;
+        done += n;
+    }
+    return bytes.isNull() ? std::nullopt : ChromiumSession::replay(bytes.view());
 }
 
 } // namespace
@@ -37,10 +65,8 @@ bool LinuxBrowserTabSource::canRead(BrowserFamily family) const
 
 std::optional<QString> LinuxBrowserTabSource::hostInSessionFile(const QByteArray& file, const QString& windowTitle)
 {
-    const auto json = MozLz4::decode(file);
-    if (!json)
-        return std::nullopt;
-    return FirefoxSession::frontTabHost(*json, windowTitle);
+    const std::optional<FirefoxSession::Fronts> fronts = firefoxFronts(MozLz4::memoryReader(file));
+    return fronts ? FirefoxSession::frontTabHost(*fronts, windowTitle) : std::nullopt;
 }
 
 std::optional<QString> LinuxBrowserTabSource::frontTabHost(const BrowserTabQuery& query) const
@@ -60,8 +86,8 @@ std::optional<QString> LinuxBrowserTabSource::firefoxTabHost(const BrowserTabQue
 {
     const FirefoxProfileLocator locator(m_home, m_xdgConfigHome);
     if (const auto profile = locator.profileFor(query.pid))
-        if (const auto file = readBoundedFile(FirefoxProfileLocator::recoveryFile(*profile), kMaxFileSize))
-            if (auto host = hostInSessionFile(*file, query.windowTitle))
+        if (const auto fronts = m_firefoxSessions.get(FirefoxProfileLocator::recoveryFile(*profile), readFirefoxSession))
+            if (auto host = FirefoxSession::frontTabHost(*fronts, query.windowTitle))
                 return host;
     return BrowserHost::tokenInTitle(query.windowTitle);
 }
@@ -95,6 +121,12 @@ std::optional<QString> LinuxBrowserTabSource::chromiumTabHost(const BrowserTabQu
     if (known != window->browserWindows)
         return QString();
     return front->frontHost;
+}
+
+std::optional<ChromiumSession::Summary> LinuxBrowserTabSource::chromiumSessionOf(const QString& profile) const
+{
+    const std::optional<QString> path = ChromiumProfileLocator::newestSessionFile(profile);
+    return path ? m_chromiumSessions.get(*path, readChromiumSession) : std::nullopt;
 }
 
 } // namespace velmora

@@ -2,6 +2,9 @@
 
 #include "platform/BrowserTabSource.h"
 #include "platform/linux/BrowserWindowInspector.h"
+#include "platform/linux/ChromiumSession.h"
+#include "platform/linux/FirefoxSession.h"
+#include "platform/linux/SessionFileCache.h"
 
 #include <memory>
 
@@ -12,7 +15,9 @@ namespace velmora {
 // "host/..." word of the window title as fallback. Chromium family: the newest Sessions/Session_*
 // file of the profile in use, taken only while the session files account for every browser
 // window the window system shows (a private window writes none, and looks like any other).
-// Safari tabs are not read (their time is booked to the browser application).
+// Safari tabs are not read (their time is booked to the browser application). A session file is
+// read again only when it changed; a Firefox session is decoded and walked piece by piece, in a
+// few hundred KiB whatever its size.
 class LinuxBrowserTabSource final : public BrowserTabSource
 {
 public:
@@ -30,10 +35,13 @@ public:
 private:
     std::optional<QString> firefoxTabHost(const BrowserTabQuery& query) const;
     std::optional<QString> chromiumTabHost(const BrowserTabQuery& query) const;
+    std::optional<ChromiumSession::Summary> chromiumSessionOf(const QString& profile) const;
 
     QString m_home;
     QString m_xdgConfigHome;
     std::unique_ptr<const BrowserWindowInspector> m_windows;
+    mutable SessionFileCache<FirefoxSession::Fronts> m_firefoxSessions;
+    mutable SessionFileCache<ChromiumSession::Summary> m_chromiumSessions;
 };
 
 } // namespace velmora

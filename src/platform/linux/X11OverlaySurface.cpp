@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -25,8 +26,6 @@ constexpr int kAnswerTimeoutMs = 1000;
 // The shared segment holds a frame's repainted rectangles one after the other: an ordinary frame
 // of an edge effect fits, and the window never needs a segment of its whole size.
 constexpr std::size_t kSegmentBytes = std::size_t(2) << 20;
-// The side of the tiles the handed-over part of a kept picture is noted in.
-constexpr int kWrittenTile = 16;
 
 const xcb_screen_t* screenOf(const XcbConnection& x)
 {
@@ -207,9 +206,9 @@ void X11OverlaySurface::setGeometry(const QRect& devicePixels)
                              | XCB_CONFIG_WINDOW_HEIGHT,
                          values.data());
     xcb_flush(m_connection->get());
-    // A picture of the old size shows nothing any more; the next one asked for has the new size.
+    // A picture of the old size shows nothing any more; the next one handed out has the new size.
     if (resized)
-        detach(m_frame);
+        m_resizedSinceHandout = true;
 }
 
 void X11OverlaySurface::show()
@@ -236,34 +235,47 @@ void X11OverlaySurface::hide()
     releaseSegment();
 }
 
-bool X11OverlaySurface::attach(Segment& segment, std::size_t bytes)
+X11OverlaySurface::Attach X11OverlaySurface::attach(Segment& segment, std::size_t bytes)
 {
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
-    bool attached = false;
+    Attach result = Attach::refused;
     if (memory != reinterpret_cast<void*>(-1)) {
         xcb_connection_t* c = m_connection->get();
         segment.id = xcb_generate_id(c);
-        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment.id, quint32(id), 0)));
-        attached = !error && !xcb_connection_has_error(c);
+        const xcb_void_cookie_t asked = xcb_shm_attach_checked(c, segment.id, quint32(id), 0);
+        // A grabbed or stuck server must not hold up the caller: the answer to a request sent
+        // after the attach, waited for with a deadline, proves the server has dealt with it, and
+        // then checking it for an error waits for nothing.
+        const XcbReply<void> later(m_connection->waitForReply(xcb_get_input_focus(c).sequence, kAnswerTimeoutMs));
+        if (later) {
+            const XcbReply<xcb_generic_error_t> error(xcb_request_check(c, asked));
+            if (!error && !xcb_connection_has_error(c))
+                result = Attach::done;
+        } else if (!xcb_connection_has_error(c)) {
+            // Should the server still attach it, it lets go of it again right after.
+            xcb_discard_reply(c, asked.sequence);
+            xcb_shm_detach(c, segment.id);
+            xcb_flush(c);
+            result = Attach::noAnswer;
+        }
     }
     // Once both sides have it attached (or it failed), the segment goes when the last one lets go.
     if (id >= 0)
         shmctl(id, IPC_RMID, nullptr);
-    if (!attached) {
+    if (result != Attach::done) {
         if (memory != reinterpret_cast<void*>(-1))
             shmdt(memory);
         segment = Segment();
-        return false;
+        return result;
     }
     segment.memory = std::shared_ptr<uchar>(static_cast<uchar*>(memory), [](uchar* p) { shmdt(p); });
-    return true;
+    segment.bytes = bytes;
+    return result;
 }
 
 void X11OverlaySurface::detach(Segment& segment)
 {
-    if (&segment == &m_frame)
-        m_writtenColumns = 0;
     if (!segment.memory)
         return;
     // The server reads what it was handed before it detaches; nothing here writes to the
@@ -279,7 +291,10 @@ bool X11OverlaySurface::attachSegment()
         return true;
     if (m_segmentFailed)
         return false;
-    if (!attach(m_staging, kSegmentBytes)) {
+    const Attach attached = attach(m_staging, kSegmentBytes);
+    if (attached == Attach::noAnswer)
+        return false; // asked again with the next frame
+    if (attached == Attach::refused) {
         m_segmentFailed = true;
         static bool reported = false; // once per run: every overlay window would say it again
         if (!std::exchange(reported, true))
@@ -298,6 +313,7 @@ void X11OverlaySurface::releaseSegment()
     detach(m_staging);
     detach(m_frame);
     m_hiddenSinceHandout = false;
+    m_resizedSinceHandout = false;
 }
 
 OverlaySurface::FrameBuffer X11OverlaySurface::frameBuffer()
@@ -307,57 +323,29 @@ OverlaySurface::FrameBuffer X11OverlaySurface::frameBuffer()
     if (xcb_connection_has_error(m_connection->get()) || m_frameFailed)
         return {};
     const QSize size = m_geometry.size();
-    if (std::exchange(m_hiddenSinceHandout, false) && m_frame.memory) {
-        // Held elsewhere, the old pixels stay as they are for their holder: new ones take over.
-        if (m_frame.memory.use_count() > 1)
+    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+    if (m_frame.memory) {
+        const bool hidden = std::exchange(m_hiddenSinceHandout, false);
+        const bool resized = std::exchange(m_resizedSinceHandout, false);
+        // Held elsewhere after a hiding, the old pixels stay as they are for their holder, and
+        // new ones take over; so do they when the window outgrew them. Otherwise they are
+        // cleared whole: whoever drew into them may have drawn more than it handed over, a
+        // picture of another size lies differently in them, and the next holder takes them for
+        // new, transparent pixels. A window that shrinks keeps its larger picture.
+        if ((hidden && m_frame.memory.use_count() > 1) || m_frame.bytes < bytes)
             detach(m_frame);
-        else
-            clearWritten();
+        else if (hidden || resized)
+            std::memset(m_frame.memory.get(), 0, bytes);
     }
-    if (!m_frame.memory && !attach(m_frame, std::size_t(size.width()) * std::size_t(size.height()) * 4)) {
+    if (!m_frame.memory) {
+        const Attach attached = attach(m_frame, bytes);
         // Too large for the system's shared memory: frames are copied through the small segment.
-        m_frameFailed = true;
-        return {};
-    }
-    if (m_writtenColumns == 0) {
-        // New pixels: nothing handed over from them yet.
-        m_writtenColumns = (size.width() + kWrittenTile - 1) / kWrittenTile;
-        m_written.assign(std::size_t(m_writtenColumns) * std::size_t((size.height() + kWrittenTile - 1) / kWrittenTile), 0);
+        if (attached == Attach::refused)
+            m_frameFailed = true;
+        if (attached != Attach::done)
+            return {};
     }
     return {m_frame.memory, size, qsizetype(size.width()) * 4};
-}
-
-void X11OverlaySurface::noteWritten(const QRect& r)
-{
-    const int columns = (m_geometry.width() + kWrittenTile - 1) / kWrittenTile;
-    const int rows = (m_geometry.height() + kWrittenTile - 1) / kWrittenTile;
-    if (m_writtenColumns != columns || m_written.size() != std::size_t(columns) * std::size_t(rows)) {
-        m_writtenColumns = columns;
-        m_written.assign(std::size_t(columns) * std::size_t(rows), 1); // not known: all of it
-    }
-    for (int y = r.top() / kWrittenTile; y <= r.bottom() / kWrittenTile; ++y)
-        std::fill_n(m_written.begin() + std::ptrdiff_t(y) * columns + r.left() / kWrittenTile,
-                    r.right() / kWrittenTile - r.left() / kWrittenTile + 1, char(1));
-}
-
-void X11OverlaySurface::clearWritten()
-{
-    const int columns = m_writtenColumns;
-    if (columns == 0 || !m_frame.memory)
-        return;
-    const QRect bounds(QPoint(0, 0), m_geometry.size());
-    const std::size_t bytesPerLine = std::size_t(bounds.width()) * 4;
-    for (std::size_t i = 0; i < m_written.size(); ++i) {
-        if (!m_written[i])
-            continue;
-        const int column = int(i % std::size_t(columns));
-        const int row = int(i / std::size_t(columns));
-        const QRect tile = QRect(column * kWrittenTile, row * kWrittenTile, kWrittenTile, kWrittenTile).intersected(bounds);
-        for (int y = tile.top(); y <= tile.bottom(); ++y)
-            std::memset(m_frame.memory.get() + std::size_t(y) * bytesPerLine + std::size_t(tile.left()) * 4, 0,
-                        std::size_t(tile.width()) * 4);
-    }
-    std::fill(m_written.begin(), m_written.end(), char(0));
 }
 
 void X11OverlaySurface::awaitLastFrame()
@@ -397,15 +385,11 @@ void X11OverlaySurface::present(const uchar* pixels, qsizetype bytesPerLine, std
             const QRect r = rect.intersected(bounds);
             if (r.isEmpty())
                 continue;
-            noteWritten(r);
             xcb_shm_put_image(c, m_window, m_gc, quint16(bounds.width()), quint16(bounds.height()), quint16(r.x()),
                               quint16(r.y()), quint16(r.width()), quint16(r.height()), qint16(r.x()), qint16(r.y()),
                               m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_frame.id, 0);
         }
     } else {
-        // Whoever holds the picture may have drawn into it without handing it over from there.
-        if (m_frame.memory && m_frame.memory.use_count() > 1)
-            std::fill(m_written.begin(), m_written.end(), char(1));
         // Each rectangle goes into the segment as an image of its own, one after the other; a
         // frame larger than the segment goes in parts, waiting for the server to read each full
         // segment.

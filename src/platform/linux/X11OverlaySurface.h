@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -48,8 +47,8 @@ public:
     // Keeps the picture of the window's size attached while the window is hidden, for a surface
     // that is shown again and again: new shared memory costs the program and the X server a
     // fault on every page they touch. When the surface shows again and nobody else holds the
-    // picture any more, what was handed over from it is cleared and it is handed out again;
-    // otherwise new pixels take over, as without.
+    // picture any more, it is cleared whole and handed out again; otherwise new pixels take
+    // over, as without.
     void setKeepsPixelsWhileHidden(bool keep) { m_keepPixels = keep; }
 
 private:
@@ -60,6 +59,7 @@ private:
     {
         quint32 id = 0;
         std::shared_ptr<uchar> memory;
+        std::size_t bytes = 0;
     };
 
     explicit X11OverlaySurface(std::unique_ptr<XcbConnection> connection);
@@ -69,18 +69,16 @@ private:
     bool createWindow(const QRect& devicePixels);
     bool createChildWindow(xcb_window_t parent, const QRect& devicePixels);
     void createGraphicsContext();
-    // A segment of `bytes` shared with the server; false (and the segment empty) where none can be.
-    bool attach(Segment& segment, std::size_t bytes);
+    enum class Attach { done, refused, noAnswer };
+    // A segment of `bytes` shared with the server; the segment stays empty where none can be
+    // (refused) or the server did not answer in time (it may next time).
+    Attach attach(Segment& segment, std::size_t bytes);
     void detach(Segment& segment);
     bool attachSegment();
     void releaseSegment();
     // Waits (rarely: the answer is normally there already) until the server has read the frame
     // handed over last.
     void awaitLastFrame();
-    // Notes that `r` of the picture was handed over (it may hold drawn pixels).
-    void noteWritten(const QRect& r);
-    // Makes every pixel noted as handed over transparent again.
-    void clearWritten();
 
     std::unique_ptr<XcbConnection> m_connection;
     QRect m_geometry;
@@ -91,15 +89,13 @@ private:
     Segment m_staging;
     bool m_segmentFailed = false;
     // The picture of the window's size frames are drawn into, from when it is first asked for
-    // until the window hides or changes size.
+    // until the window hides or outgrows it.
     Segment m_frame;
     bool m_frameFailed = false;
     bool m_keepPixels = false;
-    // The window hid since the picture was last handed out.
+    // The window hid, or changed size, since the picture was last handed out.
     bool m_hiddenSinceHandout = false;
-    // Tiles of the picture handed over since it was last clear, row by row.
-    std::vector<char> m_written;
-    int m_writtenColumns = 0;
+    bool m_resizedSinceHandout = false;
     unsigned int m_pendingAnswer = 0;
     bool m_answerPending = false;
     bool m_child = false;

@@ -43,6 +43,9 @@ void X11WindowCoverage::watch(quintptr windowId)
         xcb_change_window_attributes(c, m_window, XCB_CW_EVENT_MASK, &mask);
     }
     xcb_flush(c);
+    // Flushing reads whatever the server sent meanwhile into xcb's queue, where the socket's
+    // notifier never sees it: read it on the next turn.
+    QMetaObject::invokeMethod(this, &X11WindowCoverage::readEvents, Qt::QueuedConnection);
 }
 
 void X11WindowCoverage::readEvents()

@@ -43,10 +43,10 @@ struct X11WindowList::Atoms
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
 };
 
-X11WindowList::X11WindowList(const QByteArray& display, double scale)
+X11WindowList::X11WindowList(const QByteArray& display, ToLogical toLogical)
     : m_connection(std::make_unique<XcbConnection>(display))
     , m_atoms(std::make_unique<Atoms>())
-    , m_scale(std::isfinite(scale) && scale > 0 ? scale : 1.0)
+    , m_toLogical(std::move(toLogical))
 {
     if (!m_connection->isUsable())
         return;
@@ -158,7 +158,8 @@ std::optional<std::vector<ListedWindow>> X11WindowList::windows()
             // The window as the user sees it: with the title bar and borders of its frame.
             const QRectF device = withFrameExtents(QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height),
                                                    cardinals(extents.get()));
-            entry.bounds = QRectF(device.topLeft() / m_scale, device.size() / m_scale).toRect();
+            const QRect pixels = device.toRect();
+            entry.bounds = m_toLogical ? m_toLogical(pixels) : pixels;
         }
         entry.onScreen = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
                          && !has(states, m_atoms->stateHidden) && entry.bounds

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <QRect>
+
+#include <functional>
 #include <memory>
 
 namespace velmora {
@@ -12,12 +15,15 @@ class XcbConnection;
 
 // The managed windows of an EWMH window manager, front to back: _NET_CLIENT_LIST_STACKING with
 // each window's _NET_WM_PID, place on the root window with its frame (_NET_FRAME_EXTENTS) and
-// layer (keep-above 3, docks, panels and notifications above that). Pixels are divided by `scale` into logical pixels. A connection of
-// its own; every reply is waited for with a bound, so a stuck server cannot stall the caller.
+// layer (keep-above 3, docks, panels and notifications above that), in the coordinates
+// `toLogical` turns the server's pixels into (the pixels themselves where none is given). A
+// connection of its own; every reply is waited for with a bound, so a stuck server cannot stall
+// the caller.
 class X11WindowList final : public WindowListSource
 {
 public:
-    explicit X11WindowList(const QByteArray& display = {}, double scale = 1.0);
+    using ToLogical = std::function<QRect(const QRect&)>;
+    explicit X11WindowList(const QByteArray& display = {}, ToLogical toLogical = {});
     ~X11WindowList() override;
 
     std::optional<std::vector<ListedWindow>> windows() override;
@@ -27,7 +33,7 @@ private:
     struct Atoms;
     std::unique_ptr<XcbConnection> m_connection;
     std::unique_ptr<Atoms> m_atoms;
-    double m_scale;
+    ToLogical m_toLogical;
 };
 
 } // namespace velmora

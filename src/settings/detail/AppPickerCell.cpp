@@ -4,6 +4,7 @@
 #include "ui_kit/SanPalette.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/SystemSymbol.h"
+#include "ui_kit/V3Palette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -34,6 +35,20 @@ QString AppPickerCell::helpText() const
     if (pickedHere)
         return QStringLiteral("已选中，再次点击取消");
     return app ? app->id : QString();
+}
+
+QString AppPickerCell::toolTip() const
+{
+    if (!app)
+        return {};
+    // Tooltips are drawn on the dark card whatever the window's appearance: the dossier inks.
+    QString html = QStringLiteral("<div style=\"white-space:pre\">%1</div>"
+                                  "<div style=\"white-space:pre; font-family:'%2'; font-size:11px; color:%3\">%4</div>")
+                       .arg(app->name.toHtmlEscaped(), SanType::mono().family().toHtmlEscaped(),
+                            V3Palette::inkSoft().name(), app->id.toHtmlEscaped());
+    if (alreadyIn || pickedHere)
+        html += QStringLiteral("<div style=\"color:%1\">%2</div>").arg(V3Palette::purpleLight().name(), helpText());
+    return html;
 }
 
 QFont AppPickerCell::nameFont()

@@ -33,6 +33,9 @@ struct AppPickerCell
 
     // The help text: what a press would do, or the id.
     QString helpText() const;
+    // The tooltip (rich text): the name, the id beneath it and, for a listed or picked
+    // application, what a press would do.
+    QString toolTip() const;
     // Paints the tile into `tile` (kWidth x kHeight); `icon` is drawn fitted into the icon square.
     void paint(QPainter& painter, const QRect& tile, IconState iconState, const QPixmap& icon,
                const QStringList& nameLines, const QWidget* style) const;

@@ -263,7 +263,7 @@ bool AppPickerGrid::viewportEvent(QEvent* event)
             event->ignore();
             return true;
         }
-        QToolTip::showText(help->globalPos(), cellAt(index).helpText(), viewport(), tileRect(index));
+        QToolTip::showText(help->globalPos(), cellAt(index).toolTip(), viewport(), tileRect(index));
         return true;
     }
     case QEvent::Leave:

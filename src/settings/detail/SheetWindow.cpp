@@ -14,11 +14,41 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace velmora {
 
+namespace {
+
+// The sheet's one-pixel edge, drawn over its children.
+class SheetOutline final : public QWidget
+{
+public:
+    explicit SheetOutline(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(SanPalette::border().resolve(this), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+} // namespace
+
 SheetWindow::SheetWindow(QWidget* parent)
-    : QWidget(parent, Qt::Dialog)
+    // No frame from the window manager: its title bar would bring a second close button and
+    // buttons to minimise or maximise a sheet.
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_outline(new SheetOutline(this))
 {
     setWindowModality(Qt::WindowModal);
     // The sheet takes the palette of the window it covers (the onboarding's dark one included).
@@ -99,6 +129,35 @@ void SheetWindow::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void SheetWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        placeOverParent();
+    QWidget::setVisible(visible);
+}
+
+void SheetWindow::placeOverParent()
+{
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!over)
+        return;
+    QRect placed(QPoint(), size());
+    placed.moveCenter(over->geometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - placed.width() + 1)));
+        placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - placed.height() + 1)));
+    }
+    move(placed.topLeft());
+}
+
+void SheetWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_outline->setGeometry(rect());
+    m_outline->raise();
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)

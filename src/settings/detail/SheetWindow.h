@@ -8,7 +8,9 @@ namespace velmora {
 
 class CapsuleButton;
 
-// A window-modal sheet over its parent's window with its own key rules: Esc asks to cancel and
+// A window-modal sheet over its parent's window: transient for it, centred on it and without the
+// window manager's frame (its own close cross and Esc are the way out), outlined so that it stands
+// apart from a window of the same colour. It has its own key rules: Esc asks to cancel and
 // Return (or Enter) asks for the default action, each exactly once per key press, wherever the
 // focus is inside the sheet. A close by the window manager counts as Esc; the presenter decides
 // whether the sheet goes away, and only its own close() really closes it.
@@ -18,6 +20,10 @@ class SheetWindow : public QWidget
 
 public:
     explicit SheetWindow(QWidget* parent);
+
+    // Placed over the middle of the parent's window (inside its screen) each time it is shown:
+    // a window manager that ignores the hints still finds it there.
+    void setVisible(bool visible) override;
 
 Q_SIGNALS:
     void cancelRequested();
@@ -34,6 +40,12 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void placeOverParent();
+
+    QWidget* m_outline;
 };
 
 // Lets a widget paint its window's background colour behind its children.

@@ -1,4 +1,4 @@
-#include "core/FileIdentity.h"
+#include "platform/FileIdentity.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "ServerGrab.h"
+#include "support/ServerGrab.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -50,8 +50,8 @@ public:
     void counter(const QString& prefix, const KeyValue& v) { defaults.setValue(prefix + day(), v); }
     void potions(const KeyValue& v) { defaults.setValue(SanCoordinator::potionsKeyPrefix + day(), v); }
 
-    // The JSON records hold `member` as it is written here, so that text, an out-of-range literal
-    // and a number past what a double holds can be stored too.
+    // The JSON records hold `member` as it is written here, so that text, NaN (which JSON does
+    // not know) and a number past what a double holds (1e400) can be stored too.
     void workMinutes(const char* member)
     {
         defaults.setBytes(WorkSessionTracker::key, QStringLiteral(R"({"continuousWorkMinutes":%1,"lastTickAt":%2})")

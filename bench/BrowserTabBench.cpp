@@ -10,6 +10,7 @@
 #include "platform/linux/SystemClock.h"
 
 #include "platform/ChromiumSessionFiles.h"
+#include "support/ProcessStatus.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -206,18 +207,6 @@ BrowserTabQuery frontWindowQuery()
                            QStringLiteral("Another page \u2014 Mozilla Firefox")};
 }
 
-// Resident memory now and at its peak since the last reset, in MB (/proc/self/status).
-double statusMegabytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').front().toDouble() / 1024.0;
-    return -1.0;
-}
-
 void resetPeakResident()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -255,7 +244,7 @@ void BM_LargeSessionChanged(benchmark::State& state)
     LargeFirefoxHome home(60);
     const LinuxBrowserTabSource source(home.home());
     const BrowserTabQuery query = frontWindowQuery();
-    const double before = statusMegabytes("VmRSS:");
+    const double before = bench::statusMegabytes("VmRSS:");
     resetPeakResident();
     for (auto _ : state) {
         state.PauseTiming();
@@ -264,7 +253,7 @@ void BM_LargeSessionChanged(benchmark::State& state)
         benchmark::DoNotOptimize(source.frontTabHost(query));
     }
     state.counters["resident_before_MB"] = before;
-    state.counters["peak_resident_MB"] = statusMegabytes("VmHWM:");
+    state.counters["peak_resident_MB"] = bench::statusMegabytes("VmHWM:");
     state.SetBytesProcessed(state.iterations() * home.decodedSize());
 }
 BENCHMARK(BM_LargeSessionChanged)->Unit(benchmark::kMillisecond);
@@ -296,7 +285,7 @@ void BM_LargeSessionMinute(benchmark::State& state)
     for (auto _ : state) {
         BrowserURLDetector detector(source, clock);
         resetPeakResident();
-        const double start = statusMegabytes("VmRSS:");
+        const double start = bench::statusMegabytes("VmRSS:");
         const double cpu = cpuSeconds();
         for (int sample = 0; sample < 12; ++sample) {
             if (rewriteEvery > 0 && sample > 0 && sample * 5 % rewriteEvery == 0)
@@ -305,10 +294,10 @@ void BM_LargeSessionMinute(benchmark::State& state)
             waitFor(5000);
         }
         state.counters["cpu_percent"] = (cpuSeconds() - cpu) / 60.0 * 100.0;
-        state.counters["peak_resident_MB"] = statusMegabytes("VmHWM:");
+        state.counters["peak_resident_MB"] = bench::statusMegabytes("VmHWM:");
         state.counters["resident_start_MB"] = start;
         waitFor(10000);
-        state.counters["resident_after_MB"] = statusMegabytes("VmRSS:");
+        state.counters["resident_after_MB"] = bench::statusMegabytes("VmRSS:");
     }
 }
 

@@ -179,7 +179,8 @@ Rift tentacleRift(double radius, double born, double life)
 
 // A frame of a tentacle rift's eye as its window paints it: the eight tentacles and the eye over
 // them, into the window's cleared pixels, the rift living long enough not to shrink while timed
-// (its tentacles, which grow over the whole life, stay short). Argument: the rift's radius.
+// (its tentacles, which grow over the whole life, stay short). Arguments: the rift's radius and
+// the device pixel ratio.
 void BM_RiftEyeFrame(benchmark::State& state)
 {
     Rig rig;
@@ -187,7 +188,9 @@ void BM_RiftEyeFrame(benchmark::State& state)
     SplitMix64Generator layout(3);
     const Rift rift = tentacleRift(static_cast<double>(state.range(0)), wallClock.now(), 600);
     RiftTentacleEyeView view(rift, wallClock, rig.clock, layout, rig.services);
-    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto dpr = static_cast<double>(state.range(1));
+    QImage image(view.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     const auto frame = [&] {
         rig.clock.advance(1.0 / 24);
         std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
@@ -199,23 +202,27 @@ void BM_RiftEyeFrame(benchmark::State& state)
     for (auto _ : state)
         frame();
 }
-BENCHMARK(BM_RiftEyeFrame)->Arg(11)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RiftEyeFrame)->ArgsProduct({{11, 30}, {1, 2}})->Unit(benchmark::kMicrosecond);
 
 // A tentacle rift's eye over its whole life of 5 s at 24 frames a second, as its window paints
 // it: fading and growing in, its tentacles growing over the life, blinking, then shrinking and
-// fading out. Time per iteration is the whole life of 120 frames. Argument: the rift's radius.
+// fading out. Time per iteration is the whole life of 120 frames. Arguments: the rift's radius
+// and the device pixel ratio.
 void BM_RiftEyeLife(benchmark::State& state)
 {
     Rig rig;
     FakeClock wallClock(1'000'000);
+    const auto dpr = static_cast<double>(state.range(1));
     QImage image;
     int frames = 0;
     for (auto _ : state) {
         SplitMix64Generator layout(3);
         const Rift rift = tentacleRift(static_cast<double>(state.range(0)), wallClock.now(), 5);
         RiftTentacleEyeView view(rift, wallClock, rig.clock, layout, rig.services);
-        if (image.size() != view.size())
-            image = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image.size() != view.size() * dpr) {
+            image = QImage(view.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+        }
         for (int i = 0; i < 24 * 5; ++i) {
             rig.clock.advance(1.0 / 24);
             wallClock.advance(1.0 / 24);
@@ -227,7 +234,7 @@ void BM_RiftEyeLife(benchmark::State& state)
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RiftEyeLife)->Arg(11)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiftEyeLife)->ArgsProduct({{11, 30}, {1, 2}})->Unit(benchmark::kMillisecond);
 
 // A frame as an overlay shows it: the field's step clears what changed in its own layer, draws
 // the frame onto it and hands the changed rectangles to the overlay surface.

@@ -122,17 +122,23 @@ def stop(proc):
         proc.wait()
 
 
-def launch_to_tray(session, binary):
-    """Starts the program and returns (process, seconds from the start to the docked tray icon,
-    CPU seconds the program had used by then). The CPU time hardly depends on how busy the
-    machine is, the wall time does."""
+def launch_until(session, binary, ready, failure, timeout=30, step=0.005):
+    """Starts the program and returns (process, seconds from the start until `ready()` holds, CPU
+    seconds the program had used by then); raises with `failure` and the program's log when it
+    does not come to that. The CPU time hardly depends on how busy the machine is, the wall time
+    does."""
     start = time.monotonic()
     proc = session.launch(binary)
-    docked = wait_until(lambda: tray_docked(session) or proc.poll() is not None, 30, step=0.005)
+    reached = wait_until(lambda: ready() or proc.poll() is not None, timeout, step=step)
     elapsed = time.monotonic() - start
-    if not docked or proc.poll() is not None:
-        raise RuntimeError("the tray icon did not dock:\n" + session.log_text("velmora"))
+    if not reached or proc.poll() is not None:
+        raise RuntimeError(failure + ":\n" + session.log_text("velmora"))
     return proc, elapsed, process_cpu_seconds(proc.pid)
+
+
+def launch_to_tray(session, binary):
+    """launch_until() the tray icon has docked."""
+    return launch_until(session, binary, lambda: tray_docked(session), "the tray icon did not dock")
 
 
 def context_switches(pid):

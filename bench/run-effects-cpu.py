@@ -23,6 +23,8 @@ Usage: run-effects-cpu.py [path to velmora] [--themes tendril,tentacle,pixel,gli
        [--threads] (the wake-ups while shown, thread by thread, with the threads' names)
        [--seconds N] (whole cycles lasting at least N seconds: a longer stretch holds more rifts
        and moves less from run to run)
+       [--alert] (below SAN 20: measure once the strong alert is up; the first minute tick raises
+       it, nobody answers it, and the effects' window layer hugs it as the frontmost window)
 Exits 1 when a figure is over target, 2 when something needed is missing."""
 
 import argparse
@@ -50,6 +52,7 @@ WAKEUP_TARGET = 40.0
 FULL_DRAIN_SECONDS = 14400.0
 WINDOW_WAIT_SECONDS = 20
 CYCLE_WAIT_SECONDS = 60
+ALERT_WAIT_SECONDS = 90
 NUMBER_TYPE = 2  # how the user-defaults store marks a floating-point value
 BYTES_TYPE = 4
 
@@ -121,7 +124,7 @@ def cpu_of(pids):
     return {name: process_cpu_seconds(pid) if pid else 0.0 for name, pid in pids.items()}
 
 
-def measure_theme(binary, theme, san, screenshots=None, threads=False, seconds=0.0):
+def measure_theme(binary, theme, san, screenshots=None, threads=False, seconds=0.0, alert=False):
     with DesktopSession(1920, 1080) as session:
         session.start(tray=True, compositor=True)
         # A first run creates the program folder and its store; the preset goes in between.
@@ -141,6 +144,10 @@ def measure_theme(binary, theme, san, screenshots=None, threads=False, seconds=0
         # Map and unmap events on one connection: polling the window tree with xdotool would
         # cost the X server more than the overlays do.
         watch = OverlayWatch(session.display, proc.pid)
+        # The alert is a managed window (not a child of the root, so not one the watch sees):
+        # it shows as a window of the program's name again.
+        if alert and not wait_until(lambda: dashboard_windows(session), ALERT_WAIT_SECONDS, 0.5):
+            return None, "no strong alert appeared"
         # With the main window minimised every mapped window of the program is an overlay, also
         # one already up by now (an overlay window is shown again and again under one id, so
         # one taken for the desktop here would never count as appearing).
@@ -222,16 +229,21 @@ def main():
     parser.add_argument("--screenshots", help="a folder for one screenshot of each theme while shown")
     parser.add_argument("--threads", action="store_true", help="also the wake-ups while shown thread by thread")
     parser.add_argument("--seconds", type=float, default=0.0, help="measure whole cycles lasting at least this long")
+    parser.add_argument("--alert", action="store_true", help="below SAN 20: measure once the strong alert is up")
     args = parser.parse_args()
+    if args.alert and args.san >= 20:
+        print("--alert needs a SAN below 20", file=sys.stderr)
+        return 2
     binary = usable_binary(args.binary, ("xcompmgr",))
     if binary is None:
         return 2
 
     over = False
     target = cpu_target_percent(args.san)
-    print(f"SAN {args.san:g}; machine load average {os.getloadavg()[0]:.1f} at the start", flush=True)
+    print(f"SAN {args.san:g}{' with the strong alert up' if args.alert else ''}; machine load average {os.getloadavg()[0]:.1f} at the start", flush=True)
     for theme in args.themes.split(","):
-        figures, error = measure_theme(binary, theme, args.san, args.screenshots, args.threads, args.seconds)
+        figures, error = measure_theme(binary, theme, args.san, args.screenshots, args.threads, args.seconds,
+                                       args.alert)
         if error:
             print(f"{theme}: {error}", file=sys.stderr)
             return 1

@@ -61,4 +61,25 @@ std::optional<AlertEvent> AlertEvent::fromJson(const QJsonValue& json)
     return AlertEvent{DateHelpers::fromReferenceSeconds(*timestamp), *reason, response};
 }
 
+std::optional<AlertEvent> AlertEvent::fromCompactJson(QByteArrayView text, qsizetype* length)
+{
+    CompactJson::Reader in(text);
+    AlertEvent a;
+    double reference = 0.0;
+    if (!in.skip(R"({"reason":)") || !in.rawValue(a.reason, kAlertReasonTable))
+        return std::nullopt;
+    if (in.skip(R"(,"response":)")) {
+        Response response{};
+        if (!in.rawValue(response, kAlertResponseTable))
+            return std::nullopt;
+        a.response = response;
+    }
+    if (!in.skip(R"(,"timestamp":)") || !in.number(reference) || !in.skip("}") || !(length || in.atEnd()))
+        return std::nullopt;
+    if (length)
+        *length = in.position();
+    a.timestamp = DateHelpers::fromReferenceSeconds(reference);
+    return a;
+}
+
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "core/EnumTable.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -34,6 +35,11 @@ struct AlertEvent
     // None when "timestamp" or "reason" is missing or mistyped, or "response" is neither
     // absent, null nor a known raw value.
     static std::optional<AlertEvent> fromJson(const QJsonValue& json);
+    // The alert read from `text` when it has the shape appendCompactJson() writes (with any
+    // JSON number); none for any other text, which is then read as JSON (fast path of the
+    // history store).
+    // With `length`, `text` may go on after the record, and `length` is set to the record's.
+    static std::optional<AlertEvent> fromCompactJson(QByteArrayView text, qsizetype* length = nullptr);
 };
 
 inline constexpr EnumTable<AlertEvent::Reason, 2> kAlertReasonTable{{{

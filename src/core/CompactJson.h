@@ -3,7 +3,10 @@
 #include "core/EnumTable.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+
+#include <cstring>
 
 namespace velmora::CompactJson {
 
@@ -38,5 +41,71 @@ void appendRawValueList(QByteArray& out, const QList<E>& list, const EnumTable<E
     }
     out.append(']');
 }
+
+// Reads back the shapes written above, for a fixed-shape record's fast decoding: a cursor over
+// one record's text that takes exactly those shapes, without space, and numbers as JSON writes
+// them.
+class Reader final
+{
+public:
+    explicit Reader(QByteArrayView text) : m_text(text) {}
+
+    // Past `literal`, when the text goes on with it.
+    template<std::size_t N>
+    bool skip(const char (&literal)[N])
+    {
+        constexpr qsizetype kLength = N - 1;
+        if (m_text.size() - m_pos < kLength || std::memcmp(m_text.data() + m_pos, literal, kLength) != 0)
+            return false;
+        m_pos += kLength;
+        return true;
+    }
+    bool number(double& out);
+    bool atEnd() const { return m_pos == m_text.size(); }
+    qsizetype position() const { return m_pos; }
+
+    // A quoted raw value of `table`.
+    template<typename E, std::size_t N>
+    bool rawValue(E& out, const EnumTable<E, N>& table)
+    {
+        QByteArrayView raw;
+        if (!quoted(raw))
+            return false;
+        for (const auto& row : table.rows) {
+            qsizetype i = 0;
+            while (i < raw.size() && row.raw[i] != 0 && row.raw[i] == char16_t(static_cast<unsigned char>(raw[i])))
+                ++i;
+            if (i == raw.size() && row.raw[i] == 0) {
+                out = row.value;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // An array of raw values.
+    template<typename E, std::size_t N>
+    bool rawValueList(QList<E>& out, const EnumTable<E, N>& table)
+    {
+        if (!skip("["))
+            return false;
+        if (skip("]"))
+            return true;
+        do {
+            E value{};
+            if (!rawValue(value, table))
+                return false;
+            out.append(value);
+        } while (skip(","));
+        return skip("]");
+    }
+
+private:
+    // The text between a pair of quotes with no escape inside.
+    bool quoted(QByteArrayView& out);
+
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+};
 
 } // namespace velmora::CompactJson

@@ -39,7 +39,7 @@ bool readStateMember(const QJsonObject& o, const QString& key, std::optional<dou
 LoadedState loadState(const QString& path)
 {
     LoadedState out;
-    const auto bytes = AtomicFile::read(path);
+    const auto bytes = AtomicFile::read(path, FileHistoryStore::kMaxStateBytes);
     if (!bytes) {
         out.damaged = AtomicFile::existsButUnreadable(path);
         return out;
@@ -63,8 +63,9 @@ LoadedState loadState(const QString& path)
 FileHistoryStore::FileHistoryStore(const QString& folder, const Clock& clock)
     : m_folder(folder),
       m_clock(clock),
-      m_readings(folder, QLatin1String(kReadingsFile)),
-      m_alerts(folder, QLatin1String(kAlertsFile)),
+      m_readings(folder, QLatin1String(kReadingsFile),
+                 HistoryLimits{kReadingRetentionSeconds, kReadingIntervalSeconds, kMaxReadings}),
+      m_alerts(folder, QLatin1String(kAlertsFile), HistoryLimits{kAlertRetentionSeconds, 0.0, kMaxAlerts}),
       m_state(folder, QLatin1String(kStateFile))
 {
     ensureDirectory();

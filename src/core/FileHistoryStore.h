@@ -18,9 +18,11 @@ class Clock;
 // atomically; the two list files keep their recent records decoded for as long as the file on
 // disk is provably unchanged (HistoryListFile), which spares the minute tick two full decodings
 // without holding two weeks of readings in memory.
-// A file that exists but cannot be read or decoded is kept as "<name>.corrupt" before it is
-// replaced; a record holding a non-finite number is refused and the file stays; a name taken by
-// a folder or a pipe is left alone and the file kept beside it (StoredFile).
+// A file that exists but cannot be read or decoded, or is larger than any the program writes,
+// is kept as "<name>.corrupt" before it is replaced; a list file holding more records than the
+// program keeps is thinned to them when read (HistoryListFile); a record holding a non-finite
+// number is refused and the file stays; a name taken by a folder or a pipe is left alone and the
+// file kept beside it (StoredFile).
 // Saving the current value replaces "state.json" atomically but leaves the sync to disk to the
 // save of the last active date that follows it (the minute tick and the quit save both), so the
 // pair costs one sync: a killed program loses nothing, a power cut at most the last minute.
@@ -29,6 +31,14 @@ class FileHistoryStore final : public SanHistoryStoring
 public:
     static constexpr double kReadingRetentionSeconds = 14 * 86400.0;
     static constexpr double kAlertRetentionSeconds = 30 * 86400.0;
+    // The coordinator records a reading at its minute tick, and another only on a jump of a
+    // whole point; twice the ticks of the retention window leave room for the jumps.
+    static constexpr double kReadingIntervalSeconds = 60.0;
+    static constexpr qsizetype kMaxReadings = 2 * qsizetype(kReadingRetentionSeconds / kReadingIntervalSeconds);
+    // Alerts come at ticks, and after one the next waits at least 300 s (an answer's block).
+    static constexpr qsizetype kMaxAlerts = qsizetype(kAlertRetentionSeconds / 300.0);
+    // "state.json" holds two numbers.
+    static constexpr qint64 kMaxStateBytes = 64 * 1024;
 
     // The content of "state.json"; each member absent until saved.
     struct StateBlob

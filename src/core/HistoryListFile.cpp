@@ -1,12 +1,16 @@
 #include "core/HistoryListFile.h"
 
+#include "core/JsonArrayReader.h"
 #include "core/StrictJson.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/StorageLog.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace velmora {
 
@@ -17,6 +21,17 @@ namespace {
 // long before we looked at it could change again without its identity moving.
 constexpr double kSettleSeconds = 3.0;
 
+// The record that one element's text decodes to; our own writing of a record is read without
+// building a JSON document.
+template<typename Record>
+std::optional<Record> decodeElement(QByteArrayView element)
+{
+    if (auto record = Record::fromCompactJson(element))
+        return record;
+    const auto object = StrictJson::parseObject(QByteArray::fromRawData(element.data(), element.size()));
+    return object ? Record::fromJson(*object) : std::nullopt;
+}
+
 // The one record that `encoded` decodes to on its own, as it would inside the whole array.
 template<typename Record>
 std::optional<Record> decodeOne(const QByteArray& encoded)
@@ -24,130 +39,13 @@ std::optional<Record> decodeOne(const QByteArray& encoded)
     const auto array = StrictJson::parseArray('[' + encoded + ']');
     if (!array || array->size() != 1)
         return std::nullopt;
-    return Record::fromJson(array->at(0));
+    return decodeElement<Record>(encoded);
 }
 
 // Retention is applied by rewriting the whole file; while nothing is older than this beyond the
 // cut-off, a new record is added to the end in place instead (a full 14-day readings file is
 // rewritten about once a day rather than every minute).
 constexpr double kPruneSlackSeconds = 86400.0;
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Walks a JSON array one element at a time, so that a long file never becomes one document in
-// memory. Each element is handed over as its own text; its decoding is the caller's.
-class ArrayScanner
-{
-public:
-    enum class Step { Element, End, Truncated, Invalid };
-
-    explicit ArrayScanner(const QByteArray& bytes) : m_data(bytes.constData()), m_size(bytes.size()) {}
-
-    // Reads past the opening bracket.
-    bool open()
-    {
-        // A byte-order mark is allowed before the text, as the JSON parser allows it.
-        if (m_size >= 3 && QByteArrayView(m_data, 3) == QByteArrayView("\xEF\xBB\xBF"))
-            m_pos = 3;
-        skipSpace();
-        if (m_pos >= m_size || m_data[m_pos] != '[')
-            return false;
-        ++m_pos;
-        return true;
-    }
-
-    // The next element, the end of the array (nothing but space after it), or where it fails:
-    // Truncated when the text stops before the array is closed, Invalid otherwise.
-    Step next(QByteArrayView& element)
-    {
-        skipSpace();
-        if (m_pos >= m_size)
-            return Step::Truncated;
-        if (m_count > 0) {
-            if (m_data[m_pos] == ']')
-                return closed();
-            if (m_data[m_pos] != ',')
-                return Step::Invalid;
-            ++m_pos;
-            skipSpace();
-            if (m_pos >= m_size)
-                return Step::Truncated;
-        } else if (m_data[m_pos] == ']') {
-            return closed();
-        }
-        const qsizetype start = m_pos;
-        const Step step = skipValue();
-        if (step != Step::Element)
-            return step;
-        element = QByteArrayView(m_data + start, m_pos - start);
-        ++m_count;
-        return Step::Element;
-    }
-
-    // Bytes up to the end of the last whole element.
-    qsizetype position() const { return m_pos; }
-
-private:
-    void skipSpace()
-    {
-        while (m_pos < m_size && isSpace(m_data[m_pos]))
-            ++m_pos;
-    }
-
-    Step closed()
-    {
-        ++m_pos;
-        skipSpace();
-        return m_pos == m_size ? Step::End : Step::Invalid;
-    }
-
-    // Past one value: brackets and braces are matched outside strings; a scalar runs up to the
-    // next separator. Whether the value is well formed is left to the JSON parser.
-    Step skipValue()
-    {
-        const qsizetype start = m_pos;
-        int depth = 0;
-        bool inString = false;
-        for (; m_pos < m_size; ++m_pos) {
-            const char c = m_data[m_pos];
-            if (inString) {
-                if (c == '\\') {
-                    ++m_pos; // the escaped character
-                } else if (c == '"') {
-                    inString = false;
-                    if (depth == 0) {
-                        ++m_pos;
-                        return Step::Element;
-                    }
-                }
-                continue;
-            }
-            if (c == '"') {
-                inString = true;
-            } else if (c == '{' || c == '[') {
-                ++depth;
-            } else if (c == '}' || c == ']') {
-                if (depth == 0)
-                    return m_pos > start ? Step::Element : Step::Invalid;
-                if (--depth == 0) {
-                    ++m_pos;
-                    return Step::Element;
-                }
-            } else if (depth == 0 && (c == ',' || isSpace(c))) {
-                return m_pos > start ? Step::Element : Step::Invalid;
-            }
-        }
-        return Step::Truncated;
-    }
-
-    const char* m_data;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
-    qsizetype m_count = 0;
-};
 
 // The records at or after `from`, in order; the list itself when all of them are.
 template<typename Record>
@@ -175,8 +73,9 @@ constexpr std::size_t kEntriesSlack = 1500;
 } // namespace
 
 template<typename Record>
-HistoryListFile<Record>::HistoryListFile(const QString& folder, const QString& fileName)
-    : m_file(folder, fileName)
+HistoryListFile<Record>::HistoryListFile(const QString& folder, const QString& fileName,
+                                         const HistoryLimits& limits)
+    : m_file(folder, fileName), m_limits(limits)
 {
 }
 
@@ -187,64 +86,93 @@ bool HistoryListFile<Record>::settled(const Cache& cache) const
 }
 
 template<typename Record>
-LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, const std::optional<QByteArray>& bytes,
-                                                   Scan* scan) const
+LoadedList<Record> HistoryListFile<Record>::decode(const QString& path, double now, Scan& scan) const
 {
     LoadedList<Record> out;
-    if (!bytes) {
+    std::optional<BoundedFile> file = BoundedFile::open(path, AtomicFile::kMaxFileSize);
+    if (!file) {
         out.damaged = AtomicFile::existsButUnreadable(path);
         return out;
     }
-    ArrayScanner scanner(*bytes);
-    if (!scanner.open()) {
+    scan.read = true;
+    qint64 readSoFar = 0;
+    // Our own writing of a record is decoded as the reader comes to it, which also tells where
+    // it ends.
+    std::optional<Record> measured;
+    JsonArrayReader reader(
+        [&file, &scan, &readSoFar](char* into, qsizetype room) {
+            const qsizetype n = file->read(into, room);
+            // A file that grows while it is read must still stay within the bound.
+            readSoFar += std::max<qsizetype>(n, 0);
+            if (readSoFar > AtomicFile::kMaxFileSize)
+                return qsizetype(-1);
+            if (n > 0 && !scan.thinned)
+                scan.digest.append(QByteArrayView(into, n));
+            return n;
+        },
+        kMaxRecordBytes,
+        [&measured](QByteArrayView rest) {
+            qsizetype length = 0;
+            measured = Record::fromCompactJson(rest, &length);
+            return measured ? length : 0;
+        });
+    if (!reader.open()) {
         out.damaged = true;
         return out;
     }
     // Our own layout: "[" at the start, records one comma apart, each exactly as we encode it,
     // "]" at the very end.
-    bool ownLayout = scanner.position() == 1;
+    bool ownLayout = reader.position() == 1;
     QByteArray encoded;
     for (;;) {
         QByteArrayView element;
-        const ArrayScanner::Step step = scanner.next(element);
-        if (step == ArrayScanner::Step::End) {
-            if (scan) {
-                const qsizetype closing = scan->entries.empty() ? 1 : scan->entries.back().end;
-                scan->ownLayout = ownLayout && bytes->size() == closing + 1;
-            }
-            return out;
+        const JsonArrayReader::Step step = reader.next(element);
+        if (step == JsonArrayReader::Step::End) {
+            const qsizetype closing = scan.entries.empty() ? 1 : scan.entries.back().end;
+            scan.ownLayout = ownLayout && reader.position() == closing + 1;
+            break;
         }
-        if (step == ArrayScanner::Step::Truncated) {
+        if (step == JsonArrayReader::Step::Truncated) {
             // An append cut short by a power cut: the whole records before it are kept, and the
             // next append writes the file afresh without the unfinished one.
             out.repaired = true;
             qCWarning(lcStorage, "[SAN-STORE] %s ends in an unfinished record; the %lld whole records before it are kept",
-                      qUtf8Printable(path), static_cast<long long>(out.records.size()));
-            return out;
+                      qUtf8Printable(path), static_cast<long long>(scan.stored));
+            break;
         }
         // One unreadable record makes the whole file unreadable.
         std::optional<Record> record;
-        if (step == ArrayScanner::Step::Element) {
-            const auto object = StrictJson::parseObject(QByteArray::fromRawData(element.data(), element.size()));
-            if (object)
-                record = Record::fromJson(*object);
-        }
+        if (step == JsonArrayReader::Step::Element)
+            record = measured ? std::exchange(measured, std::nullopt) : decodeElement<Record>(element);
         if (!record) {
             out.records.clear();
             out.damaged = true;
             return out;
         }
-        if (scan) {
-            const qsizetype start = element.data() - bytes->constData();
+        ++scan.stored;
+        if (!scan.thinned) {
+            const qsizetype start = reader.offsetOf(element);
             if (ownLayout) {
-                const qsizetype expectedStart = scan->entries.empty() ? 1 : scan->entries.back().end + 1;
+                const qsizetype expectedStart = scan.entries.empty() ? 1 : scan.entries.back().end + 1;
                 encoded.truncate(0);
                 ownLayout = start == expectedStart && record->appendCompactJson(encoded) && encoded == element;
             }
-            scan->entries.push_back(Entry{record->timestamp, start + element.size()});
+            scan.entries.push_back(Entry{record->timestamp, start + element.size()});
         }
         out.records.append(std::move(*record));
+        // Beyond the limits the records are thinned as they come, so that no more than twice
+        // the limit is ever held.
+        const qsizetype held = out.records.size();
+        if (held > m_limits.maxRecords && (!scan.thinned || held >= 2 * m_limits.maxRecords)) {
+            scan.thinned = true;
+            scan.entries = {};
+            thinToLimits(out.records, m_limits, now);
+            out.records.reserve(2 * m_limits.maxRecords);
+        }
     }
+    if (scan.thinned)
+        thinToLimits(out.records, m_limits, now);
+    return out;
 }
 
 template<typename Record>
@@ -302,15 +230,28 @@ template<typename Record>
 LoadedList<Record> HistoryListFile<Record>::rebuild(const QString& path, double now, double recentFrom)
 {
     const std::optional<FileIdentity> identity = FileIdentity::of(path);
-    const std::optional<QByteArray> bytes = AtomicFile::read(path);
     m_cache.reset();
     Scan scan;
-    LoadedList<Record> loaded = decode(path, bytes, &scan);
-    if (identity && bytes && !loaded.damaged && !loaded.repaired) {
+    LoadedList<Record> loaded = decode(path, now, scan);
+    if (scan.thinned && !loaded.damaged) {
+        if (!m_thinningLogged) {
+            m_thinningLogged = true;
+            qCWarning(lcStorage, "[SAN-STORE] %s holds %lld records, more than Velmora ever keeps; the %lld it would "
+                                 "have kept stay, the others are dropped",
+                      qUtf8Printable(path), static_cast<long long>(scan.stored),
+                      static_cast<long long>(loaded.records.size()));
+        }
+        // Written back at once, so that the next load does not read it all again; only over the
+        // file that was read.
+        if (identity && FileIdentity::of(path) == identity)
+            rewrite(path, loaded, nullptr, -std::numeric_limits<double>::infinity(), now);
+        return loaded;
+    }
+    if (identity && scan.read && !loaded.damaged && !loaded.repaired) {
         Cache cache;
         cache.identity = *identity;
         cache.confirmedAt = now;
-        cache.digest = ContentDigest::of(*bytes);
+        cache.digest = std::move(scan.digest);
         // Sized to the file and a day more, rather than what growing while decoding left.
         cache.timestamps.reserve(scan.entries.size() + kEntriesSlack);
         for (const Entry& e : scan.entries)
@@ -386,7 +327,8 @@ void HistoryListFile<Record>::append(const Record& record, const QByteArray& enc
     }
     if (!loaded)
         loaded = rebuild(path, now, now - kRecentSeconds);
-    rewrite(path, *loaded, record, encodedRecord, cutoff, now);
+    const Appended appended{record, encodedRecord};
+    rewrite(path, *loaded, &appended, cutoff, now);
 }
 
 template<typename Record>
@@ -402,11 +344,11 @@ bool HistoryListFile<Record>::rewriteCopying(const QString& path, const Record& 
     // Where each record's text ends, found again rather than kept between rewrites.
     std::vector<qsizetype> ends;
     ends.reserve(old.timestamps.size());
-    ArrayScanner scanner(*current);
+    JsonArrayReader reader(*current);
     QByteArrayView element;
-    if (scanner.open()) {
-        while (scanner.next(element) == ArrayScanner::Step::Element)
-            ends.push_back(scanner.position());
+    if (reader.open()) {
+        while (reader.next(element) == JsonArrayReader::Step::Element)
+            ends.push_back(reader.position());
     }
     if (ends.size() != old.timestamps.size()) {
         m_cache.reset();
@@ -453,13 +395,14 @@ bool HistoryListFile<Record>::rewriteCopying(const QString& path, const Record& 
     }
     if (next.recentIndex < 0)
         next.recentIndex = qsizetype(next.timestamps.size());
-    keepWritten(path, std::move(bytes), std::move(next), record, encodedRecord, cutoff, now, true, false);
+    const Appended appended{record, encodedRecord};
+    keepWritten(path, std::move(bytes), std::move(next), &appended, cutoff, now, true, false);
     return true;
 }
 
 template<typename Record>
-void HistoryListFile<Record>::rewrite(const QString& path, const LoadedList<Record>& loaded, const Record& record,
-                                      const QByteArray& encodedRecord, double cutoff, double now)
+void HistoryListFile<Record>::rewrite(const QString& path, const LoadedList<Record>& loaded, const Appended* appended,
+                                      double cutoff, double now)
 {
     Cache next;
     next.ownLayout = true;
@@ -467,7 +410,8 @@ void HistoryListFile<Record>::rewrite(const QString& path, const LoadedList<Reco
     next.recentIndex = -1;
     next.timestamps.reserve(std::size_t(loaded.records.size()) + kEntriesSlack);
     QByteArray bytes;
-    bytes.reserve(loaded.records.size() * (encodedRecord.size() + 8) + encodedRecord.size() + 2);
+    const qsizetype recordSize = appended ? appended->encoded.size() : 100;
+    bytes.reserve(loaded.records.size() * (recordSize + 8) + recordSize + 2);
     bytes.append('[');
     // Written from the decoded records (parsed numbers are always finite) rather than through
     // QJsonDocument, which costs several times more on a full 14-day file.
@@ -488,22 +432,22 @@ void HistoryListFile<Record>::rewrite(const QString& path, const LoadedList<Reco
         next.recentIndex = qsizetype(next.timestamps.size());
     // Records written in another layout are not kept: what is kept must be what a fresh
     // decoding of the new file would give.
-    keepWritten(path, std::move(bytes), std::move(next), record, encodedRecord, cutoff, now,
-                loaded.records.isEmpty(), loaded.damaged);
+    keepWritten(path, std::move(bytes), std::move(next), appended, cutoff, now, loaded.records.isEmpty(),
+                loaded.damaged);
 }
 
 template<typename Record>
-void HistoryListFile<Record>::keepWritten(const QString& path, QByteArray&& bytes, Cache&& next, const Record& record,
-                                          const QByteArray& encodedRecord, double cutoff, double now, bool cacheable,
+void HistoryListFile<Record>::keepWritten(const QString& path, QByteArray&& bytes, Cache&& next,
+                                          const Appended* appended, double cutoff, double now, bool cacheable,
                                           bool damaged)
 {
-    if (record.timestamp >= cutoff) {
+    if (appended && appended->record.timestamp >= cutoff) {
         if (bytes.size() > 1)
             bytes.append(',');
-        bytes.append(encodedRecord);
+        bytes.append(appended->encoded);
         // What is kept must be what a fresh decoding would give, so the new record is taken
         // back from its own text.
-        auto decoded = cacheable ? decodeOne<Record>(encodedRecord) : std::nullopt;
+        auto decoded = cacheable ? decodeOne<Record>(appended->encoded) : std::nullopt;
         if (decoded) {
             next.timestamps.push_back(decoded->timestamp);
             next.recent.append(std::move(*decoded));

@@ -2,6 +2,7 @@
 
 #include "core/AlertEvent.h"
 #include "core/ContentDigest.h"
+#include "core/HistoryLimits.h"
 #include "platform/FileIdentity.h"
 #include "core/SanReading.h"
 #include "platform/StoredFile.h"
@@ -34,15 +35,21 @@ struct LoadedList
 // file-system timestamp tick, the same digest. Anything else reads and decodes the file afresh,
 // so every load still gives what the file holds now. Two weeks of readings are never kept
 // decoded: a load of every record decodes the file and hands the records over.
+// The file is read a piece at a time. One that holds more records than the program ever writes
+// (its limits) is thinned as it is read to what the program would have kept, and that is
+// written back at once in place of the file, said once in the log. A file larger than
+// AtomicFile's bound, or with a record longer than any the program writes, is damaged.
 template<typename Record>
 class HistoryListFile final
 {
 public:
     // Records this recent stay decoded between loads (a day's start is at most 25 hours back).
     static constexpr double kRecentSeconds = 26 * 3600.0;
+    // Many times the longest record the program writes.
+    static constexpr qsizetype kMaxRecordBytes = 1024;
 
     // `folder` is made before every write.
-    HistoryListFile(const QString& folder, const QString& fileName);
+    HistoryListFile(const QString& folder, const QString& fileName, const HistoryLimits& limits);
 
     // The file's place: its own path or a stand-in (StoredFile).
     StoredFile& file() { return m_file; }
@@ -91,13 +98,25 @@ private:
     // What a full decoding found besides the records.
     struct Scan
     {
-        std::vector<Entry> entries;
+        std::vector<Entry> entries; // none once thinned
         bool ownLayout = false;
+        ContentDigest digest; // of the bytes read, until thinned
+        bool read = false; // the file could be opened
+        qsizetype stored = 0; // records decoded
+        bool thinned = false; // more than the limits allow: `entries` and `digest` are not kept
+    };
+
+    // A record to add to a file that is written afresh.
+    struct Appended
+    {
+        const Record& record;
+        const QByteArray& encoded;
     };
 
     // Whether the cache still describes the file; drops it otherwise.
     bool confirmed(const QString& path, double now);
-    // Reads and decodes the whole file, and caches it when it is sound.
+    // Reads and decodes the whole file, and caches it when it is sound; a file beyond the limits
+    // is replaced by its thinned records.
     LoadedList<Record> rebuild(const QString& path, double now, double recentFrom);
     // Writes the record over the closing bracket; false when that cannot be done.
     bool appendInPlace(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
@@ -106,22 +125,24 @@ private:
     // dropped, when the file no longer matches it.
     bool rewriteCopying(const QString& path, const Record& record, const QByteArray& encodedRecord, double cutoff,
                         double now);
-    // Writes a new file from decoded records.
-    void rewrite(const QString& path, const LoadedList<Record>& loaded, const Record& record,
-                 const QByteArray& encodedRecord, double cutoff, double now);
-    // Adds the new record to `bytes` and the kept records' `cache`, writes the file, and keeps
-    // the cache when it is `cacheable` and the write went through. A `damaged` file is moved
-    // aside first.
-    void keepWritten(const QString& path, QByteArray&& bytes, Cache&& cache, const Record& record,
-                     const QByteArray& encodedRecord, double cutoff, double now, bool cacheable, bool damaged);
+    // Writes a new file from decoded records, with `appended` (when given) at the end.
+    void rewrite(const QString& path, const LoadedList<Record>& loaded, const Appended* appended, double cutoff,
+                 double now);
+    // Adds `appended` (when given) to `bytes` and the kept records' `cache`, writes the file,
+    // and keeps the cache when it is `cacheable` and the write went through. A `damaged` file is
+    // moved aside first.
+    void keepWritten(const QString& path, QByteArray&& bytes, Cache&& cache, const Appended* appended, double cutoff,
+                     double now, bool cacheable, bool damaged);
     // The decoded records from the first at or after `recentFrom` on, taken from all of them.
     static void keepRecent(Cache& cache, QList<Record> records, double recentFrom);
     // Lets go of decoded records that have fallen a day behind the recent window.
     static void trimRecent(Cache& cache, double now);
     bool settled(const Cache& cache) const;
-    LoadedList<Record> decode(const QString& path, const std::optional<QByteArray>& bytes, Scan* scan) const;
+    LoadedList<Record> decode(const QString& path, double now, Scan& scan) const;
 
     StoredFile m_file;
+    HistoryLimits m_limits;
+    bool m_thinningLogged = false;
     std::optional<Cache> m_cache;
 };
 

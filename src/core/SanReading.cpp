@@ -63,4 +63,20 @@ std::optional<SanReading> SanReading::fromJson(const QJsonValue& json)
                       std::move(*recovery)};
 }
 
+std::optional<SanReading> SanReading::fromCompactJson(QByteArrayView text, qsizetype* length)
+{
+    CompactJson::Reader in(text);
+    SanReading r;
+    double reference = 0.0;
+    if (!in.skip(R"({"drainSources":)") || !in.rawValueList(r.drainSources, kDrainSourceTable)
+        || !in.skip(R"(,"recoverySources":)") || !in.rawValueList(r.recoverySources, kRecoverySourceTable)
+        || !in.skip(R"(,"timestamp":)") || !in.number(reference) || !in.skip(R"(,"value":)")
+        || !in.number(r.value) || !in.skip("}") || !(length || in.atEnd()))
+        return std::nullopt;
+    if (length)
+        *length = in.position();
+    r.timestamp = DateHelpers::fromReferenceSeconds(reference);
+    return r;
+}
+
 } // namespace velmora

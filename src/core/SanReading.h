@@ -4,6 +4,7 @@
 #include "core/RecoverySource.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -34,6 +35,11 @@ struct SanReading
     // None when a member is missing or mistyped or a source is no known raw value; the value is
     // brought into 0..100.
     static std::optional<SanReading> fromJson(const QJsonValue& json);
+    // The reading read from `text` when it has the shape appendCompactJson() writes (with any
+    // JSON numbers); none for any other text, which is then read as JSON (fast path of the
+    // history store).
+    // With `length`, `text` may go on after the record, and `length` is set to the record's.
+    static std::optional<SanReading> fromCompactJson(QByteArrayView text, qsizetype* length = nullptr);
 };
 
 } // namespace velmora

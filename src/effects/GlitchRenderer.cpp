@@ -17,7 +17,9 @@ namespace {
 
 // A ghost outline: the rounded rectangle stroked with the ghost's line width. The straight sides
 // are filled as strips centred on the edges and only the corners are stroked, since the raster
-// engine strokes wide lines, and fills tall antialiased shapes, slowly.
+// engine strokes wide lines, and fills tall antialiased shapes, slowly. Each corner is stroked on
+// its own: the four in one shape make enough spans for the raster engine to split the fill over
+// its thread pool and wake it at every frame; apart they never meet, so the pixels are the same.
 void paintOutline(QPainter& painter, const GlitchFrame::Ghost& ghost)
 {
     const QRectF& r = ghost.rect;
@@ -33,20 +35,22 @@ void paintOutline(QPainter& painter, const GlitchFrame::Ghost& ghost)
         AlignedRectFill::fill(painter, strip, ghost.color);
     if (radius <= 0)
         return;
-    QPainterPath corners;
-    const double d = 2 * radius;
-    corners.arcMoveTo(r.left(), r.top(), d, d, 180);
-    corners.arcTo(r.left(), r.top(), d, d, 180, -90);
-    corners.arcMoveTo(r.right() - d, r.top(), d, d, 90);
-    corners.arcTo(r.right() - d, r.top(), d, d, 90, -90);
-    corners.arcMoveTo(r.right() - d, r.bottom() - d, d, d, 0);
-    corners.arcTo(r.right() - d, r.bottom() - d, d, d, 0, -90);
-    corners.arcMoveTo(r.left(), r.bottom() - d, d, d, 270);
-    corners.arcTo(r.left(), r.bottom() - d, d, d, 270, -90);
     QPen pen(ghost.color);
     pen.setWidthF(ghost.lineWidth);
     pen.setCapStyle(Qt::FlatCap);
-    painter.strokePath(corners, pen);
+    const double d = 2 * radius;
+    const struct
+    {
+        QPointF corner;
+        double start;
+    } corners[] = {{r.topLeft(), 180}, {QPointF(r.right() - d, r.top()), 90},
+                   {QPointF(r.right() - d, r.bottom() - d), 0}, {QPointF(r.left(), r.bottom() - d), 270}};
+    for (const auto& c : corners) {
+        QPainterPath arc;
+        arc.arcMoveTo(c.corner.x(), c.corner.y(), d, d, c.start);
+        arc.arcTo(c.corner.x(), c.corner.y(), d, d, c.start, -90);
+        painter.strokePath(arc, pen);
+    }
 }
 
 } // namespace

@@ -123,4 +123,13 @@ void drawClosed(QImage& image, const QPointF* points, std::size_t count, const Q
     }
 }
 
+void drawPairs(QImage& image, const QPointF* points, std::size_t count, const QTransform& transform, QRgb colour)
+{
+    if (!drawable(image, colour))
+        return;
+    const Canvas canvas(image, colour);
+    for (std::size_t i = 0; i + 1 < count; i += 2)
+        canvas.line(transform.map(points[i]), transform.map(points[i + 1]));
+}
+
 } // namespace velmora::Hairline

@@ -26,5 +26,9 @@ void draw(QImage& image, QPointF a, QPointF b, QRgb colour);
 // first.
 void drawClosed(QImage& image, const QPointF* points, std::size_t count, const QTransform& transform, QRgb colour);
 
+// The lines from point 2i to point 2i + 1 of `count` points, mapped through `transform` into the
+// image's pixels, each as `draw` draws it.
+void drawPairs(QImage& image, const QPointF* points, std::size_t count, const QTransform& transform, QRgb colour);
+
 } // namespace Hairline
 } // namespace velmora

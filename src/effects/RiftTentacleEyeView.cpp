@@ -147,17 +147,17 @@ std::pair<double, double> RiftTentacleEyeView::eyeArguments() const
     return {t, blinkEnvelope(t, m_rift.life)};
 }
 
-const QImage& RiftTentacleEyeView::eyeImage()
+const QImage& RiftTentacleEyeView::eyeImage(double dpr)
 {
     const ColorHSB tint = SanSettings::themeColorHSB(m_rift.color);
     const auto [time, blink] = eyeArguments();
     if (!m_blinkActive) {
-        if (m_staticEye.isNull() && !m_eyeUnavailable)
-            m_staticEye = octopusEye(size(), 0, 0, tint, kGlitchHSB);
+        if ((m_staticEye.isNull() || m_staticEye.devicePixelRatio() != dpr) && !m_eyeUnavailable)
+            m_staticEye = octopusEye(size(), dpr, 0, 0, tint, kGlitchHSB);
         m_eyeUnavailable = m_staticEye.isNull();
         return m_staticEye;
     }
-    m_frameEye = octopusEye(size(), time, blink, tint, kGlitchHSB);
+    m_frameEye = octopusEye(size(), dpr, time, blink, tint, kGlitchHSB);
     m_eyeUnavailable = m_frameEye.isNull();
     return m_frameEye;
 }
@@ -185,10 +185,16 @@ void RiftTentacleEyeView::render(QPainter& painter)
         canvas.scale(a.scale, a.scale);
         canvas.translate(-centre);
         m_tentacles->renderFrame(canvas);
-        // An eye that cannot be drawn is left out, never replaced by an opaque square.
-        const QImage& eye = eyeImage();
-        if (!eye.isNull())
-            canvas.drawImage(QPointF(0, 0), eye);
+        // An eye that cannot be drawn is left out, never replaced by an opaque square. It is drawn
+        // at the canvas's pixel ratio, and only its own square is copied: at full size pixel for
+        // pixel, while growing or shrinking filtered.
+        const QImage& eye = eyeImage(dpr);
+        if (!eye.isNull()) {
+            const QRectF bounds = octopusEyeBounds(size());
+            const QRect own = QRectF(bounds.topLeft() * dpr, bounds.size() * dpr).toAlignedRect().intersected(eye.rect());
+            canvas.setRenderHint(QPainter::SmoothPixmapTransform, a.scale != 1);
+            canvas.drawImage(QRectF(QPointF(own.topLeft()) / dpr, QSizeF(own.size()) / dpr), eye, own);
+        }
     }
     painter.save();
     painter.setOpacity(painter.opacity() * a.opacity);

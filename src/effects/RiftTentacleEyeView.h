@@ -82,7 +82,7 @@ protected:
 private:
     void scheduleBlinks();
     void setBlinkActive(bool active);
-    const QImage& eyeImage();
+    const QImage& eyeImage(double dpr);
 
     Rift m_rift;
     Clock& m_clock;
@@ -91,7 +91,7 @@ private:
     double m_shownAt;
     bool m_blinkActive = false;
     bool m_eyeUnavailable = false;
-    QImage m_staticEye; // the eye outside the blink windows, drawn once
+    QImage m_staticEye; // the eye outside the blink windows, drawn once per pixel ratio
     QImage m_frameEye;
     // The tentacles and the eye at full opacity, faded as one picture onto the window.
     QImage m_canvas;

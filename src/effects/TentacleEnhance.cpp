@@ -46,22 +46,42 @@ void apply(QPainter& painter, const TentacleRenderFrame& frame, double seconds, 
             const std::vector<QPointF>& o = part.outline;
             if (o.size() < 2)
                 continue;
+            // A body whose outline folds across it gets its rim along the pieces that bound it.
+            const std::vector<QPointF>& rim = part.rim;
             if (scale <= 1) {
-                Hairline::drawClosed(*image, o.data(), o.size(), toPixels, premultiplied);
+                if (rim.empty())
+                    Hairline::drawClosed(*image, o.data(), o.size(), toPixels, premultiplied);
+                else
+                    Hairline::drawPairs(*image, rim.data(), rim.size(), toPixels, premultiplied);
                 continue;
             }
             fill.begin(image->size());
-            QPointF previous = toPixels.map(o.back());
-            for (const QPointF& p : o) {
-                const QPointF next = toPixels.map(p);
-                fill.addLine(previous, next, scale);
-                previous = next;
+            if (rim.empty()) {
+                QPointF previous = toPixels.map(o.back());
+                for (const QPointF& p : o) {
+                    const QPointF next = toPixels.map(p);
+                    fill.addLine(previous, next, scale);
+                    previous = next;
+                }
+            } else {
+                for (std::size_t i = 0; i + 1 < rim.size(); i += 2)
+                    fill.addLine(toPixels.map(rim[i]), toPixels.map(rim[i + 1]), scale);
             }
             fill.fill(*image, premultiplied);
         }
     } else {
-        for (const TentacleRenderChain& part : frame.chainFrames)
-            painter.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()));
+        // Pieces of a rim end where the outline folds, without caps, as the bands above end.
+        QPen pieces = rim;
+        pieces.setCapStyle(Qt::FlatCap);
+        for (const TentacleRenderChain& part : frame.chainFrames) {
+            if (part.rim.empty()) {
+                painter.setPen(rim);
+                painter.drawPolygon(part.outline.data(), static_cast<int>(part.outline.size()));
+            } else {
+                painter.setPen(pieces);
+                painter.drawLines(part.rim.data(), static_cast<int>(part.rim.size() / 2));
+            }
+        }
     }
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "effects/TentacleFrameBuilder.h"
 
+#include "effects/BodySilhouette.h"
 #include "effects/CoverageFill.h"
 #include "effects/DiscStamps.h"
 #include "effects/PixelBlend.h"
@@ -163,6 +164,7 @@ void buildBody(TentacleSim& sim, const std::vector<QPointF>& joints, std::size_t
         }
         part.joints.push_back({joints[k], h});
     }
+    BodySilhouette::pieces(part.outline, part.joints, part.rim);
 }
 
 void addSuckers(const TChain& chain, const TentacleFrameStyle& style, std::optional<double> factor, double growth,

@@ -20,6 +20,9 @@ struct TentacleRenderChain
     int bodyBucket = 0;
     std::vector<QPointF> outline;
     std::vector<Disc> joints;
+    // Where the outline folds across the body, the pieces of it that bound the body, as pairs of
+    // points (the sheen's rim follows them); empty where the whole outline does.
+    std::vector<QPointF> rim;
     std::array<std::vector<Disc>, 4> shSuckers;
     std::array<std::vector<Disc>, 4> hiSuckers;
     std::array<double, 4> shAlphaAccum{};

@@ -18,15 +18,10 @@
 
 namespace velmora::AtomicFile {
 
-namespace {
-// Stored files are small (a 14-day readings file is about 2 MB); anything far larger is not ours.
-constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
-} // namespace
-
-std::optional<QByteArray> read(const QString& path)
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes)
 {
     QFile f(path);
-    if (!QFileInfo(path).isFile() || f.size() > kMaxFileSize || !f.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || f.size() > maxBytes || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
     return f.readAll();
 }

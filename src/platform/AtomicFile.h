@@ -10,8 +10,12 @@ namespace velmora {
 // Whole-file reads and atomic whole-file writes for the program's stored files.
 namespace AtomicFile {
 
-// The file's bytes, or none when it cannot be read (missing, a folder, no permission).
-std::optional<QByteArray> read(const QString& path);
+// Stored files are small (a 14-day readings file is about 2 MB); anything far larger is not ours.
+inline constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
+
+// The file's bytes, or none when it cannot be read (missing, a folder, no permission, larger
+// than `maxBytes`).
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kMaxFileSize);
 
 // Whether something other than a folder stands at `path`: once read() has given none, this
 // tells a damaged file (unreadable, not a regular file) from one that is simply missing.

@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -49,8 +50,13 @@ AlertAnswerButton::AlertAnswerButton(std::function<AlertAnswerFace(bool)> faceFo
 
 void AlertAnswerButton::refreshFace()
 {
-    m_rest = m_faceFor(false);
-    m_lit = m_faceFor(true);
+    AlertAnswerFace rest = m_faceFor(false);
+    AlertAnswerFace lit = m_faceFor(true);
+    // The card redraws the whole window for a new face (the glows lie under both answers).
+    if (rest == m_rest && lit == m_lit)
+        return;
+    m_rest = std::move(rest);
+    m_lit = std::move(lit);
     setEnabled(m_rest.enabled);
     setText(m_rest.title);
     updateGeometry();

@@ -1,6 +1,7 @@
 #include "core/FileHistoryStore.h"
 #include "core/InMemoryHistoryStore.h"
 #include "core/StrictJson.h"
+#include "platform/BytesRead.h"
 #include "platform/fake/FakeClock.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include <sys/stat.h>
@@ -511,4 +513,111 @@ TEST_F(FileHistoryStoreTest, UnchangedStateIsNotRewritten)
     EXPECT_NE(inodeOf(file), inode);
     EXPECT_EQ(m_store.loadCurrentValue(), 56.0);
     EXPECT_EQ(m_store.loadLastActiveDate(), kNow);
+}
+
+namespace {
+
+template<typename Record>
+QByteArray arrayOf(const QList<Record>& records)
+{
+    QByteArray bytes = "[";
+    for (const Record& r : records) {
+        if (bytes.size() > 1)
+            bytes.append(',');
+        r.appendCompactJson(bytes);
+    }
+    return bytes + ']';
+}
+
+} // namespace
+
+// A readings file denser than the program ever records (a reading every 20 s, reaching a day past
+// the retention) loads as the program's own cadence: of each minute of the last 14 days the
+// latest reading. That is said once in the log and written back, so the next load and the next
+// run read the thinned file. A file within the limit, however dense, is left as it is.
+TEST_F(FileHistoryStoreTest, OverDenseReadingsAreThinnedToTheRecordingCadence)
+{
+    test::StorageLogCapture log;
+    QList<SanReading> withinLimit;
+    for (qsizetype i = 0; i < FileHistoryStore::kMaxReadings; ++i)
+        withinLimit.append(reading(kNow - double(i), double(i % 100)));
+    put(u"readings.json"_s, arrayOf(withinLimit));
+    EXPECT_EQ(m_store.loadReadings(), withinLimit);
+    EXPECT_EQ(contents(u"readings.json"_s), arrayOf(withinLimit));
+    EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(u'\n'));
+
+    const double from = kNow - FileHistoryStore::kReadingRetentionSeconds;
+    ASSERT_EQ(std::fmod(from, 60.0), 0.0);
+    QList<SanReading> dense;
+    QList<SanReading> kept;
+    for (double t = kNow - 15 * kDay; t <= kNow; t += 20) {
+        dense.append(reading(t, std::fmod(t / 20, 100)));
+        if (t >= from && (std::fmod(t, 60.0) == 40.0 || t == kNow))
+            kept.append(dense.last());
+    }
+    ASSERT_GT(dense.size(), FileHistoryStore::kMaxReadings);
+    ASSERT_EQ(kept.size(), 14 * 24 * 60 + 1);
+    put(u"readings.json"_s, arrayOf(dense));
+
+    EXPECT_EQ(m_store.loadReadings(), kept);
+    EXPECT_EQ(contents(u"readings.json"_s), arrayOf(kept));
+    EXPECT_EQ(m_store.loadReadingsSince(kNow - 60), (QList<SanReading>{kept.end()[-2], kept.last()}));
+    EXPECT_EQ(FileHistoryStore(folder(), m_clock).loadReadings(), kept);
+    ASSERT_EQ(log.lines().size(), 1) << qPrintable(log.lines().join(u'\n'));
+    EXPECT_TRUE(log.lines().first().startsWith(u"[SAN-STORE] "_s)) << qPrintable(log.lines().first());
+    EXPECT_FALSE(exists(u"readings.json.corrupt"_s));
+}
+
+// An alerts file holding more alerts than the program can raise within its retention keeps the
+// newest by time up to that limit, in stored order, said once in the log.
+TEST_F(FileHistoryStoreTest, AlertsBeyondTheLimitKeepTheNewest)
+{
+    test::StorageLogCapture log;
+    QList<AlertEvent> stored;
+    for (qsizetype i = 0; i < FileHistoryStore::kMaxAlerts + 50; ++i)
+        stored.append(alert(kNow - 60.0 * double(i))); // newest first
+    put(u"alerts.json"_s, arrayOf(stored));
+
+    const QList<AlertEvent> newest = stored.first(FileHistoryStore::kMaxAlerts);
+    EXPECT_EQ(m_store.loadAlerts(), newest);
+    EXPECT_EQ(FileHistoryStore(folder(), m_clock).loadAlerts(), newest);
+    EXPECT_EQ(log.lines().size(), 1) << qPrintable(log.lines().join(u'\n'));
+}
+
+// A history file of garbage far larger than any the program writes, even one that opens like a
+// list, is not read whole: it loads as empty (or none) after at most a few pieces, and is kept as
+// "<name>.corrupt" before the next write replaces it.
+TEST_F(FileHistoryStoreTest, OversizedGarbageIsNotReadWholeAndIsKeptAside)
+{
+    constexpr qint64 kSize = 200LL * 1024 * 1024;
+    for (const QString& name : {u"readings.json"_s, u"alerts.json"_s, u"state.json"_s}) {
+        SCOPED_TRACE(qPrintable(name));
+        put(name, "[");
+        ASSERT_TRUE(QFile::resize(path(name), kSize)); // sparse: the rest reads as zeros
+
+        const qint64 before = test::bytesRead();
+        ASSERT_GE(before, 0);
+        if (name == u"readings.json"_s) {
+            EXPECT_TRUE(m_store.loadReadings().isEmpty());
+            EXPECT_TRUE(m_store.loadReadingsSince(kNow - kDay).isEmpty());
+        } else if (name == u"alerts.json"_s) {
+            EXPECT_TRUE(m_store.loadAlerts().isEmpty());
+        } else {
+            EXPECT_FALSE(m_store.loadCurrentValue());
+        }
+        EXPECT_LT(test::bytesRead() - before, 8 * 1024 * 1024);
+
+        if (name == u"readings.json"_s)
+            m_store.appendReading(reading(kNow));
+        else if (name == u"alerts.json"_s)
+            m_store.appendAlert(alert(kNow));
+        else
+            m_store.saveCurrentValue(12);
+        EXPECT_EQ(QFileInfo(path(name + u".corrupt"_s)).size(), kSize);
+        EXPECT_LT(QFileInfo(path(name)).size(), 1024);
+        QFile::remove(path(name + u".corrupt"_s));
+    }
+    EXPECT_EQ(m_store.loadReadings(), QList<SanReading>{reading(kNow)});
+    EXPECT_EQ(m_store.loadAlerts(), QList<AlertEvent>{alert(kNow)});
+    EXPECT_EQ(m_store.loadCurrentValue(), 12.0);
 }

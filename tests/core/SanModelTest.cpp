@@ -203,6 +203,61 @@ TEST(SanModelCompactJson, MatchesToJsonAndRefusesNonFinite)
     }
 }
 
+// The fast reader of our own compact writing gives what the JSON reader gives, to the bit (the
+// sign of zero included); what it does not take (numbers outside JSON's strict grammar or range,
+// other shapes) is left to the JSON reader.
+TEST(SanModelCompactJson, FastReadMatchesJsonRead)
+{
+    const struct
+    {
+        const char* number;
+        bool fast; // taken by the fast reader
+    } cases[] = {{"0", true},     {"-0", true},     {"-0.0", true},    {"0.0", true},     {"0.1", true},
+                 {"44.5", true},  {"787582800.5", true},               {"0.30000000000000004", true},
+                 {"123456789012345", true},         {"1234567890123456789", true},      {"9007199254740993", true},
+                 {"1e+21", true}, {"1E5", true},    {"1.5e-07", true}, {"5e-324", true},
+                 {"-1.7976931348623157e+308", true},                   {"1e400", false},  {"1e-400", false},
+                 {"01", false},   {".5", false},    {"1.", false},     {"-", false},      {"+1", false},
+                 {"1e", false},   {"0x10", false},  {"inf", false},    {"NaN", false}};
+    const auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+    for (const auto& c : cases) {
+        const char* n = c.number;
+        SCOPED_TRACE(n);
+        const QByteArray readingText = QByteArray(R"({"drainSources":["work","sit"],"recoverySources":[],"timestamp":)")
+                                       + n + R"(,"value":)" + n + '}';
+        const auto viaJson = [&](const QByteArray& text) { return StrictJson::parseObject(text); };
+        const auto fast = SanReading::fromCompactJson(readingText);
+        const auto object = viaJson(readingText);
+        const auto slow = object ? SanReading::fromJson(*object) : std::nullopt;
+        if (fast) {
+            ASSERT_TRUE(slow);
+            EXPECT_TRUE(same(fast->timestamp, slow->timestamp) && same(fast->value, slow->value));
+            EXPECT_EQ(fast->drainSources, slow->drainSources);
+        }
+        const QByteArray alertText =
+            QByteArray(R"({"reason":"sanBelow20","response":"snoozed","timestamp":)") + n + '}';
+        const auto fastAlert = AlertEvent::fromCompactJson(alertText);
+        const auto alertObject = viaJson(alertText);
+        const auto slowAlert = alertObject ? AlertEvent::fromJson(*alertObject) : std::nullopt;
+        if (fastAlert) {
+            ASSERT_TRUE(slowAlert);
+            EXPECT_TRUE(same(fastAlert->timestamp, slowAlert->timestamp));
+            EXPECT_EQ(fastAlert->response, slowAlert->response);
+        }
+        EXPECT_EQ(fast.has_value(), c.fast);
+        EXPECT_EQ(fastAlert.has_value(), c.fast);
+    }
+    // Other shapes are left to the JSON reader.
+    for (const char* text : {R"({"drainSources":[],"recoverySources":[],"value":1,"timestamp":1})",
+                             R"({"drainSources":[ ],"recoverySources":[],"timestamp":1,"value":1})",
+                             R"({"drainSources":["wor\u006b"],"recoverySources":[],"timestamp":1,"value":1})",
+                             R"({"drainSources":["work"],"recoverySources":[],"timestamp":1,"value":1} )",
+                             R"({"reason":"sanBelow20","response":null,"timestamp":1})"}) {
+        EXPECT_FALSE(SanReading::fromCompactJson(QByteArray(text))) << text;
+        EXPECT_FALSE(AlertEvent::fromCompactJson(QByteArray(text))) << text;
+    }
+}
+
 // A summary round-trips all eight members; any one missing, or a fractional count, is unreadable.
 TEST(DailySummaryJson, RoundTripAndRequiredMembers)
 {

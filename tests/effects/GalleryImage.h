@@ -15,6 +15,7 @@ namespace velmora::test {
 inline void keepForGallery(const QImage& image, const QString& name)
 {
     QImage sheet(image.size(), QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(image.devicePixelRatio()); // pixel for pixel at any ratio
     sheet.fill(QColor(18, 16, 22));
     QPainter p(&sheet);
     p.drawImage(0, 0, image);

@@ -3,6 +3,7 @@
 #include "effects/GlitchRenderer.h"
 #include "effects/SplitMix64Generator.h"
 #include "effects/SystemRandomSource.h"
+#include "support/PooledThreads.h"
 
 #include <QImage>
 #include <QPainter>
@@ -260,6 +261,33 @@ TEST(GlitchRendererTest, FrameHoldsLiveElements)
     ASSERT_EQ(on.ghosts.size(), 1u);
     EXPECT_EQ(on.ghosts[0].rect, QRectF(13, 8, 2, 2));
     EXPECT_TRUE(GlitchRenderer::buildFrame(ghosts, 10.75).ghosts.empty());
+}
+
+// Frames at full strength and fading, around a window (the window layer's corner radius) and along
+// the screen's edges, are drawn without Qt's pooled threads: a fill large enough for the raster
+// engine to split over them wakes them at every frame.
+TEST(GlitchRendererTest, FramesWakeNoPooledThread)
+{
+    struct Case
+    {
+        QRectF target;
+        double cornerRadius;
+    };
+    for (const Case& c : {Case{QRectF(420, 190, 600, 520), 8}, Case{kTarget, 0}}) {
+        SplitMix64Generator random(5);
+        const auto list = GlitchGenerator::generateElements(random, {1, 1, true}, SanSettings::ThemeColor::purple,
+                                                            kBounds, c.target, c.cornerRadius, 30);
+        QImage image(kBounds.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        const test::PooledThreadWatch pool;
+        for (double t = 0; t < 30; t += 1.0 / 12) {
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(0.8);
+            GlitchRenderer::drawElements(painter, list, t);
+        }
+        EXPECT_FALSE(pool.woke()) << c.target.width() << " " << c.cornerRadius;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "EyeFields.h"
 #include "GalleryImage.h"
 
 #include "effects/CachedTendrilRift.h"
@@ -30,22 +31,7 @@
 namespace velmora {
 namespace {
 
-// What an eye's tentacle field draws from: a random source of its own, a quiet performance log
-// and the diagnostics the test reads.
-struct EyeFields
-{
-    EyeFields(MonotonicClock& clock, SanRenderDiagnostics& diagnostics)
-        : perfLog(false, clock, cpu, [](const QString&) {})
-        , services(TentacleField::Services::writingToLog(random, clock, perfLog, diagnostics))
-    {
-    }
-
-    SplitMix64Generator random{5};
-    FakeProcessCpuUsage cpu;
-    SanPerfLog perfLog;
-    TentacleField::Services services;
-};
-
+using test::EyeFields;
 using test::keepForGallery;
 using Theme = SanSettings::ThemeKind;
 using RiftDrawing::RiftPixel;
@@ -332,16 +318,16 @@ TEST(RiftEyeTest, OctopusEyeLeavesEverythingOutsideTheEyeTransparent)
     const ColorHSB tint = SanSettings::themeColorHSB(SanSettings::ThemeColor::purple);
     const ColorHSB glitch{29.0 / 30.0, 0.82, 1.0};
     for (double blink : {0.0, 0.5, 1.0}) {
-        const QImage eye = octopusEye(QSize(100, 100), 1.9, blink, tint, glitch);
+        const QImage eye = octopusEye(QSize(100, 100), 1, 1.9, blink, tint, glitch);
         ASSERT_FALSE(eye.isNull());
         for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 99), QPoint(99, 99), QPoint(50, 20), QPoint(20, 50)})
             EXPECT_EQ(eye.pixelColor(corner).alpha(), 0) << blink;
         EXPECT_EQ(eye.pixelColor(50, 50).alpha(), 255) << blink;
     }
     // Open, the slit pupil is black; closed, the lid covers it.
-    EXPECT_LT(octopusEye(QSize(100, 100), 0, 0, tint, glitch).pixelColor(50, 50).valueF(), 0.05);
-    EXPECT_GT(octopusEye(QSize(100, 100), 0, 1, tint, glitch).pixelColor(50, 50).valueF(), 0.05);
-    EXPECT_TRUE(octopusEye(QSize(0, 100), 0, 0, tint, glitch).isNull());
+    EXPECT_LT(octopusEye(QSize(100, 100), 1, 0, 0, tint, glitch).pixelColor(50, 50).valueF(), 0.05);
+    EXPECT_GT(octopusEye(QSize(100, 100), 1, 0, 1, tint, glitch).pixelColor(50, 50).valueF(), 0.05);
+    EXPECT_TRUE(octopusEye(QSize(0, 100), 1, 0, 0, tint, glitch).isNull());
 }
 
 // Offscreen probe of a whole eye view: its corners stay clear, its centre is the eye.

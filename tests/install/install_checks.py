@@ -191,8 +191,9 @@ def check_deb(build, source):
         check(field("Architecture") == arch, f"the package is built for {arch}")
         names = dependency_names(field("Depends"))
         print("Depends:", field("Depends"))
+        # Firefox's session files are decoded by our own streaming reader: no LZ4 library at run time.
         for name in ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libqt6svg6", "libsqlite3-0",
-                     "liblz4-1", "libxcb1", "qt6-qpa-plugins") + FONTS:
+                     "libxcb1", "qt6-qpa-plugins") + FONTS:
             check(name in names, f"the package depends on {name}")
         # qt6-base-abi pins the exact Qt build: the program reaches Qt's font cache through its
         # private interface, which only that build is sure to keep.

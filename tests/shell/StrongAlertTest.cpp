@@ -9,6 +9,7 @@
 #include "shell/StrongAlertView.h"
 #include "shell/detail/StrongAlertParts.h"
 #include "support/EventLoopWait.h"
+#include "support/PooledThreads.h"
 #include "support/TextFaces.h"
 #include "ui_kit/V3Palette.h"
 
@@ -16,9 +17,11 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <cmath>
 
@@ -328,6 +331,48 @@ TEST_F(StrongAlertTest, HoverLightsEnabledFacesOnly)
     // The hover blend runs to its end; the spent potion's face stays the same all through it.
     EXPECT_TRUE(test::waitUntil([&] { return potion->activeProgress() >= 1.0; }));
     EXPECT_EQ(potion->currentFace(), StrongAlertModel::potionFace(0, false));
+}
+
+// Counts the paint events its watched widgets receive.
+class PaintCounter final : public QObject
+{
+public:
+    void watch(QWidget* w) { w->installEventFilter(this); }
+    int count(QObject* o) const { return m_counts.value(o); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++m_counts[o];
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> m_counts;
+};
+
+// A published change that leaves the answers' faces as they were (SAN moving at every few
+// seconds of screen time) repaints the readout alone: not the icon, the answers and their glows,
+// whose blurred shadows are large enough to wake Qt's pooled painting threads.
+TEST_F(StrongAlertTest, SanMovingRepaintsOnlyTheReadout)
+{
+    make();
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(8.0);
+    StrongAlertView* view = raise(AlertEvent::Reason::sanBelow20);
+    ASSERT_TRUE(test::waitUntil([&] { return view->windowHandle() && view->windowHandle()->isExposed(); }));
+    view->repaint(); // the first paint fills every cache
+    PaintCounter paints;
+    for (QWidget* w : {static_cast<QWidget*>(view->iconBlock()), static_cast<QWidget*>(view->readout()),
+                       static_cast<QWidget*>(view->snoozeButton()), static_cast<QWidget*>(view->potionButton())})
+        paints.watch(w);
+    const PooledThreadWatch pool;
+    SanCoordinatorTestAccess(*coordinator).debugSetSan(7.0);
+    ASSERT_TRUE(test::waitUntil([&] { return paints.count(view->readout()) > 0; }));
+    EXPECT_EQ(paints.count(view->iconBlock()), 0);
+    EXPECT_EQ(paints.count(view->snoozeButton()), 0);
+    EXPECT_EQ(paints.count(view->potionButton()), 0);
+    EXPECT_FALSE(pool.woke());
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance)

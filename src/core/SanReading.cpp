@@ -76,6 +76,7 @@ std::optional<SanReading> SanReading::fromCompactJson(QByteArrayView text, qsize
     if (length)
         *length = in.position();
     r.timestamp = DateHelpers::fromReferenceSeconds(reference);
+    r.value = SanEngine::clamp(r.value); // as fromJson() reads it
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "core/AppUsageEntry.h"
 
+#include "core/DaySeconds.h"
 #include "core/StrictJson.h"
 
 namespace velmora {
@@ -20,7 +21,9 @@ std::optional<AppUsageEntry> AppUsageEntry::fromJson(const QJsonObject& o)
     const auto seconds = StrictJson::number(o, u"seconds");
     if (!bundleId || !name || !seconds)
         return std::nullopt;
-    return AppUsageEntry{*bundleId, *name, *seconds};
+    // Seconds of one day: a count beyond them (a store edited by hand) would be shown as it is,
+    // and once the day's sum is no longer finite nothing more could be stored.
+    return AppUsageEntry{*bundleId, *name, DaySeconds::clamped(*seconds)};
 }
 
 } // namespace velmora

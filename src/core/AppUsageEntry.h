@@ -17,7 +17,7 @@ struct AppUsageEntry
     bool operator==(const AppUsageEntry&) const = default;
 
     QJsonObject toJson() const;
-    // None when a member is missing or of another type.
+    // None when a member is missing or of another type; the seconds are brought into one day's.
     static std::optional<AppUsageEntry> fromJson(const QJsonObject& o);
 };
 

@@ -1,5 +1,6 @@
 #include "core/AppUsageStoring.h"
 
+#include "core/DaySeconds.h"
 #include "platform/DateHelpers.h"
 
 #include <QDateTime>
@@ -10,7 +11,7 @@ namespace velmora {
 
 bool AppUsageStoring::acceptsAdd(const QString& bundleId, double seconds)
 {
-    return seconds > 0.0 && !bundleId.isEmpty();
+    return seconds > 0.0 && seconds <= double(DaySeconds::kMax) && !bundleId.isEmpty();
 }
 
 void AppUsageStoring::addTo(DailyAppUsage& day, const QString& bundleId, const QString& name, double seconds)

@@ -28,7 +28,8 @@ public:
 
 protected:
     // The shared rules of the implementations.
-    // False when the add must be ignored (seconds not above 0, or an empty key).
+    // False when the add must be ignored (seconds not above 0 or beyond one day's, or an empty
+    // key).
     static bool acceptsAdd(const QString& bundleId, double seconds);
     // Books `seconds` on `bundleId` in `day`.
     static void addTo(DailyAppUsage& day, const QString& bundleId, const QString& name, double seconds);

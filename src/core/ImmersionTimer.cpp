@@ -1,8 +1,10 @@
 #include "core/ImmersionTimer.h"
 
+#include "core/DaySeconds.h"
 #include "core/EnvironmentSwitch.h"
 #include "core/NumberText.h"
 #include "core/SanMath.h"
+#include "core/SanSettings.h"
 
 #include "platform/Clock.h"
 #include "platform/DateHelpers.h"
@@ -34,8 +36,12 @@ namespace {
 
 constexpr double kSecondsPerSanPoint = 144.0; // 1/100 of four weighted hours
 constexpr double kGapThresholdSeconds = 5.0;
+constexpr double kNightFactor = 2.0;
+// The most one second of the day can weigh: the highest monitored multiplier, at night.
+constexpr double kMaxSecondWeight = SanSettings::kMonitorMultiplierMax * kNightFactor;
 
-// Counters come back from the store unchecked, so additions saturate instead of overflowing.
+// A gap measured by a clock gone wrong can be of any size, so additions saturate instead of
+// overflowing.
 qint64 addSaturating(qint64 a, qint64 b)
 {
     qint64 out = 0;
@@ -171,7 +177,7 @@ void ImmersionTimer::tick(double now)
         const double probed = m_currentDrainMultiplier();
         const double multiplier = (std::isfinite(probed) && probed >= 1.0) ? probed : 1.0;
         const int hour = DateHelpers::localHour(now);
-        const double nightFactor = (hour >= 23 || hour < 7) ? 2.0 : 1.0;
+        const double nightFactor = (hour >= 23 || hour < 7) ? kNightFactor : 1.0;
         const double next = m_todayWeightedSeconds + multiplier * nightFactor;
         if (std::isfinite(next))
             m_todayWeightedSeconds = next;
@@ -279,13 +285,19 @@ void ImmersionTimer::loadDay(const QString& day)
     m_dayMarker = day;
     // A counter stored with another type reads as 0 and would be written over by the next
     // second: it is kept aside first, and the counters in hand replace it at once.
+    // A count beyond what the day can hold (a store edited by hand) is brought into range.
     bool keptAside = false;
-    m_todaySeconds = m_store.integerOrKeepAside(activeKeyPrefix + day, &keptAside).value_or(0);
-    m_todayRecoverySeconds = m_store.integerOrKeepAside(recoveryKeyPrefix + day, &keptAside).value_or(0);
-    m_todayWeightedSeconds = m_store.numberOrKeepAside(weightedKeyPrefix + day, &keptAside).value_or(0.0);
-    m_todayLockedSeconds = m_store.integerOrKeepAside(lockedKeyPrefix + day, &keptAside).value_or(0);
-    m_todayIdleAwaySeconds = m_store.integerOrKeepAside(idleAwayKeyPrefix + day, &keptAside).value_or(0);
-    m_todayDisplaySleepSeconds = m_store.integerOrKeepAside(dispSleepKeyPrefix + day, &keptAside).value_or(0);
+    const auto seconds = [&](const QString& prefix) {
+        return DaySeconds::clamped(m_store.integerOrKeepAside(prefix + day, &keptAside).value_or(0));
+    };
+    m_todaySeconds = seconds(activeKeyPrefix);
+    m_todayRecoverySeconds = seconds(recoveryKeyPrefix);
+    m_todayWeightedSeconds =
+        DaySeconds::clamped(m_store.numberOrKeepAside(weightedKeyPrefix + day, &keptAside).value_or(0.0),
+                            kMaxSecondWeight);
+    m_todayLockedSeconds = seconds(lockedKeyPrefix);
+    m_todayIdleAwaySeconds = seconds(idleAwayKeyPrefix);
+    m_todayDisplaySleepSeconds = seconds(dispSleepKeyPrefix);
     if (keptAside)
         persistDay(day);
 }

@@ -283,9 +283,10 @@ void SanCoordinator::loadPotions(double date)
     const KeyValueBatch batch(m_defaults);
     m_potionsDay = day;
     // A day that already has a count keeps it, also when the clock was set back to it: only a
-    // day without one starts at 3. A count of another type is kept aside before it is replaced.
+    // day without one starts at 3. A count of another type is kept aside before it is replaced;
+    // one outside 0..3 (a store edited by hand) is brought into that range.
     if (const std::optional<qint64> stored = m_defaults.integerOrKeepAside(key)) {
-        setRecoveryPotionsRemaining(*stored);
+        setRecoveryPotionsRemaining(std::clamp<qint64>(*stored, 0, kPotionsPerDay));
     } else {
         setRecoveryPotionsRemaining(kPotionsPerDay);
         m_defaults.setInteger(key, kPotionsPerDay);

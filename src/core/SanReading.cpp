@@ -2,6 +2,7 @@
 
 #include "core/CompactJson.h"
 #include "core/EnumJson.h"
+#include "core/SanEngine.h"
 #include "core/StrictJson.h"
 #include "platform/DateHelpers.h"
 
@@ -57,7 +58,8 @@ std::optional<SanReading> SanReading::fromJson(const QJsonValue& json)
     auto recovery = EnumJson::readList(o.value(kRecoverySources), kRecoverySourceTable);
     if (!recovery)
         return std::nullopt;
-    return SanReading{DateHelpers::fromReferenceSeconds(*timestamp), *value, std::move(*drain),
+    // SAN is never stored outside 0..100; a file edited by hand is brought back into it.
+    return SanReading{DateHelpers::fromReferenceSeconds(*timestamp), SanEngine::clamp(*value), std::move(*drain),
                       std::move(*recovery)};
 }
 
@@ -74,6 +76,7 @@ std::optional<SanReading> SanReading::fromCompactJson(QByteArrayView text, qsize
     if (length)
         *length = in.position();
     r.timestamp = DateHelpers::fromReferenceSeconds(reference);
+    r.value = SanEngine::clamp(r.value); // as fromJson() reads it
     return r;
 }
 

@@ -32,7 +32,8 @@ struct SanReading
     // Appends the same object as compact JSON, straight from the fields (fast path of the
     // history store); false, with `out` unchanged, when a number is not finite.
     bool appendCompactJson(QByteArray& out) const;
-    // None when a member is missing or mistyped or a source is no known raw value.
+    // None when a member is missing or mistyped or a source is no known raw value; the value is
+    // brought into 0..100.
     static std::optional<SanReading> fromJson(const QJsonValue& json);
     // The reading read from `text` when it has the shape appendCompactJson() writes (with any
     // JSON numbers); none for any other text, which is then read as JSON (fast path of the

@@ -1,5 +1,6 @@
 #include "core/WorkSessionTracker.h"
 
+#include "core/DaySeconds.h"
 #include "core/StrictJson.h"
 #include "platform/KeyValueStore.h"
 
@@ -37,7 +38,7 @@ void WorkSessionTracker::restore(const KeyValueStore& defaults, double now, doub
     if (!minutes || !lastTickAt)
         return;
     const double elapsed = now - *lastTickAt;
-    m_continuousWorkMinutes = (elapsed >= 0.0 && elapsed <= maxGap) ? *minutes : 0;
+    m_continuousWorkMinutes = (elapsed >= 0.0 && elapsed <= maxGap) ? DaySeconds::minutesClamped(*minutes) : 0;
 }
 
 void WorkSessionTracker::persist(KeyValueStore& defaults, double now) const

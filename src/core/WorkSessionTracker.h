@@ -17,8 +17,8 @@ class WorkSessionTracker final
 public:
     explicit WorkSessionTracker(double snoozeDuration);
 
-    // Takes the stored minutes when the record was saved between 0 and `maxGap` seconds ago,
-    // else 0; a missing or malformed record changes nothing.
+    // Takes the stored minutes (brought into 0 .. one day's) when the record was saved between 0
+    // and `maxGap` seconds ago, else 0; a missing or malformed record changes nothing.
     void restore(const KeyValueStore& defaults, double now, double maxGap);
     // Writes {"continuousWorkMinutes", "lastTickAt"} (seconds since 1970) as compact JSON.
     void persist(KeyValueStore& defaults, double now) const;

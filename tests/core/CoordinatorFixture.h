@@ -50,10 +50,12 @@ protected:
     }
 
     // A coordinator on this fixture's fakes with its real-time timers stopped; `store` holds its
-    // settings record (the fixture's `defaults` when none is given), `settingsStorage` may be none.
+    // settings record (the fixture's `defaults` when none is given), `settingsStorage` may be none,
+    // and the day's applications go to `appUsageStore` (the fixture's `appUsage` when none is given).
     std::unique_ptr<SanCoordinator> makeQuiet(std::unique_ptr<SanHistoryStoring> historyStore,
                                               std::unique_ptr<SettingsStorage> settingsStorage = nullptr,
-                                              KeyValueStore* store = nullptr)
+                                              KeyValueStore* store = nullptr,
+                                              std::shared_ptr<AppUsageStoring> appUsageStore = nullptr)
     {
         auto made = std::make_unique<SanCoordinator>(SanCoordinator::Services{
             .clock = clock,
@@ -64,7 +66,7 @@ protected:
             .frontmost = frontmost,
             .history = std::move(historyStore),
             .settingsStore = std::move(settingsStorage),
-            .appUsageStore = appUsage});
+            .appUsageStore = appUsageStore ? std::move(appUsageStore) : appUsage});
         made->immersionTimer()->stop();
         if (made->appUsageTracker())
             made->appUsageTracker()->stop();

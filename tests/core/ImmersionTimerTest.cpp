@@ -281,18 +281,6 @@ TEST(ImmersionTimer, MistypedCounterIsKeptAsideBeforeItIsWrittenOver)
     EXPECT_EQ(log.lines().size(), 2);
 }
 
-// Counters loaded at the 64-bit limit saturate instead of overflowing.
-TEST(ImmersionTimer, CountersSaturate)
-{
-    TimerRig rig;
-    const double now = localTime(2026, 6, 15, 10, 0);
-    rig.store.setInteger(ImmersionTimer::activeKeyPrefix + rig.day(now), std::numeric_limits<qint64>::max());
-    rig.clock.set(now);
-    ImmersionTimer& t = rig.make();
-    rig.tickAt(now);
-    EXPECT_EQ(t.todaySeconds(), std::numeric_limits<qint64>::max());
-}
-
 struct ReliefCase
 {
     const char* name;

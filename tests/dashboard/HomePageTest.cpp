@@ -22,6 +22,7 @@
 #include "ui_kit/V3Card.h"
 #include "ui_kit/V3Palette.h"
 #include "effects/TentacleField.h"
+#include "platform/DateHelpers.h"
 
 #include "../ui_kit/RenderHelpers.h"
 
@@ -382,6 +383,27 @@ TEST_F(HomePageTest, FinishedRitualRelievesTheCoordinator)
     page->ritualBook().usePotionAction();
     settle();
     EXPECT_EQ(coordinator->recoveryPotionsRemaining(), 2);
+}
+
+using StoredAwayCounters = test::CoordinatorFixture;
+
+// Away counters stored near the 64-bit limit (a store edited by hand) come in as a whole day's at
+// most: the page adds them up without overflowing, and its estimate still moves with time away.
+TEST_F(StoredAwayCounters, HomePageAddsThemUp)
+{
+    for (const QString& prefix :
+         {ImmersionTimer::idleAwayKeyPrefix, ImmersionTimer::lockedKeyPrefix, ImmersionTimer::dispSleepKeyPrefix})
+        defaults.setInteger(prefix + DateHelpers::dayKey(clock.now()), 9223372036854775800);
+    make();
+    MainWindowVisibility visibility;
+    test::CenterEyeRig eyeRig;
+    HomePage page(*coordinator, visibility, clock, eyeRig.services());
+    page.resize(1280, 880);
+    page.show(); // takes the away baselines
+    idle.setSeconds(600);
+    for (int i = 0; i < 60; ++i)
+        second();
+    EXPECT_EQ(page.ritualBook().awaySecondsSinceBaseline(page.awayCounters(), clock.now()), 60);
 }
 
 // The curve follows the coordinator's published SAN and readings; the eye grows behind the orb

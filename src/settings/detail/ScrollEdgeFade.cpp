@@ -11,11 +11,12 @@ namespace velmora {
 ScrollEdgeFade::ScrollEdgeFade(QAbstractScrollArea* area, ColorFor background)
     : QWidget(area)
     , m_area(area)
+    , m_viewport(area->viewport())
     , m_background(std::move(background))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // A sibling of the view, above it: the content scrolls underneath without moving the fade.
-    area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     QScrollBar* bar = area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &ScrollEdgeFade::follow);
     connect(bar, &QScrollBar::rangeChanged, this, &ScrollEdgeFade::follow);
@@ -24,14 +25,14 @@ ScrollEdgeFade::ScrollEdgeFade(QAbstractScrollArea* area, ColorFor background)
 
 bool ScrollEdgeFade::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         follow();
     return QWidget::eventFilter(watched, event);
 }
 
 void ScrollEdgeFade::follow()
 {
-    const QRect view = m_area->viewport()->geometry();
+    const QRect view = m_viewport->geometry();
     setGeometry(view.x(), view.y(), view.width(), kHeight);
     const QScrollBar* bar = m_area->verticalScrollBar();
     setVisible(bar->value() > bar->minimum());

@@ -31,6 +31,9 @@ private:
     void follow();
 
     QAbstractScrollArea* m_area;
+    // The view it follows, kept apart: while the area is being destroyed its view still sends
+    // events, and the area can no longer be asked for it.
+    QWidget* m_viewport;
     ColorFor m_background;
 };
 

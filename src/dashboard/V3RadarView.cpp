@@ -89,8 +89,17 @@ QList<QSizeF> V3RadarView::labelSizes() const
 
 RadarGeometry V3RadarView::radarGeometry() const
 {
-    return RadarGeometry(QSizeF(size()), int(m_values.size()), valid() ? labelSizes() : QList<QSizeF>(),
-                         QSizeF(kLabelPadX, kLabelPadY));
+    // The labels' places are searched for: once per size and set of labels, not at every paint
+    // or move of the pointer.
+    const QStringList labels = valid() ? m_labels : QStringList();
+    if (!m_geometry || m_geometrySize != size() || m_geometryAxes != m_values.size() || m_geometryLabels != labels) {
+        m_geometry = RadarGeometry(QSizeF(size()), int(m_values.size()), labels.isEmpty() ? QList<QSizeF>() : labelSizes(),
+                                   QSizeF(kLabelPadX, kLabelPadY));
+        m_geometrySize = size();
+        m_geometryAxes = m_values.size();
+        m_geometryLabels = labels;
+    }
+    return *m_geometry;
 }
 
 QList<QRectF> V3RadarView::labelRects() const

@@ -77,6 +77,11 @@ private:
     std::vector<bool> m_inside;
     AxisAppListPopover* m_popover = nullptr; // a child window, owned by this widget
     LayerCache m_cache;
+    // The geometry last made, and what it was made for.
+    mutable std::optional<RadarGeometry> m_geometry;
+    mutable QSize m_geometrySize;
+    mutable qsizetype m_geometryAxes = 0;
+    mutable QStringList m_geometryLabels;
 };
 
 } // namespace velmora

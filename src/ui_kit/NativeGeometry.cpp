@@ -28,6 +28,13 @@ const QScreen* holdingLogical(const QPoint& point)
     return QGuiApplication::primaryScreen();
 }
 
+// `r` scaled by `factor` from the screen's origin, which both coordinate systems share.
+QRectF fromScreenOrigin(const QRect& r, const QScreen& screen, qreal factor)
+{
+    const QPointF origin = screen.geometry().topLeft();
+    return QRectF(origin + (QPointF(r.topLeft()) - origin) * factor, QSizeF(r.size()) * factor);
+}
+
 } // namespace
 
 QRect scaled(const QRect& local, qreal ratio)
@@ -38,22 +45,13 @@ QRect scaled(const QRect& local, qreal ratio)
 QRect toNative(const QRect& logical)
 {
     const QScreen* screen = holdingLogical(logical.center());
-    if (!screen)
-        return logical;
-    const QPointF origin = screen->geometry().topLeft();
-    const qreal ratio = screen->devicePixelRatio();
-    return QRectF(origin + (QPointF(logical.topLeft()) - origin) * ratio, QSizeF(logical.size()) * ratio)
-        .toAlignedRect();
+    return screen ? fromScreenOrigin(logical, *screen, screen->devicePixelRatio()).toAlignedRect() : logical;
 }
 
 QRect toLogical(const QRect& native)
 {
     const QScreen* screen = holdingNative(native.center());
-    if (!screen)
-        return native;
-    const QPointF origin = screen->geometry().topLeft();
-    const qreal ratio = screen->devicePixelRatio();
-    return QRectF(origin + (QPointF(native.topLeft()) - origin) / ratio, QSizeF(native.size()) / ratio).toRect();
+    return screen ? fromScreenOrigin(native, *screen, 1 / screen->devicePixelRatio()).toRect() : native;
 }
 
 } // namespace velmora::NativeGeometry

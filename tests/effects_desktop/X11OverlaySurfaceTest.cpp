@@ -26,6 +26,14 @@ QImage pictureOf(const OverlaySurface::FrameBuffer& buffer)
                   QImage::Format_ARGB32_Premultiplied);
 }
 
+// Draws `rect` of `picture` in one colour.
+void paint(QImage& picture, const QRect& rect, QRgb colour)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int xx = rect.left(); xx <= rect.right(); ++xx)
+            picture.setPixel(xx, y, colour);
+}
+
 // Waits until the screen shows `colour` (opaque) all over `rect` of the surface at `place`.
 bool screenShows(const XcbConnection& x, const QRect& place, const QRect& rect, QRgb colour)
 {
@@ -57,19 +65,14 @@ TEST(X11OverlaySurface, FramesDrawnIntoItsOwnPixelsShowWithoutACopy)
 
     // Two frames: the second hands over only its own rectangle; the first stays on screen.
     const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20);
-    const auto paint = [&picture](const QRect& rect, QRgb colour) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int xx = rect.left(); xx <= rect.right(); ++xx)
-                picture.setPixel(xx, y, colour);
-    };
-    paint(red, 0xffff0000);
+    paint(picture, red, 0xffff0000);
     const std::array<QRect, 1> first{red};
     surface->present(picture.constBits(), picture.bytesPerLine(), first);
     EXPECT_TRUE(screenShows(x, kPlace, red, 0xffff0000));
 
     buffer = surface->frameBuffer();
     ASSERT_EQ(buffer.pixels.get(), picture.constBits()) << "the same pixels until the window hides";
-    paint(blue, 0xff0000ff);
+    paint(picture, blue, 0xff0000ff);
     const std::array<QRect, 1> second{blue};
     surface->present(picture.constBits(), picture.bytesPerLine(), second);
     EXPECT_TRUE(screenShows(x, kPlace, blue, 0xff0000ff));
@@ -175,11 +178,6 @@ TEST(X11OverlaySurface, KeptPixelsComeBackClearedWhenNobodyHoldsThem)
 
     // Green is drawn into the picture but never handed over.
     const QRect red(4, 4, 20, 16), blue(30, 20, 24, 20), green(40, 2, 12, 8);
-    const auto paint = [](QImage& picture, const QRect& rect, QRgb colour) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int xx = rect.left(); xx <= rect.right(); ++xx)
-                picture.setPixel(xx, y, colour);
-    };
     const uchar* first = nullptr;
     {
         OverlaySurface::FrameBuffer buffer = surface->frameBuffer();

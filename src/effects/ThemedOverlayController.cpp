@@ -70,7 +70,7 @@ ThemedOverlayController::ThemedOverlayController(Services services, QObject* par
 
 ThemedOverlayController::~ThemedOverlayController()
 {
-    m_windowWatchTimer.stop();
+    stopWindowWatch();
 }
 
 double ThemedOverlayController::effectiveIntensity(double san, const SanSettings& settings)
@@ -352,7 +352,7 @@ void ThemedOverlayController::showWindowOverlay(SanSettings::ThemeKind theme, co
 
 void ThemedOverlayController::dismissWindowLayer(const QString& reason)
 {
-    m_windowWatchTimer.stop();
+    stopWindowWatch();
     m_lastWindowID.reset();
     m_lastWindowBounds.reset();
     if (!m_window)
@@ -365,7 +365,7 @@ void ThemedOverlayController::dismissWindowLayer(const QString& reason)
 
 void ThemedOverlayController::orderOutAll()
 {
-    m_windowWatchTimer.stop();
+    stopWindowWatch();
     if (m_window) {
         m_window->orderOut();
         m_window.reset();
@@ -419,22 +419,42 @@ std::optional<ThemedOverlayController::FrontWindow> ThemedOverlayController::fro
 
 void ThemedOverlayController::startWindowWatch()
 {
+    if (m_windowWatchTimer.isActive())
+        return;
+    m_watchedChanges.reset();
+    m_s.windowList.followChanges(true);
+    m_windowWatchTimer.start();
+}
+
+void ThemedOverlayController::stopWindowWatch()
+{
     if (!m_windowWatchTimer.isActive())
-        m_windowWatchTimer.start();
+        return;
+    m_windowWatchTimer.stop();
+    m_s.windowList.followChanges(false);
+    m_watchedChanges.reset();
 }
 
 void ThemedOverlayController::windowWatchTick()
 {
     if (!m_window || appHidden()) {
-        m_windowWatchTimer.stop();
+        stopWindowWatch();
         return;
     }
     if (!m_lastWindowID || !m_lastWindowBounds)
         return;
+    // No move, resize, restacking or activation reported since the last look: the window is
+    // where it was, and still in front. The count is read before the look, so a change during
+    // the look shows at the next tick.
+    const std::optional<quint64> changes = m_s.windowList.changeCount();
+    if (changes && changes == m_watchedChanges)
+        return;
     m_cachedFrontPID.reset();
     const std::optional<FrontWindow> front = frontmostWindowInfo();
-    if (front && front->first == *m_lastWindowID && front->second == *m_lastWindowBounds)
+    if (front && front->first == *m_lastWindowID && front->second == *m_lastWindowBounds) {
+        m_watchedChanges = changes;
         return;
+    }
     dismissWindowLayer(QStringLiteral("watch"));
 }
 

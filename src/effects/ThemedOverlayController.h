@@ -34,7 +34,8 @@ class WindowListSource;
 // seconds, let it retract for 1.5 s, remove both, wait again. It has no phase timer: the shell's
 // 1 s tick and application switches move it on by comparing deadlines with the clock. Its one
 // timer, a 0.3 s watch, removes the window layer as soon as the surrounded window moves, resizes
-// or leaves the front. Main thread only.
+// or leaves the front; a tick reads the window list again only when the list has reported a
+// change since its last look. Main thread only.
 class ThemedOverlayController final : public QObject
 {
     Q_OBJECT
@@ -117,6 +118,7 @@ private:
     void orderOutAll();
     std::optional<FrontWindow> frontmostWindowInfo();
     void startWindowWatch();
+    void stopWindowWatch();
     // Puts a view in `window` (made on first use), sized to `frame`, and shows it.
     void host(std::unique_ptr<OverlayWindow>& window, const QRect& frame, std::unique_ptr<QWidget> view,
               const QString& tag);
@@ -140,6 +142,8 @@ private:
     std::optional<FrontWindow> m_cachedFrontResult;
     int m_staleCounter = 0;
     QTimer m_windowWatchTimer;
+    // The window list's change count at the watch's last look; nothing before the first look.
+    std::optional<quint64> m_watchedChanges;
     bool m_suppressWindowLayerUntilNextSpawn = false;
     ThemedOverlayState m_overlayState;
     LifecyclePhase m_phase = LifecyclePhase::waiting;

@@ -28,6 +28,15 @@ public:
     virtual ~WindowListSource() = default;
     // Nothing when the list cannot be read (no display, no window manager).
     virtual std::optional<std::vector<ListedWindow>> windows() = 0;
+
+    // For a caller that would otherwise read the list again and again to see whether it moved:
+    // while following, changeCount() grows whenever the window system reports something that
+    // can change what windows() answers (a window mapped, unmapped, moved, resized or
+    // restacked, another window made active). Reading the count asks the window system
+    // nothing. Nothing while not following, or when this source cannot tell: then only a fresh
+    // windows() says.
+    virtual void followChanges(bool on) = 0;
+    virtual std::optional<quint64> changeCount() = 0;
 };
 
 } // namespace velmora

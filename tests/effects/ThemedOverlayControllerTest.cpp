@@ -389,11 +389,78 @@ TEST(ThemedOverlayControllerTest, WatchKeepsAnUnchangedWindowAndStopsWithoutOne)
     const int before = f.windows.queryCount();
     f.controller.windowWatchTick();
     EXPECT_NE(f.controller.window(), nullptr);
-    EXPECT_EQ(f.windows.queryCount(), before + 1); // a watch tick always searches afresh
+    EXPECT_EQ(f.windows.queryCount(), before + 1); // the watch's first tick searches afresh
+    EXPECT_TRUE(f.windows.following());
     f.hidden = true;
     f.controller.windowWatchTick();
     EXPECT_FALSE(f.controller.windowWatchRunning());
+    EXPECT_FALSE(f.windows.following());
     EXPECT_NE(f.controller.window(), nullptr);
+}
+
+// Between two reported changes the watch asks the window system nothing; the first tick after
+// a change searches afresh, keeps the layer when nothing that matters moved, and takes it down
+// when the window moved, resized or is no longer the front one. The application switch is not
+// handled here before the tick: the tick alone must see it.
+TEST(ThemedOverlayControllerTest, WatchSearchesOnlyAfterAReportedChange)
+{
+    const std::vector<ListedWindow> unchanged{listed(kEditorWindow, kEditorPid, kEditorFrame)};
+    struct Case
+    {
+        const char* name;
+        std::vector<ListedWindow> after;
+        std::optional<FrontmostApp> front;
+        bool dismissed;
+    };
+    const Case cases[] = {
+        {"reported, nothing moved", unchanged, std::nullopt, false},
+        {"moved", {listed(kEditorWindow, kEditorPid, kEditorFrame.translated(0, 12))}, std::nullopt, true},
+        {"resized", {listed(kEditorWindow, kEditorPid, kEditorFrame.adjusted(0, 0, 40, 0))}, std::nullopt, true},
+        {"another window of the same application in front",
+         {listed(78, kEditorPid, QRect(50, 50, 400, 300)), listed(kEditorWindow, kEditorPid, kEditorFrame)},
+         std::nullopt, true},
+        {"another application in front",
+         {listed(90, 5000, QRect(100, 100, 500, 400)), listed(kEditorWindow, kEditorPid, kEditorFrame)},
+         app(5000, QStringLiteral("terminal")), true},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.random.script({1.0}); // visible for 6.5 s
+        f.update(20, SanSettings::defaults());
+        ASSERT_TRUE(f.controller.windowWatchRunning()) << c.name;
+        f.controller.windowWatchTick(); // the first look
+        const int lists = f.windows.queryCount();
+        const int fronts = f.frontmost.queryCount();
+        for (int i = 0; i < 5; ++i)
+            f.controller.windowWatchTick();
+        EXPECT_EQ(f.windows.queryCount(), lists) << c.name;
+        EXPECT_EQ(f.frontmost.queryCount(), fronts) << c.name;
+
+        f.windows.setWindows(c.after);
+        if (c.front)
+            f.frontmost.setFrontmost(c.front);
+        f.controller.windowWatchTick();
+        EXPECT_EQ(f.windows.queryCount(), lists + 1) << c.name;
+        EXPECT_EQ(f.controller.window() == nullptr, c.dismissed) << c.name;
+        EXPECT_EQ(f.controller.windowWatchRunning(), !c.dismissed) << c.name;
+        if (c.dismissed) {
+            EXPECT_EQ(f.perf.windowSummary(), QStringLiteral("window=dismissed(watch)")) << c.name;
+            EXPECT_FALSE(f.windows.following()) << c.name;
+            continue;
+        }
+        f.controller.windowWatchTick();
+        EXPECT_EQ(f.windows.queryCount(), lists + 1) << c.name << ": quiet again";
+    }
+
+    // A list that cannot tell its changes is searched at every tick.
+    Fixture blind;
+    blind.windows.setTellsChanges(false);
+    blind.update(20, SanSettings::defaults());
+    const int lists = blind.windows.queryCount();
+    for (int i = 0; i < 3; ++i)
+        blind.controller.windowWatchTick();
+    EXPECT_EQ(blind.windows.queryCount(), lists + 3);
+    EXPECT_NE(blind.controller.window(), nullptr);
 }
 
 // Another application comes to the front: the activation presents at once, finds another front

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace velmora::test {
@@ -103,6 +105,58 @@ TEST(X11WindowList, RectangleTakesTheWindowManagersFrame)
     EXPECT_TRUE(listed.contains(inside));
     EXPECT_LT(listed.top(), inside.top()) << "no title bar above the client";
     EXPECT_GT(listed.height(), inside.height());
+}
+
+// While following, the count moves with every move, resize and activation the window manager
+// makes, and not with a change the list does not show (a title); it reads nothing while not
+// following.
+TEST(X11WindowList, ChangeCountFollowsMovesResizesAndActivations)
+{
+    XServerFixture x;
+    VELMORA_REQUIRE_STARTED(x.start({.windowManager = true}));
+    XTestClient client(x.display());
+    ASSERT_TRUE(client.usable());
+    const xcb_window_t first = client.openWindow("first", "First", QStringLiteral("first"));
+    const xcb_window_t second = client.openWindow("second", "Second", QStringLiteral("second"));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+
+    X11WindowList list(x.display());
+    ASSERT_TRUE(waitForFront(list, {second, first}));
+    EXPECT_FALSE(list.changeCount().has_value());
+    list.followChanges(true);
+    // Settled: the window manager has nothing left to do (a listing is a round trip, so every
+    // report made before it has arrived when it returns).
+    std::optional<quint64> settled;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<quint64> before = list.changeCount();
+        list.windows();
+        settled = list.changeCount();
+        return before && before == settled;
+    }));
+    client.setTitle(second, QStringLiteral("second, renamed"));
+    client.sync();
+    list.windows();
+    EXPECT_EQ(list.changeCount(), settled) << "a title is no change of the list";
+
+    const QString id = QString::number(second);
+    const auto movesOn = [&](const char* what, const std::function<bool()>& change) {
+        const std::optional<quint64> before = list.changeCount();
+        ASSERT_TRUE(change()) << what;
+        EXPECT_TRUE(waitUntil([&] { return list.changeCount() > before; })) << what;
+    };
+    movesOn("move", [&] {
+        return x.run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), id, QStringLiteral("240"),
+                                                 QStringLiteral("180")}).succeeded();
+    });
+    movesOn("resize", [&] {
+        return x.run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), id, QStringLiteral("333"),
+                                                 QStringLiteral("222")}).succeeded();
+    });
+    movesOn("activation", [&] { return x.activateWindow(first).succeeded(); });
+
+    list.followChanges(false);
+    EXPECT_FALSE(list.changeCount().has_value());
 }
 
 TEST(X11WindowList, NoWindowManagerOrNoDisplayGivesNoList)

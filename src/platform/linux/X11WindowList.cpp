@@ -32,6 +32,7 @@ QByteArray cardinals(const xcb_get_property_reply_t* reply)
 struct X11WindowList::Atoms
 {
     xcb_atom_t clientListStacking = XCB_ATOM_NONE;
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t pid = XCB_ATOM_NONE;
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t stateAbove = XCB_ATOM_NONE;
@@ -52,6 +53,7 @@ X11WindowList::X11WindowList(const QByteArray& display, ToLogical toLogical)
         return;
     const XcbConnection::AtomName names[] = {
         {&m_atoms->clientListStacking, "_NET_CLIENT_LIST_STACKING"},
+        {&m_atoms->activeWindow, "_NET_ACTIVE_WINDOW"},
         {&m_atoms->pid, "_NET_WM_PID"},
         {&m_atoms->state, "_NET_WM_STATE"},
         {&m_atoms->stateAbove, "_NET_WM_STATE_ABOVE"},
@@ -70,6 +72,63 @@ X11WindowList::~X11WindowList() = default;
 bool X11WindowList::isConnected() const
 {
     return m_connection->isUsable();
+}
+
+void X11WindowList::followChanges(bool on)
+{
+    if (on == m_following || !m_connection->isUsable())
+        return;
+    xcb_connection_t* c = m_connection->get();
+    // Selected only while someone follows: reports nobody reads would pile up at the server. The
+    // managed windows' frames are the root's children, so their moves and resizes come as the
+    // root's substructure reports; a window manager that does not frame its windows has the
+    // windows themselves there.
+    const uint32_t mask = on ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE
+                             : XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(c, m_connection->root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    takeReports();
+    m_following = on;
+}
+
+std::optional<quint64> X11WindowList::changeCount()
+{
+    if (!m_following || !m_connection->isUsable())
+        return std::nullopt;
+    takeReports();
+    if (!m_connection->isUsable())
+        return std::nullopt; // reading found the server gone
+    return m_changes;
+}
+
+void X11WindowList::takeReports()
+{
+    xcb_connection_t* c = m_connection->get();
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(c)) {
+        const XcbReply<xcb_generic_event_t> event(raw);
+        bool changes = false;
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+            changes = change->window == m_connection->root()
+                      && (change->atom == m_atoms->clientListStacking || change->atom == m_atoms->activeWindow);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_DESTROY_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_GRAVITY_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+            changes = true;
+            break;
+        default:
+            break; // a window created but not yet shown, an error of a request without a reply
+        }
+        if (changes && m_following)
+            ++m_changes;
+    }
 }
 
 std::optional<std::vector<ListedWindow>> X11WindowList::windows()

@@ -18,7 +18,10 @@ class XcbConnection;
 // layer (keep-above 3, docks, panels and notifications above that), in the coordinates
 // `toLogical` turns the server's pixels into (the pixels themselves where none is given). A
 // connection of its own; every reply is waited for with a bound, so a stuck server cannot stall
-// the caller.
+// the caller. While following changes it hears the root window's reports on that connection
+// (its children's configures, maps and unmaps, which are the managed windows' frames, and the
+// stacking list and active window changing) and reads them only when asked for the count, so
+// they wake nobody.
 class X11WindowList final : public WindowListSource
 {
 public:
@@ -27,13 +30,20 @@ public:
     ~X11WindowList() override;
 
     std::optional<std::vector<ListedWindow>> windows() override;
+    void followChanges(bool on) override;
+    std::optional<quint64> changeCount() override;
     bool isConnected() const;
 
 private:
     struct Atoms;
+    // Reads the reports that wait on the connection, counting those that can change the list.
+    void takeReports();
+
     std::unique_ptr<XcbConnection> m_connection;
     std::unique_ptr<Atoms> m_atoms;
     ToLogical m_toLogical;
+    bool m_following = false;
+    quint64 m_changes = 0;
 };
 
 } // namespace velmora

@@ -6,6 +6,8 @@ SANITIZE_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
+# ccache caches files built with a precompiled header only when told the header is safe to reuse.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 
 # The Debian packages each target installs first (scripts/install-deps.sh): "run" is what building
 # and running need, "test" adds the test tools. Prerequisites inherit the set of the target asked for.

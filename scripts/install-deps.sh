@@ -19,8 +19,8 @@ RUN_PACKAGES=(
   fonts-lxgw-wenkai fonts-ebgaramond fonts-noto-color-emoji
 )
 TEST_PACKAGES=(
-  # test and benchmark libraries; clang builds the fuzz targets
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # test and benchmark libraries; clang builds the fuzz targets; lld links the test programs fast
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev lld
   # private desktops and buses
   xvfb xauth openbox xcompmgr xdotool x11-utils trayer dbus dbus-x11 python3 python3-dbusmock chromium
   # install checks: entry and metadata validators, the desktops' autostart readers

@@ -213,7 +213,6 @@ void ThemedOverlayController::stopAndReschedule(double now, const QString& reaso
 {
     if (m_phase != LifecyclePhase::waiting || m_window || m_edgeWindow)
         orderOutAll();
-    m_spareWindow.reset();
     m_overlayState.setRetreating(false);
     m_overlayState.setRetreatStartedAt(std::nullopt, std::nullopt);
     m_phase = LifecyclePhase::waiting;
@@ -343,8 +342,6 @@ void ThemedOverlayController::showWindowOverlay(SanSettings::ThemeKind theme, co
     p.retreatDuration = retreatDuration;
     p.duration = kWindowDuration;
     m_s.perfLog.updateWindowSummary(QStringLiteral("window=pending theme=%1 area=%2").arg(rawValue(theme), areaText(o)));
-    if (!m_window)
-        m_window = std::move(m_spareWindow);
     host(m_window, o,
          std::make_unique<WindowAttachedOverlayView>(p, m_overlayState, m_s.animationClock, tentacleServices(m_s), m_s.perfLog,
                                                      m_s.layoutRandom),
@@ -360,23 +357,19 @@ void ThemedOverlayController::dismissWindowLayer(const QString& reason)
     m_lastWindowBounds.reset();
     if (!m_window)
         return;
-    setWindowLayerAside();
+    m_window->orderOut();
+    m_window.reset();
     m_suppressWindowLayerUntilNextSpawn = true;
     m_s.perfLog.updateWindowSummary(QStringLiteral("window=dismissed(%1)").arg(reason));
-}
-
-void ThemedOverlayController::setWindowLayerAside()
-{
-    if (!m_window)
-        return;
-    m_window->orderOut();
-    m_spareWindow = std::move(m_window);
 }
 
 void ThemedOverlayController::orderOutAll()
 {
     stopWindowWatch();
-    setWindowLayerAside();
+    if (m_window) {
+        m_window->orderOut();
+        m_window.reset();
+    }
     if (m_edgeWindow) {
         m_edgeWindow->orderOut();
         m_edgeWindow.reset();
@@ -405,7 +398,7 @@ std::optional<ThemedOverlayController::FrontWindow> ThemedOverlayController::fro
     if (!list)
         return std::nullopt;
     std::vector<quint32> own;
-    for (const OverlayWindow* w : {m_window.get(), m_edgeWindow.get(), m_spareWindow.get()})
+    for (const OverlayWindow* w : {m_window.get(), m_edgeWindow.get()})
         if (w)
             own.push_back(w->windowNumber());
     for (const ListedWindow& entry : *list) {

@@ -115,8 +115,6 @@ private:
     void showTentacleEdgeOverlay(const SanSettings& settings, double x);
     void showWindowOverlay(SanSettings::ThemeKind theme, const SanSettings& settings, const QRect& rect, double x);
     void dismissWindowLayer(const QString& reason);
-    // Hides the window layer's window and keeps it for the next showing.
-    void setWindowLayerAside();
     void orderOutAll();
     std::optional<FrontWindow> frontmostWindowInfo();
     void startWindowWatch();
@@ -131,9 +129,6 @@ private:
     Services m_s;
     std::unique_ptr<OverlayWindow> m_window;
     std::unique_ptr<OverlayWindow> m_edgeWindow;
-    // The window layer's window between showings, hidden: making a window costs the window
-    // system round trips at every showing. Let go of when the cycle stops.
-    std::unique_ptr<OverlayWindow> m_spareWindow;
     std::optional<quint32> m_lastWindowID;
     std::optional<QRect> m_lastWindowBounds;
     std::optional<SanSettings::ThemeKind> m_lastTheme;

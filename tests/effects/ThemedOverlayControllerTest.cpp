@@ -293,8 +293,7 @@ TEST(ThemedOverlayControllerTest, OneWholeCycle)
     f.random.script({1.0});
     f.update(45, s);
     EXPECT_EQ(f.controller.phase(), Phase::waiting);
-    EXPECT_EQ(f.overlays.counts.alive, 1); // the window layer's, hidden, for the next showing
-    EXPECT_EQ(f.overlays.counts.orderedOut, 2);
+    EXPECT_EQ(f.overlays.counts.alive, 0);
     EXPECT_FALSE(f.controller.windowWatchRunning());
     EXPECT_FALSE(f.controller.overlayState().retreating());
     EXPECT_FALSE(f.controller.overlayState().retreatStartedAt());
@@ -315,76 +314,14 @@ TEST(ThemedOverlayControllerTest, OneWholeCycle)
                                      .arg(start + 1.5, 0, 'f', 3));
     EXPECT_EQ(f.retreatLines[3], QStringLiteral("[SAN-RETREAT] state.retreating: Y → N"));
 
-    // Before the next spawn nothing comes back; at it, a new cycle builds a fresh edge layer and
-    // shows the window layer's window again.
+    // Before the next spawn nothing comes back; at it, a new cycle builds fresh windows.
     f.clock.advance(19);
     f.update(45, s);
     EXPECT_EQ(f.controller.phase(), Phase::waiting);
     f.clock.advance(1);
     f.update(45, s);
     EXPECT_EQ(f.controller.phase(), Phase::visible);
-    EXPECT_EQ(f.overlays.counts.created, 3);
-    EXPECT_EQ(f.overlays.counts.alive, 2);
-}
-
-// The window layer's window is hidden and kept between showings, also when the watch took it
-// down, and comes back around the front window where it is then, with a new view; a stopped
-// cycle lets it go.
-TEST(ThemedOverlayControllerTest, WindowLayerWindowKeptBetweenShowings)
-{
-    Fixture f;
-    const SanSettings s = settingsFor(SanSettings::ThemeKind::pixel);
-    const auto spawnNext = [&f, &s] {
-        f.clock.set(f.controller.nextSpawnAt());
-        f.random.script({0.0}); // visible for 4 s
-        f.update(20, s);
-        ASSERT_EQ(f.controller.phase(), Phase::visible);
-    };
-    const auto endCycle = [&f, &s] {
-        f.clock.advance(4);
-        f.update(20, s);
-        f.clock.advance(1.5);
-        f.update(20, s);
-        ASSERT_EQ(f.controller.phase(), Phase::waiting);
-    };
-    const auto shown = [](OverlayWindow* w) { return static_cast<test::FakeOverlayFactory::Window*>(w)->isShown(); };
-
-    spawnNext();
-    OverlayWindow* const kept = f.controller.window();
-    ASSERT_NE(kept, nullptr);
-
-    // The watch takes it down; the next showing brings the same window back, around the window
-    // where it is now, with a new view.
-    const QRect moved = kEditorFrame.translated(40, 20).adjusted(0, 0, 100, 0);
-    f.windows.setWindows(std::vector<ListedWindow>{listed(kEditorWindow, kEditorPid, moved)});
-    f.controller.windowWatchTick();
-    EXPECT_EQ(f.controller.window(), nullptr);
-    EXPECT_FALSE(shown(kept));
-    endCycle();
-    spawnNext();
-    EXPECT_EQ(f.controller.window(), kept);
-    EXPECT_TRUE(shown(kept));
-    EXPECT_EQ(kept->frame(), moved.adjusted(-200, -200, 200, 200));
-    EXPECT_EQ(f.hostCreates(QStringLiteral("window-overlay")), 2);
-    EXPECT_TRUE(f.controller.windowWatchRunning());
-
-    // So does the end of a cycle.
-    endCycle();
-    EXPECT_EQ(f.controller.window(), nullptr);
-    EXPECT_FALSE(shown(kept));
-    spawnNext();
-    EXPECT_EQ(f.controller.window(), kept);
-    EXPECT_TRUE(shown(kept));
-    EXPECT_EQ(f.overlays.counts.created, 4); // one window layer, three edge layers
-
-    // A showing without a front window leaves it aside; stopping lets it go.
-    endCycle();
-    f.frontmost.setFrontmost(std::nullopt);
-    spawnNext();
-    EXPECT_EQ(f.controller.window(), nullptr);
-    EXPECT_EQ(f.overlays.counts.alive, 2);
-    f.update(95, s);
-    EXPECT_EQ(f.overlays.counts.alive, 0);
+    EXPECT_EQ(f.overlays.counts.created, 4);
 }
 
 // A stop during a visible phase removes everything at once and clears the retreat.

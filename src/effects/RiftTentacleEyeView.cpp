@@ -5,6 +5,7 @@
 #include "effects/TentacleGenerator.h"
 #include "platform/Clock.h"
 #include "platform/MonotonicClock.h"
+#include "ui_kit/raster/BandedImageDraw.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -187,13 +188,14 @@ void RiftTentacleEyeView::render(QPainter& painter)
         m_tentacles->renderFrame(canvas);
         // An eye that cannot be drawn is left out, never replaced by an opaque square. It is drawn
         // at the canvas's pixel ratio, and only its own square is copied: at full size pixel for
-        // pixel, while growing or shrinking filtered.
+        // pixel, while growing or shrinking filtered (in bands of rows, which keeps Qt's pooled
+        // threads asleep).
         const QImage& eye = eyeImage(dpr);
         if (!eye.isNull()) {
             const QRectF bounds = octopusEyeBounds(size());
             const QRect own = QRectF(bounds.topLeft() * dpr, bounds.size() * dpr).toAlignedRect().intersected(eye.rect());
             canvas.setRenderHint(QPainter::SmoothPixmapTransform, a.scale != 1);
-            canvas.drawImage(QRectF(QPointF(own.topLeft()) / dpr, QSizeF(own.size()) / dpr), eye, own);
+            BandedImageDraw::draw(canvas, QRectF(QPointF(own.topLeft()) / dpr, QSizeF(own.size()) / dpr), eye, own);
         }
     }
     painter.save();

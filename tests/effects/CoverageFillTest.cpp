@@ -1,3 +1,4 @@
+#include "ui_kit/raster/BandedImageDraw.h"
 #include "ui_kit/raster/CoverageFill.h"
 #include "ui_kit/raster/Hairline.h"
 #include "effects/SplitMix64Generator.h"
@@ -8,6 +9,7 @@
 
 #include "platform/fake/FakeMonotonicClock.h"
 #include "support/ImageDifference.h"
+#include "support/PooledThreads.h"
 #include "support/VariedImage.h"
 
 #include <QImage>
@@ -391,6 +393,52 @@ TEST(CoverageFillTest, ThinOutlineIsItsLines)
     Hairline::drawClosed(atOnce, outline.data(), 0, transform, colour);
     Hairline::drawClosed(atOnce, outline.data(), outline.size(), transform, 0);
     EXPECT_TRUE(atOnce == oneByOne);
+}
+
+// Drawn in bands, a picture scaled under an antialiasing, smoothly scaling painter lands as the
+// painter's own drawing of it in one go, within 1/255 (growing and shrinking, at fractional
+// places, at whole and fractional pixel ratios, over pixels that are not empty, under a clip of
+// the caller's), without waking Qt's pooled threads.
+TEST(BandedImageDrawTest, MatchesThePaintersDrawImageWithoutThePool)
+{
+    struct Case
+    {
+        double scale;
+        QPointF centre;
+        qreal dpr;
+        bool clipped;
+    };
+    const QImage picture = test::variedImage(QSize(130, 130), 3);
+    const QRect source(2, 1, 124, 126);
+    for (const Case& c : {Case{0.15, QPointF(75, 75), 1, false}, Case{0.575, QPointF(75, 75), 1, false},
+                          Case{0.93, QPointF(75.5, 74.5), 1, false}, Case{1.3, QPointF(60.25, 80.75), 1, false},
+                          Case{0.55, QPointF(75, 75), 2, false}, Case{0.8, QPointF(75.5, 75.5), 1.5, false},
+                          Case{0.7, QPointF(75, 75), 1, true}, Case{1, QPointF(75, 75), 1, false}}) {
+        QImage expected = test::variedImage(QSize(300, 300), 7);
+        expected.setDevicePixelRatio(c.dpr);
+        QImage actual = expected;
+        const auto paint = [&c, &picture, &source](QImage& into, bool banded) {
+            QPainter p(&into);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (c.clipped)
+                p.setClipRect(QRect(20, 37, 100, 61));
+            p.translate(c.centre);
+            p.scale(c.scale, c.scale);
+            p.translate(-c.centre);
+            const QRectF target(QPointF(source.topLeft()) / c.dpr, QSizeF(source.size()) / c.dpr);
+            if (banded)
+                BandedImageDraw::draw(p, target, picture, source);
+            else
+                p.drawImage(target, picture, QRectF(source));
+        };
+        paint(expected, false);
+        const test::PooledThreadWatch pool;
+        paint(actual, true);
+        EXPECT_FALSE(pool.woke()) << c.scale << " " << c.dpr;
+        // The bilinear filter's rounding moves a channel by 1 at a few pixels.
+        EXPECT_LE(test::compareImages(expected, actual).worst, 1) << c.scale << " " << c.dpr << " " << c.clipped;
+    }
 }
 
 } // namespace

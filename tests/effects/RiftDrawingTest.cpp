@@ -17,6 +17,7 @@
 #include "platform/fake/FakeMonotonicClock.h"
 #include "platform/fake/FakeProcessCpuUsage.h"
 #include "support/EventLoopWait.h"
+#include "support/PooledThreads.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -311,6 +312,33 @@ TEST(RiftEyeTest, LateShownEyeBlinksAtOnce)
     const auto [t, blink] = view.eyeArguments();
     EXPECT_NEAR(t, 1.925, 1e-6); // the clock counts from 1970
     EXPECT_NEAR(blink, 1, 1e-6);
+}
+
+// A whole life of the largest eye (grown in, blinking, shrinking away), at whole and fractional
+// pixel ratios, is drawn without Qt's pooled threads: the eye scaled with antialiased edges is
+// enough spans for the raster engine to split over them at every frame of its growth.
+TEST(RiftEyeTest, FramesWakeNoPooledThread)
+{
+    for (const qreal dpr : {1.0, 1.5, 2.0}) {
+        FakeClock clock(kBorn);
+        FakeMonotonicClock animation(100);
+        SplitMix64Generator layout(3);
+        SanRenderDiagnostics diagnostics(false, {});
+        EyeFields fields(animation, diagnostics);
+        const Rift rift = riftOf(Theme::tentacle, 30);
+        RiftTentacleEyeView view(rift, clock, animation, layout, fields.services);
+        const test::PooledThreadWatch pool;
+        for (double t = 0; t < rift.life; t += 1.0 / 24) {
+            QImage image(view.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            view.render(painter);
+            animation.advance(1.0 / 24);
+            clock.advance(1.0 / 24);
+        }
+        EXPECT_FALSE(pool.woke()) << dpr;
+    }
 }
 
 TEST(RiftEyeTest, OctopusEyeLeavesEverythingOutsideTheEyeTransparent)

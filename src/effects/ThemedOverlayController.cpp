@@ -421,7 +421,6 @@ void ThemedOverlayController::startWindowWatch()
 {
     if (m_windowWatchTimer.isActive())
         return;
-    m_watchedChanges.reset();
     m_s.windowList.followChanges(true);
     m_windowWatchTimer.start();
 }

@@ -142,7 +142,8 @@ private:
     std::optional<FrontWindow> m_cachedFrontResult;
     int m_staleCounter = 0;
     QTimer m_windowWatchTimer;
-    // The window list's change count at the watch's last look; nothing before the first look.
+    // The window list's change count at the watch's last look; nothing before the first look
+    // (stopping the watch forgets it).
     std::optional<quint64> m_watchedChanges;
     bool m_suppressWindowLayerUntilNextSpawn = false;
     ThemedOverlayState m_overlayState;

@@ -1,3 +1,5 @@
+#include "HistorySamples.h"
+
 #include "core/DailyAggregator.h"
 
 #include "support/ScopedEnv.h"
@@ -17,10 +19,7 @@ double at(const char* iso)
     return double(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toSecsSinceEpoch());
 }
 
-SanReading reading(double t, double v, QList<DrainSource> drains = {})
-{
-    return SanReading{t, v, std::move(drains), {}};
-}
+using test::reading;
 
 // A day's readings give average, extremes (earliest wins ties), work minutes and alerts of that day.
 TEST(DailyAggregator, SummarisesOnlyTheGivenLocalDay)

@@ -1,5 +1,7 @@
 // The history store reuses the records it last decoded or wrote; these tests prove that it still
 // answers exactly what the files on disk hold, whoever changed them and however.
+#include "HistorySamples.h"
+
 #include "core/FileHistoryStore.h"
 #include "platform/FileIdentity.h"
 #include "platform/AtomicFile.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <functional>
@@ -25,16 +28,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kDay = 86400.0;
+using velmora::test::kDay;
+using velmora::test::reading;
 
 double wallNow()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
-SanReading reading(double timestamp, double value, QList<DrainSource> drain = {})
-{
-    return SanReading{timestamp, value, std::move(drain), {}};
 }
 
 QByteArray contents(const QString& path)
@@ -320,9 +319,13 @@ TEST(FileHistoryCache, MinuteTicksLoseAndReorderNothing)
                                                                           : QList<DrainSource>{});
             store.appendReading(r);
             expected.append(r);
-            expected.removeIf([now](const SanReading& e) { return e.timestamp < now - 14 * kDay; });
+            // `expected` is in time order: what ages out leaves its front, and today is its tail.
+            while (!expected.isEmpty() && expected.first().timestamp < now - 14 * kDay)
+                expected.removeFirst();
             const double dayStart = now - std::fmod(now, kDay);
-            ASSERT_EQ(store.loadReadingsSince(dayStart), since(expected, dayStart)) << "minute " << minute;
+            const auto today = std::partition_point(expected.cbegin(), expected.cend(),
+                                                    [dayStart](const SanReading& e) { return e.timestamp < dayStart; });
+            ASSERT_EQ(store.loadReadingsSince(dayStart), expected.mid(today - expected.cbegin())) << "minute " << minute;
         }
         EXPECT_EQ(FileHistoryStore(dir.path(), clock).loadReadings(), expected);
         EXPECT_EQ(store.loadReadings(), expected);

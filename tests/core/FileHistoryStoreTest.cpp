@@ -1,3 +1,5 @@
+#include "HistorySamples.h"
+
 #include "core/FileHistoryStore.h"
 #include "core/InMemoryHistoryStore.h"
 #include "core/StrictJson.h"
@@ -6,6 +8,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/SmallFileSystem.h"
+#include "support/SpecialNumbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,14 +31,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kNow = 1765890000.0; // a December 2025 afternoon, seconds since 1970
-constexpr double kDay = 86400.0;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-SanReading reading(double timestamp, double value = 50.0)
-{
-    return SanReading{timestamp, value, {}, {}};
-}
+using velmora::test::kDay;
+using velmora::test::kInf;
+using velmora::test::kNaN;
+using velmora::test::reading;
 
 AlertEvent alert(double timestamp)
 {

@@ -1,4 +1,5 @@
 #include "ImmersionTimerSupport.h"
+#include "support/SpecialNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ using velmora::test::TimerRig;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using velmora::test::kInf;
+using velmora::test::kNaN;
 
 struct SecondCase
 {

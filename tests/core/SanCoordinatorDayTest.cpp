@@ -13,7 +13,7 @@ class SanCoordinatorDay : public CoordinatorFixture
 {
 };
 
-FrontmostApp app(const char* id, const char* name)
+FrontmostApp frontmostApp(const char* id, const char* name)
 {
     FrontmostApp a;
     a.id = QString::fromLatin1(id);
@@ -33,7 +33,7 @@ TEST_F(SanCoordinatorDay, SimulatedMorning)
     initialSettings.hardAlertThresholdHours = 1;
     initialSettings.monitorMultiplier = 2;
     initialSettings.monitoredAppBundleIds = {QStringLiteral("org.telegram.desktop")};
-    frontmost.setFrontmost(app("org.telegram.desktop", "Telegram"));
+    frontmost.setFrontmost(frontmostApp("org.telegram.desktop", "Telegram"));
     SanCoordinator& c = make();
     AppUsageTracker& tracker = *c.appUsageTracker();
     tracker.tick(clock.now());
@@ -48,7 +48,7 @@ TEST_F(SanCoordinatorDay, SimulatedMorning)
             idle.setSeconds(120);
         } else if (s == 4201) {
             screen.lock();
-            frontmost.setFrontmost(app("org.gnome.Terminal", "Terminal"));
+            frontmost.setFrontmost(frontmostApp("org.gnome.Terminal", "Terminal"));
         } else if (s == 4801) {
             screen.unlock();
             idle.setSeconds(0);

@@ -1,4 +1,5 @@
 #include "core/SanEngine.h"
+#include "support/SpecialNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 namespace velmora {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 SanTickInput input(int minutes, double idle, bool locked, bool asleep, bool sitting, int hour)
 {

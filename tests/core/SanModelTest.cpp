@@ -3,6 +3,7 @@
 #include "core/SanReading.h"
 #include "core/SanState.h"
 #include "core/StrictJson.h"
+#include "support/SpecialNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using velmora::test::kInf;
+using velmora::test::kNaN;
 // Seconds from 1970 to 2001-01-01 UTC: JSON dates count from the later epoch.
 constexpr double kEpochGap = 978307200.0;
 

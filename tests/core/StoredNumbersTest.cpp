@@ -7,6 +7,7 @@
 #include "core/UserDefaultsAppUsageStore.h"
 #include "core/WorkSessionTracker.h"
 #include "platform/DateHelpers.h"
+#include "support/SpecialNumbers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,8 +22,8 @@ namespace velmora {
 namespace {
 
 constexpr qint64 kHuge = 9223372036854775800; // near the 64-bit limit
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
+using test::kNaN;
 constexpr qint64 kDaySeconds = 25 * 3600; // the longest local day, when the clocks go back
 
 class StoredNumbersTest;

@@ -26,9 +26,9 @@ using test::FractionRandom;
 
 constexpr double kStart = 1.8e9;
 
-struct Fixture
+struct RiftFixture
 {
-    explicit Fixture(RandomSource& source)
+    explicit RiftFixture(RandomSource& source)
         : perf(true, animation, cpu, [](const QString&) {})
         , diagnostics(true, [](const QString&) {})
         , controller(DesktopRiftOverlayController::Services{
@@ -118,7 +118,7 @@ TEST(DesktopRiftOverlayControllerTest, RiftsRunOnlyBelowNinetyInADrawnThemeWithE
     };
     for (const Case& c : cases) {
         SplitMix64Generator random(1);
-        Fixture f(random);
+        RiftFixture f(random);
         f.reduceMotion.setReduceMotion(c.reduce);
         f.locked = c.locked;
         f.compositor.setRunning(c.composited);
@@ -136,7 +136,7 @@ TEST(DesktopRiftOverlayControllerTest, RiftsRunOnlyBelowNinetyInADrawnThemeWithE
 TEST(DesktopRiftOverlayControllerTest, HiddenUpdatesOnlyRecordTheirArguments)
 {
     SplitMix64Generator random(1);
-    Fixture f(random);
+    RiftFixture f(random);
     f.hidden = true;
     f.update(10, Theme::pixel, Level::strong, false, Color::blue);
     EXPECT_EQ(f.controller.currentSan(), 10);
@@ -150,7 +150,7 @@ TEST(DesktopRiftOverlayControllerTest, HiddenUpdatesOnlyRecordTheirArguments)
 TEST(DesktopRiftOverlayControllerTest, RepeatedUpdatesKeepTheWindowAndThePendingSpawn)
 {
     SplitMix64Generator random(3);
-    Fixture f(random);
+    RiftFixture f(random);
     f.update(40, Theme::tendril, Level::strong);
     const std::optional<double> pending = f.controller.nextSpawnAt();
     f.clock.advance(1);
@@ -173,7 +173,7 @@ TEST(DesktopRiftOverlayControllerTest, FirstSpawnComesOneIntervalAfterEnabling)
     for (const Case& c : cases) {
         FractionRandom random;
         random.script({c.fraction});
-        Fixture f(random);
+        RiftFixture f(random);
         f.update(c.san);
         ASSERT_TRUE(f.controller.nextSpawnAt().has_value());
         EXPECT_NEAR(*f.controller.nextSpawnAt() - kStart, c.delay, 1e-6) << c.san;
@@ -186,7 +186,7 @@ TEST(DesktopRiftOverlayControllerTest, FirstSpawnComesOneIntervalAfterEnabling)
 TEST(DesktopRiftOverlayControllerTest, AtSanZeroIntervalsStayInRangeAndOneRiftAtMostIsLive)
 {
     SplitMix64Generator random(99);
-    Fixture f(random);
+    RiftFixture f(random);
     f.update(0, Theme::pixel);
     double last = kStart;
     int spawns = 0;
@@ -227,7 +227,7 @@ TEST(DesktopRiftOverlayControllerTest, CentresStayEightyInsideEveryEdge)
     for (const Case& c : cases) {
         FractionRandom random;
         random.script({0.5, c.fx, c.fy, 0, 1});
-        Fixture f(random);
+        RiftFixture f(random);
         f.update(20);
         f.runSpawn();
         ASSERT_EQ(f.controller.rifts().size(), 1);
@@ -238,7 +238,7 @@ TEST(DesktopRiftOverlayControllerTest, CentresStayEightyInsideEveryEdge)
         EXPECT_NEAR(r.life, 6.5, 1e-6);
     }
     SplitMix64Generator random(5);
-    Fixture f(random);
+    RiftFixture f(random);
     f.overlays.screen = QRect(0, 0, 400, 300);
     f.update(0);
     for (int i = 0; i < 100; ++i) {
@@ -256,7 +256,7 @@ TEST(DesktopRiftOverlayControllerTest, CentresStayEightyInsideEveryEdge)
 TEST(DesktopRiftOverlayControllerTest, ARiftIsRemovedFourTenthsAfterItsLifeAndStatusCountsThemes)
 {
     SplitMix64Generator random(11);
-    Fixture f(random);
+    RiftFixture f(random);
     f.update(30, Theme::tentacle, Level::strong, false, Color::darkRed);
     f.runSpawn();
     ASSERT_EQ(f.controller.rifts().size(), 1);
@@ -285,7 +285,7 @@ TEST(DesktopRiftOverlayControllerTest, ARiftIsRemovedFourTenthsAfterItsLifeAndSt
 TEST(DesktopRiftOverlayControllerTest, StoppingRemovesEverythingAndALateRemovalFindsNothing)
 {
     SplitMix64Generator random(12);
-    Fixture f(random);
+    RiftFixture f(random);
     f.update(30, Theme::tendril);
     f.runSpawn();
     ASSERT_EQ(f.controller.rifts().size(), 1);
@@ -315,7 +315,7 @@ TEST(DesktopRiftOverlayControllerTest, CompositorLossTakesTheRiftWindowDownUntil
 {
     for (bool hidden : {false, true}) {
         SplitMix64Generator random(5);
-        Fixture f(random);
+        RiftFixture f(random);
         f.update(30, Theme::pixel);
         f.runSpawn();
         ASSERT_EQ(f.controller.rifts().size(), 1);
@@ -349,7 +349,7 @@ TEST(DesktopRiftOverlayControllerTest, CompositorLossTakesTheRiftWindowDownUntil
 TEST(DesktopRiftOverlayControllerTest, ScreensAreFollowedAndTooSmallScreensSkipTheSpawn)
 {
     SplitMix64Generator random(13);
-    Fixture f(random);
+    RiftFixture f(random);
     f.overlays.screen.reset();
     f.update(20);
     EXPECT_TRUE(f.controller.enabled());

@@ -24,7 +24,7 @@ namespace {
 using test::EyeFields;
 using test::keepForGallery;
 
-constexpr double kBorn = 1.8e9;
+constexpr double kEyeBorn = 1.8e9;
 constexpr double kFrame = 1.0 / 24;
 
 Rift eyeRift()
@@ -35,7 +35,7 @@ Rift eyeRift()
     r.color = SanSettings::ThemeColor::purple;
     r.center = QPointF(200, 150);
     r.radius = 20;
-    r.born = kBorn;
+    r.born = kEyeBorn;
     r.life = 5;
     r.seed = 9;
     return r;
@@ -66,7 +66,7 @@ struct EyeAtRatio
     }
 
     qreal dpr;
-    FakeClock clock{kBorn};
+    FakeClock clock{kEyeBorn};
     FakeMonotonicClock animation{100};
     SplitMix64Generator layout{3};
     SanRenderDiagnostics diagnostics{false, {}};

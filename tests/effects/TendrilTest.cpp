@@ -13,7 +13,7 @@
 namespace velmora {
 namespace {
 
-const QRectF kScreen(0, 0, 1440, 900);
+const QRectF kTendrilScreen(0, 0, 1440, 900);
 
 // The roots the generator puts on each side of a rectangle for a root budget.
 int expectedRoots(const QRectF& r, double budget)
@@ -50,8 +50,8 @@ TEST(TendrilGeneratorTest, InwardRootsEachGrowOneInwardStroke)
 {
     SplitMix64Generator random(7);
     const EdgeEffectParams params{1.0, 0.6, false}; // M = 2.4: inward >= 35 * 2.4 * 0.3 = 25.2
-    const auto branches = TendrilGenerator::makeTendrilBranches(random, params, {GrowthMode::inward}, kScreen);
-    const int roots = expectedRoots(kScreen, 84);
+    const auto branches = TendrilGenerator::makeTendrilBranches(random, params, {GrowthMode::inward}, kTendrilScreen);
+    const int roots = expectedRoots(kTendrilScreen, 84);
     int longOnes = 0, twigs = 0;
     for (const Branch& b : branches) {
         const double len = strokeLength(b);
@@ -77,9 +77,9 @@ TEST(TendrilGeneratorTest, OutwardRootsGetInwardTwigs)
 {
     SplitMix64Generator random(11);
     const auto branches =
-        TendrilGenerator::makeTendrilBranches(random, {0.6, 0.6, false}, {GrowthMode::outward}, kScreen);
+        TendrilGenerator::makeTendrilBranches(random, {0.6, 0.6, false}, {GrowthMode::outward}, kTendrilScreen);
     const auto groups = groupsByRoot(branches);
-    ASSERT_EQ(int(groups.size()), expectedRoots(kScreen, 84));
+    ASSERT_EQ(int(groups.size()), expectedRoots(kTendrilScreen, 84));
     int withTwig = 0;
     for (const auto& g : groups) {
         ASSERT_LE(g.size(), 2u);
@@ -98,9 +98,9 @@ TEST(TendrilGeneratorTest, BothDirectionsMakeNoSecondaryTwigs)
 {
     SplitMix64Generator random(3);
     const auto branches = TendrilGenerator::makeTendrilBranches(
-        random, {0.6, 0.6, false}, {GrowthMode::outward, GrowthMode::inward}, kScreen);
+        random, {0.6, 0.6, false}, {GrowthMode::outward, GrowthMode::inward}, kTendrilScreen);
     const auto groups = groupsByRoot(branches);
-    ASSERT_EQ(int(groups.size()), expectedRoots(kScreen, 84));
+    ASSERT_EQ(int(groups.size()), expectedRoots(kTendrilScreen, 84));
     int both = 0;
     for (const auto& g : groups) {
         ASSERT_LE(g.size(), 2u);
@@ -126,8 +126,8 @@ TEST(TendrilGeneratorTest, RootBudgetAndShortSides)
                           Case{std::numeric_limits<double>::quiet_NaN(), 16}}) {
         SplitMix64Generator random(5);
         const auto branches =
-            TendrilGenerator::makeTendrilBranches(random, {0.6, c.density, false}, {GrowthMode::outward, GrowthMode::inward}, kScreen);
-        EXPECT_EQ(int(groupsByRoot(branches).size()), expectedRoots(kScreen, c.budget)) << c.density;
+            TendrilGenerator::makeTendrilBranches(random, {0.6, c.density, false}, {GrowthMode::outward, GrowthMode::inward}, kTendrilScreen);
+        EXPECT_EQ(int(groupsByRoot(branches).size()), expectedRoots(kTendrilScreen, c.budget)) << c.density;
     }
     const QRectF sliver(0, 0, 2000, 10);
     SplitMix64Generator random(5);
@@ -145,12 +145,12 @@ TEST(TendrilGeneratorTest, GuardsGiveEmptyOrFiniteLists)
     SystemRandomSource& random = SystemRandomSource::forThisThread();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_TRUE(TendrilGenerator::makeTendrilBranches(random, {0.6, 0.6, true}, {}, kScreen).empty());
+    EXPECT_TRUE(TendrilGenerator::makeTendrilBranches(random, {0.6, 0.6, true}, {}, kTendrilScreen).empty());
     for (const QRectF& r : {QRectF(), QRectF(0, 0, 0, 900), QRectF(0, 0, nan, 900), QRectF(0, 0, inf, 900)})
         EXPECT_TRUE(TendrilGenerator::makeTendrilBranches(random, {0.6, 0.6, true}, {GrowthMode::inward}, r).empty());
     for (double intensity : {nan, inf, 1e300}) {
         const auto branches =
-            TendrilGenerator::makeTendrilBranches(random, {intensity, 0.6, true}, {GrowthMode::inward}, kScreen);
+            TendrilGenerator::makeTendrilBranches(random, {intensity, 0.6, true}, {GrowthMode::inward}, kTendrilScreen);
         for (const Branch& b : branches)
             for (const QPointF& p : b.points)
                 ASSERT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y())) << intensity;

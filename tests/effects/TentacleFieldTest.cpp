@@ -24,7 +24,7 @@
 namespace velmora {
 namespace {
 
-const QSize kSize(1280, 800);
+const QSize kFieldSize(1280, 800);
 
 struct FieldFixture
 {
@@ -41,7 +41,7 @@ struct FieldFixture
     {
         SplitMix64Generator layout(12);
         TentacleFieldParams p;
-        p.branches = TentacleGenerator::makeEdgeTentacleBranches(layout, {0.6, 0.6, true}, QRectF(QPointF(0, 0), kSize));
+        p.branches = TentacleGenerator::makeEdgeTentacleBranches(layout, {0.6, 0.6, true}, QRectF(QPointF(0, 0), kFieldSize));
         p.duration = 4;
         p.debugTag = QStringLiteral("screen-edge");
         p.fps = 24;
@@ -51,7 +51,7 @@ struct FieldFixture
     }
     QImage render(TentacleField& field)
     {
-        QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
+        QImage image(kFieldSize, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
         field.renderFrame(p);
@@ -74,7 +74,7 @@ TEST(TentacleFieldTest, DrawsOntoAClearedPictureAsThroughItsLayer)
 {
     FieldFixture f;
     TentacleField field(f.clock, f.services);
-    field.resize(kSize);
+    field.resize(kFieldSize);
     // Without suckers, whose rims (stamped or filled) would hide what lies inside the bodies.
     TentacleFieldParams params = f.edgeParams();
     params.drawSuckers = false;
@@ -86,7 +86,7 @@ TEST(TentacleFieldTest, DrawsOntoAClearedPictureAsThroughItsLayer)
         f.render(field);
     }
     const auto draw = [&field](bool ontoClear) {
-        QImage image(kSize * 0.74, QImage::Format_ARGB32_Premultiplied);
+        QImage image(kFieldSize * 0.74, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         field.setHostPaintsOntoClear(ontoClear);
         QPainter p(&image);
@@ -171,7 +171,7 @@ TEST(TentacleFieldTest, PaintsTheEdges)
 {
     FieldFixture f;
     TentacleField field(f.clock, f.services);
-    field.resize(kSize);
+    field.resize(kFieldSize);
     field.setParams(f.edgeParams());
     field.setResetToken(QUuid::createUuid());
     f.render(field);
@@ -182,14 +182,14 @@ TEST(TentacleFieldTest, PaintsTheEdges)
     const QImage image = f.render(field);
     test::keepForGallery(image, QStringLiteral("effects-tentacle.png"));
     int edge = 0;
-    for (int x = 0; x < kSize.width(); x += 2)
-        edge += qAlpha(image.pixel(x, 3)) > 0 || qAlpha(image.pixel(x, kSize.height() - 4)) > 0;
+    for (int x = 0; x < kFieldSize.width(); x += 2)
+        edge += qAlpha(image.pixel(x, 3)) > 0 || qAlpha(image.pixel(x, kFieldSize.height() - 4)) > 0;
     EXPECT_GT(edge, 20);
     for (int y = 320; y < 480; y += 2)
         for (int x = 340; x < 940; x += 2)
             ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
     QColor strongest(0, 0, 0, 0);
-    for (int x = 0; x < kSize.width(); ++x)
+    for (int x = 0; x < kFieldSize.width(); ++x)
         if (image.pixelColor(x, 3).alpha() > strongest.alpha())
             strongest = image.pixelColor(x, 3);
     const double hue = SanSettings::themeColorHSB(SanSettings::ThemeColor::purple).hue;
@@ -201,7 +201,7 @@ TEST(TentacleFieldTest, CapturesAndPlaysTheLoop)
 {
     FieldFixture f;
     TentacleField field(f.clock, f.services);
-    field.resize(kSize);
+    field.resize(kFieldSize);
     TentacleFieldParams p = f.edgeParams(0.01);
     p.loopFrameCount = 4;
     field.setParams(p);

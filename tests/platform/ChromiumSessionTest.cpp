@@ -35,7 +35,7 @@ SnssWriter twoTabs()
 }
 
 // twoTabs plus a second window showing c, active.
-SnssWriter twoWindows()
+SnssWriter twoSnssWindows()
 {
     SnssWriter w = twoTabs();
     w.windowType(kWindow2, 0).openTab(kWindow2, 3, 0, "https://c.example/").selectedTab(kWindow2, 0).activeWindow(kWindow2);
@@ -72,8 +72,8 @@ TEST(ChromiumSession, ReplaysWindowsTabsAndNavigations)
     expectCases({
         {"selected tab of the active window", twoTabs().bytes(), front("b.example", 1)},
         {"tab switch", twoTabs().selectedTab(kWindow1, 0).bytes(), front("a.example", 1)},
-        {"new window", twoWindows().bytes(), front("c.example", 2)},
-        {"back to the first window", twoWindows().activeWindow(kWindow1).bytes(), front("b.example", 2)},
+        {"new window", twoSnssWindows().bytes(), front("c.example", 2)},
+        {"back to the first window", twoSnssWindows().activeWindow(kWindow1).bytes(), front("b.example", 2)},
         {"navigation", twoTabs().navigation(2, 1, "https://d.example/").selectedNavigation(2, 1).bytes(),
          front("d.example", 1)},
         {"back in history",
@@ -83,7 +83,7 @@ TEST(ChromiumSession, ReplaysWindowsTabsAndNavigations)
          twoTabs().tabClosed(1).tabIndex(2, 0).selectedTab(kWindow1, 0).bytes(), front("b.example", 1)},
         {"closed selected tab, selection not yet moved", twoTabs().tabClosed(2).bytes(), noFront(1)},
         {"closed window, the other one active",
-         twoWindows().tabClosed(3).windowClosed(kWindow2).activeWindow(kWindow1).bytes(), front("b.example", 1)},
+         twoSnssWindows().tabClosed(3).windowClosed(kWindow2).activeWindow(kWindow1).bytes(), front("b.example", 1)},
         {"a pop-up counts as a window",
          twoTabs().windowType(popup, kPopupType).openTab(popup, 9, 0, "https://pop.example/").selectedTab(popup, 0)
              .activeWindow(popup).bytes(),

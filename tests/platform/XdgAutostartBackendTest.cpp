@@ -13,7 +13,7 @@ namespace {
 
 using Status = AutostartBackend::Status;
 
-const QString kGroup = QStringLiteral("Desktop Entry");
+const QString kEntryGroup = QStringLiteral("Desktop Entry");
 
 // A user and a system configuration folder in a temporary folder, and a backend on them.
 class XdgAutostartBackendTest : public ::testing::Test
@@ -75,10 +75,10 @@ TEST_F(XdgAutostartBackendTest, RegisterWritesAnEntryWhoseExecRoundTrips)
 
         const std::optional<DesktopEntry> entry = DesktopEntry::readFile(userEntry());
         ASSERT_TRUE(entry);
-        EXPECT_EQ(entry->string(kGroup, QStringLiteral("Type")), QStringLiteral("Application"));
-        EXPECT_EQ(entry->string(kGroup, QStringLiteral("Name")), QStringLiteral("Velmora"));
-        EXPECT_EQ(DesktopEntry::execProgram(entry->string(kGroup, QStringLiteral("Exec"))), program);
-        EXPECT_FALSE(entry->hasKey(kGroup, QStringLiteral("Hidden")));
+        EXPECT_EQ(entry->string(kEntryGroup, QStringLiteral("Type")), QStringLiteral("Application"));
+        EXPECT_EQ(entry->string(kEntryGroup, QStringLiteral("Name")), QStringLiteral("Velmora"));
+        EXPECT_EQ(DesktopEntry::execProgram(entry->string(kEntryGroup, QStringLiteral("Exec"))), program);
+        EXPECT_FALSE(entry->hasKey(kEntryGroup, QStringLiteral("Hidden")));
 
         ASSERT_EQ(b.unregisterItem(), std::nullopt);
         EXPECT_FALSE(QFile::exists(userEntry()));
@@ -169,7 +169,7 @@ TEST_F(XdgAutostartBackendTest, SwitchingOffASystemEntryHidesIt)
     ASSERT_EQ(b.unregisterItem(), std::nullopt);
     const std::optional<DesktopEntry> hidden = DesktopEntry::readFile(userEntry());
     ASSERT_TRUE(hidden);
-    EXPECT_EQ(hidden->boolean(kGroup, QStringLiteral("Hidden")), true);
+    EXPECT_EQ(hidden->boolean(kEntryGroup, QStringLiteral("Hidden")), true);
     EXPECT_EQ(b.status(), Status::notRegistered);
     EXPECT_TRUE(QFile::exists(systemEntry())) << "the system's own file is never touched";
 
@@ -252,7 +252,7 @@ TEST_F(XdgAutostartBackendTest, AnEntryStartingAnotherProgramReadsOff)
         EXPECT_EQ(b.status(), Status::enabled) << c.what;
         const std::optional<DesktopEntry> entry = DesktopEntry::readFile(userEntry());
         ASSERT_TRUE(entry);
-        EXPECT_EQ(DesktopEntry::execProgram(entry->string(kGroup, QStringLiteral("Exec"))), program) << c.what;
+        EXPECT_EQ(DesktopEntry::execProgram(entry->string(kEntryGroup, QStringLiteral("Exec"))), program) << c.what;
     }
 }
 

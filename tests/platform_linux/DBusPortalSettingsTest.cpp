@@ -17,7 +17,7 @@ namespace velmora::test {
 namespace {
 
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kScheme = QStringLiteral("color-scheme");
@@ -45,7 +45,7 @@ void emitChange(DbusFixture& dbus, const QString& group, const QString& key, con
     QVariantList wrapped;
     for (const QVariant& a : args)
         wrapped << QVariant::fromValue(QDBusVariant(a));
-    const QDBusMessage r = dbus.call(DbusFixture::Bus::Session, kPortal, kPath, DbusFixture::mockInterface(),
+    const QDBusMessage r = dbus.call(DbusFixture::Bus::Session, kPortal, kPortalPath, DbusFixture::mockInterface(),
                                      QStringLiteral("EmitSignal"),
                                      {kSettings, QStringLiteral("SettingChanged"), QStringLiteral("ssv"),
                                       QVariant::fromValue(wrapped)});
@@ -58,8 +58,8 @@ TEST(DBusPortalSettingsTest, ReadsUnwrappedAndHandsOnEveryChange)
 {
     DbusFixture dbus;
     VELMORA_REQUIRE_STARTED(dbus.startBus(DbusFixture::Bus::Session));
-    VELMORA_REQUIRE_STARTED(dbus.startMock(DbusFixture::Bus::Session, kPortal, kPath, kSettings));
-    const QDBusMessage added = dbus.call(DbusFixture::Bus::Session, kPortal, kPath, DbusFixture::mockInterface(),
+    VELMORA_REQUIRE_STARTED(dbus.startMock(DbusFixture::Bus::Session, kPortal, kPortalPath, kSettings));
+    const QDBusMessage added = dbus.call(DbusFixture::Bus::Session, kPortal, kPortalPath, DbusFixture::mockInterface(),
                                          QStringLiteral("AddMethod"),
                                          {kSettings, QStringLiteral("Read"), QStringLiteral("ss"), QStringLiteral("v"),
                                           QStringLiteral("ret = dbus.UInt32(1, variant_level=2)")});
@@ -91,7 +91,7 @@ TEST(DBusPortalSettingsTest, NoPortalBringsNothing)
     Recorder seen(settings);
     settings.read(kAppearance, kScheme);
 
-    VELMORA_REQUIRE_STARTED(dbus.startMock(DbusFixture::Bus::Session, kPortal, kPath, kSettings));
+    VELMORA_REQUIRE_STARTED(dbus.startMock(DbusFixture::Bus::Session, kPortal, kPortalPath, kSettings));
     emitChange(dbus, kAppearance, kScheme, QVariant(2u));
     ASSERT_TRUE(waitUntil([&] { return !seen.values.empty(); }));
     ASSERT_EQ(seen.values.size(), 1u);

@@ -19,9 +19,9 @@ namespace {
 
 using Bus = DbusFixture::Bus;
 
-const QString kLogind = QStringLiteral("org.freedesktop.login1");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
-const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kLogindName = QStringLiteral("org.freedesktop.login1");
+const QString kLogindManagerPath = QStringLiteral("/org/freedesktop/login1");
+const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.login1.Session");
 
 // Every signal of a source, in order, as short words.
@@ -57,13 +57,13 @@ protected:
     void SetUp() override
     {
         VELMORA_REQUIRE_STARTED(dbus.startBus(Bus::System));
-        VELMORA_REQUIRE_STARTED(dbus.startTemplate(Bus::System, QStringLiteral("logind"), kLogind));
+        VELMORA_REQUIRE_STARTED(dbus.startTemplate(Bus::System, QStringLiteral("logind"), kLogindName));
         addSession(QStringLiteral("c1"));
     }
 
     void addSession(const QString& id)
     {
-        const QDBusMessage reply = dbus.call(Bus::System, kLogind, kManagerPath, DbusFixture::mockInterface(),
+        const QDBusMessage reply = dbus.call(Bus::System, kLogindName, kLogindManagerPath, DbusFixture::mockInterface(),
                                              QStringLiteral("AddSession"),
                                              {id, QStringLiteral("seat0"), uint(1000), QStringLiteral("tester"), true});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
@@ -71,7 +71,7 @@ protected:
 
     void setLockedHint(const QString& id, bool locked)
     {
-        const QDBusMessage reply = dbus.call(Bus::System, kLogind, sessionPath(id), kSessionInterface,
+        const QDBusMessage reply = dbus.call(Bus::System, kLogindName, sessionPath(id), kSessionInterface,
                                              QStringLiteral("SetLockedHint"), {locked});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     }
@@ -79,8 +79,8 @@ protected:
     void emitPrepareForSleep(bool sleeping)
     {
         const QDBusMessage reply =
-            dbus.call(Bus::System, kLogind, kManagerPath, DbusFixture::mockInterface(), QStringLiteral("EmitSignal"),
-                      {kManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"), QVariantList{sleeping}});
+            dbus.call(Bus::System, kLogindName, kLogindManagerPath, DbusFixture::mockInterface(), QStringLiteral("EmitSignal"),
+                      {kLogindManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"), QVariantList{sleeping}});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     }
 
@@ -151,8 +151,8 @@ TEST_F(LogindTest, FindsSessionByProcessWithoutSessionId)
 {
     addSession(QStringLiteral("c7"));
     const QDBusMessage added = dbus.call(
-        Bus::System, kLogind, kManagerPath, DbusFixture::mockInterface(), QStringLiteral("AddMethod"),
-        {kManager, QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
+        Bus::System, kLogindName, kLogindManagerPath, DbusFixture::mockInterface(), QStringLiteral("AddMethod"),
+        {kLogindManager, QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
          QStringLiteral("ret = '/org/freedesktop/login1/session/c7'")});
     ASSERT_EQ(added.type(), QDBusMessage::ReplyMessage) << qPrintable(added.errorMessage());
     ScopedEnv session("XDG_SESSION_ID", std::nullopt);
@@ -205,7 +205,7 @@ TEST_F(LogindTest, SignalsFromOthersThanLogindAreIgnored)
     auto source = makeSource();
     EventLog log(*source);
     QDBusConnection other = dbus.newConnection(Bus::System);
-    QDBusMessage sleep = QDBusMessage::createSignal(kManagerPath, kManager, QStringLiteral("PrepareForSleep"));
+    QDBusMessage sleep = QDBusMessage::createSignal(kLogindManagerPath, kLogindManager, QStringLiteral("PrepareForSleep"));
     sleep << true;
     QDBusMessage lock = QDBusMessage::createSignal(sessionPath(QStringLiteral("c1")),
                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -232,10 +232,10 @@ TEST(LinuxScreenEventSourceTest, ScreenSaverAndLogindCombine)
     DbusFixture dbus;
     VELMORA_REQUIRE_STARTED(dbus.startBus(Bus::System));
     VELMORA_REQUIRE_STARTED(dbus.startBus(Bus::Session));
-    VELMORA_REQUIRE_STARTED(dbus.startTemplate(Bus::System, QStringLiteral("logind"), kLogind));
+    VELMORA_REQUIRE_STARTED(dbus.startTemplate(Bus::System, QStringLiteral("logind"), kLogindName));
     VELMORA_REQUIRE_STARTED(
         dbus.startTemplate(Bus::Session, QStringLiteral("gnome_screensaver"), QStringLiteral("org.gnome.ScreenSaver")));
-    ASSERT_EQ(dbus.call(Bus::System, kLogind, kManagerPath, DbusFixture::mockInterface(), QStringLiteral("AddSession"),
+    ASSERT_EQ(dbus.call(Bus::System, kLogindName, kLogindManagerPath, DbusFixture::mockInterface(), QStringLiteral("AddSession"),
                         {QStringLiteral("c1"), QStringLiteral("seat0"), uint(1000), QStringLiteral("tester"), true})
                   .type(),
               QDBusMessage::ReplyMessage);
@@ -251,15 +251,15 @@ TEST(LinuxScreenEventSourceTest, ScreenSaverAndLogindCombine)
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     };
     const auto hint = [&](bool locked) {
-        ASSERT_EQ(dbus.call(Bus::System, kLogind, sessionPath(QStringLiteral("c1")), kSessionInterface,
+        ASSERT_EQ(dbus.call(Bus::System, kLogindName, sessionPath(QStringLiteral("c1")), kSessionInterface,
                             QStringLiteral("SetLockedHint"), {locked})
                       .type(),
                   QDBusMessage::ReplyMessage);
     };
 
     const auto sleep = [&](bool sleeping) {
-        ASSERT_EQ(dbus.call(Bus::System, kLogind, kManagerPath, DbusFixture::mockInterface(), QStringLiteral("EmitSignal"),
-                            {kManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"), QVariantList{sleeping}})
+        ASSERT_EQ(dbus.call(Bus::System, kLogindName, kLogindManagerPath, DbusFixture::mockInterface(), QStringLiteral("EmitSignal"),
+                            {kLogindManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"), QVariantList{sleeping}})
                       .type(),
                   QDBusMessage::ReplyMessage);
     };

@@ -375,7 +375,7 @@ TEST_F(StrongAlertTest, SanMovingRepaintsOnlyTheReadout)
     EXPECT_FALSE(pool.woke());
 }
 
-bool near(const QColor& a, const QColor& b, int tolerance)
+bool rgbNear(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
            && std::abs(a.blue() - b.blue()) <= tolerance;
@@ -406,7 +406,7 @@ TEST_F(StrongAlertTest, RenderedCardAndButtonFill)
     const QColor base = V3Palette::bg1();
     const auto blend = [&](int t, int b) { return int(std::lround(t * top.alphaF() + b * (1 - top.alphaF()))); };
     const QColor expected(blend(top.red(), base.red()), blend(top.green(), base.green()), blend(top.blue(), base.blue()));
-    EXPECT_TRUE(near(withPotions.pixelColor(card.left() + 30, card.top() + 6), expected, 6))
+    EXPECT_TRUE(rgbNear(withPotions.pixelColor(card.left() + 30, card.top() + 6), expected, 6))
         << withPotions.pixelColor(card.left() + 30, card.top() + 6).name().toStdString();
 
     AlertAnswerButton* potion = view->potionButton();
@@ -419,7 +419,7 @@ TEST_F(StrongAlertTest, RenderedCardAndButtonFill)
     for (int i = 0; i < 3; ++i)
         coordinator->usePotion();
     const QImage spent = view->grab().toImage();
-    EXPECT_TRUE(near(spent.pixelColor(probe), cardThere, 12))
+    EXPECT_TRUE(rgbNear(spent.pixelColor(probe), cardThere, 12))
         << spent.pixelColor(probe).name().toStdString() << " vs " << cardThere.name().toStdString();
 }
 

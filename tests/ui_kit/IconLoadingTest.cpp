@@ -19,9 +19,9 @@ namespace {
 
 // Icon files of every kind the reader meets: small and large pictures, a vector one, one over
 // the pixel budget, one over the file budget, a broken one, a FIFO, a folder.
-struct IconFiles
+struct IconThemeFiles
 {
-    IconFiles()
+    IconThemeFiles()
     {
         solid(QStringLiteral("small.png"), QSize(32, 32), Qt::red);
         solid(QStringLiteral("wide.png"), QSize(400, 200), Qt::blue);
@@ -53,7 +53,7 @@ struct IconFiles
 // whatever is over budget, broken or not a plain file gives nothing, at once (a FIFO never blocks).
 TEST(IconImageReaderTest, ReadsWithinBudget)
 {
-    IconFiles files;
+    IconThemeFiles files;
     const struct
     {
         const char* file;
@@ -98,7 +98,7 @@ TEST(IconImageReaderTest, IconFileForms)
 // ask is answered from memory, a file it cannot use as missing.
 TEST(AppIconLoaderTest, LoadsOffTheMainThreadAndRemembers)
 {
-    IconFiles files;
+    IconThemeFiles files;
     AppIconLoader loader(nullptr, nullptr);
     QSignalSpy loaded(&loader, &AppIconLoader::loaded);
     const QString small = files.path(QStringLiteral("small.png"));
@@ -119,7 +119,7 @@ TEST(AppIconLoaderTest, LoadsOffTheMainThreadAndRemembers)
 // A loader may go while its worker still has icons queued: nothing is delivered to it afterwards.
 TEST(AppIconLoaderTest, GoesAwayWithRequestsQueued)
 {
-    IconFiles files;
+    IconThemeFiles files;
     {
         AppIconLoader loader(nullptr, nullptr);
         for (int size = 10; size < 200; ++size)
@@ -133,7 +133,7 @@ TEST(AppIconLoaderTest, GoesAwayWithRequestsQueued)
 // icon, a normal one is kept at most kEntryImageEdge pixels wide.
 TEST(AppIconLoaderTest, EntryIconsAreCappedToo)
 {
-    IconFiles files;
+    IconThemeFiles files;
     EXPECT_FALSE(AppIconCache::iconFromEntry(files.path(QStringLiteral("over-limit.png"))));
     EXPECT_FALSE(AppIconCache::iconFromEntry(files.path(QStringLiteral("fifo.png"))));
     const std::optional<QIcon> icon = AppIconCache::iconFromEntry(files.path(QStringLiteral("at-limit.png")));

@@ -8,7 +8,7 @@
 
 namespace velmora::test {
 
-constexpr double kDay = 86400.0;
+inline constexpr double kDay = 86400.0;
 
 // A reading as the history keeps it: a time, a value and what drained it, if anything.
 inline SanReading reading(double timestamp, double value = 50.0, QList<DrainSource> drains = {})

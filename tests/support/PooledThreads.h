@@ -27,14 +27,24 @@ public:
     }
 
 private:
-    // Thread id -> voluntary switches of every pooled thread, read once all of them sleep (a
-    // thread that just finished a piece of work sleeps again a moment later).
+    // Thread id -> voluntary switches of every pooled thread, once two readings in a row find all
+    // of them asleep with the same counts. A thread that just finished a piece of work sleeps
+    // again a moment later, and the threads are read one after another, so one reading can find
+    // a thread asleep that another, still finishing its work, wakes right after.
     static QMap<QString, qint64> settled()
     {
         const QDeadlineTimer deadline(5000);
+        QMap<QString, qint64> previous;
         QMap<QString, qint64> switches;
-        while (!read(switches) && !deadline.hasExpired())
+        bool asleepBefore = false;
+        while (!deadline.hasExpired()) {
+            const bool asleep = read(switches);
+            if (asleep && asleepBefore && switches == previous)
+                break;
+            asleepBefore = asleep;
+            previous = switches;
             QThread::yieldCurrentThread();
+        }
         return switches;
     }
 

@@ -8,7 +8,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/SmallFileSystem.h"
-#include "support/SpecialNumbers.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <QDir>
 #include <QFile>

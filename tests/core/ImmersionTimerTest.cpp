@@ -1,5 +1,5 @@
 #include "ImmersionTimerSupport.h"
-#include "support/SpecialNumbers.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 

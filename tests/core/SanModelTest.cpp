@@ -3,7 +3,7 @@
 #include "core/SanReading.h"
 #include "core/SanState.h"
 #include "core/StrictJson.h"
-#include "support/SpecialNumbers.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "core/UserDefaultsAppUsageStore.h"
 #include "core/WorkSessionTracker.h"
 #include "platform/DateHelpers.h"
-#include "support/SpecialNumbers.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

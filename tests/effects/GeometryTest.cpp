@@ -2,6 +2,7 @@
 #include "effects/EffectInput.h"
 #include "effects/GrowthClock.h"
 #include "effects/Perimeter.h"
+#include "support/NonFiniteNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 namespace velmora {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
+using test::kNaN;
 
 // The walk goes clockwise from the top-left corner and wraps both ways.
 TEST(PerimeterTest, WalksClockwiseAndWraps)

@@ -125,14 +125,16 @@ TEST(X11WindowList, ChangeCountFollowsMovesResizesAndActivations)
     ASSERT_TRUE(waitForFront(list, {second, first}));
     EXPECT_FALSE(list.changeCount().has_value());
     list.followChanges(true);
-    // Settled: the window manager has nothing left to do (a listing is a round trip, so every
-    // report made before it has arrived when it returns).
+    // Settled: the window manager has nothing left to do. It stacks a new window first and
+    // focuses it after, so the newest window in front is not enough: it must be the active one
+    // too. A listing is a round trip, so every report made before it has arrived when it returns.
     std::optional<quint64> settled;
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<quint64> before = list.changeCount();
+        const bool focused = client.cardinals(client.root(), "_NET_ACTIVE_WINDOW") == QList<quint32>{second};
         list.windows();
         settled = list.changeCount();
-        return before && before == settled;
+        return focused && before && before == settled;
     }));
     client.setTitle(second, QStringLiteral("second, renamed"));
     client.sync();

@@ -34,7 +34,7 @@ public:
     // batch or write, flush(), and the end of the store write everything held back, together.
     // Reads always see the values written.
     virtual void beginDeferrableBatch() { beginBatch(); }
-    // Writes what is held back now (the program is about to end).
+    // Writes what is held back now (the program is about to end), even from inside a batch.
     virtual void flush() {}
     // A value rewritten at every tick that matters only beside the held-back writes of the same
     // ticks (the time of the last tick): a store that holds writes back may keep only the latest

@@ -277,8 +277,9 @@ std::optional<qint64> onDisk(const QString& path, const QString& key)
 } // namespace
 
 // Deferrable batches are gathered in memory (reads see them at once) and land together when the
-// hold time has passed, when any other write comes, on flush and at the end of the store. A
-// latest value set among them (the tick time) lands with them, as its last setting.
+// hold time has passed, when any other write comes, on flush (even from inside a batch) and at
+// the end of the store. A latest value set among them (the tick time) lands with them, as its
+// last setting.
 TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
 {
     QTemporaryDir dir;
@@ -307,6 +308,12 @@ TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
         {"a plain batch", [](SqliteKeyValueStore& s) { KeyValueBatch batch(s); s.setText(QStringLiteral("t"), QStringLiteral("x")); }},
         {"a lone write", [](SqliteKeyValueStore& s) { s.setInteger(QStringLiteral("lone"), 1); }},
         {"flush", [](SqliteKeyValueStore& s) { s.flush(); }},
+        // The program ending while a tick writes: the batch it is in never closes.
+        {"flush inside a batch",
+         [](SqliteKeyValueStore& s) {
+             KeyValueBatch batch(s, KeyValueBatch::Kind::Deferrable);
+             s.flush();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -397,7 +397,10 @@ void SqliteKeyValueStore::commitBatch()
 
 void SqliteKeyValueStore::flush()
 {
-    if (m_batchDepth == 0 && m_inTransaction)
+    // The program ends after this, possibly from inside a batch (the X server went while a tick
+    // was writing): that batch never closes, so what it and the held-back seconds before it
+    // wrote lands now. The rest of the batch, if it runs, writes row by row.
+    if (m_inTransaction)
         commitTransaction();
 }
 

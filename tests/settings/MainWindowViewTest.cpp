@@ -17,6 +17,8 @@
 #include "ui_kit/SanPalette.h"
 
 #include <QDir>
+#include <QAbstractAnimation>
+#include <QVariantAnimation>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <limits>
 #include <random>
 
 namespace velmora {
@@ -43,6 +46,50 @@ protected:
         ++presses;
         event->accept();
     }
+};
+
+// Drives Qt's animations while installed: they move only when the test steps the clock. An
+// endless animation of its own keeps the driver running throughout; a driver that stopped would
+// start again on wall-clock time, which a busy machine would let slip into the next animation.
+class SteppedAnimationDriver final : public QAnimationDriver
+{
+public:
+    SteppedAnimationDriver()
+    {
+        install();
+        m_keepRunning.setStartValue(0.0);
+        m_keepRunning.setEndValue(1.0);
+        m_keepRunning.setDuration(std::numeric_limits<int>::max());
+        m_keepRunning.start();
+    }
+    ~SteppedAnimationDriver() override
+    {
+        m_keepRunning.stop();
+        uninstall();
+    }
+    SteppedAnimationDriver(const SteppedAnimationDriver&) = delete;
+    SteppedAnimationDriver& operator=(const SteppedAnimationDriver&) = delete;
+
+    // Qt starts its animation timers on a later turn of the event loop; true once this runs them.
+    bool takeOver()
+    {
+        return test::waitUntil([this] {
+            step(0);
+            return isRunning();
+        });
+    }
+    // Moves the animations on and lets Qt start the ones waiting to start.
+    void step(qint64 ms)
+    {
+        m_elapsed += ms;
+        advance();
+        QCoreApplication::processEvents();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+    QVariantAnimation m_keepRunning;
 };
 
 class MainWindowViewTest : public test::SettingsFixture
@@ -166,20 +213,28 @@ TEST_F(MainWindowViewTest, TheCloseButtonCloses)
     ASSERT_TRUE(settle(false));
 }
 
-// An opening during a closing turns back from where the drawer is.
+// An opening during a closing turns back from where the drawer is. The animations run on a
+// clock the test steps: on wall-clock time a busy machine can let the whole closing pass before
+// the test looks.
 TEST_F(MainWindowViewTest, AnOpeningDuringAClosingTurnsBack)
 {
     ASSERT_TRUE(openByRequest());
+    SteppedAnimationDriver clock;
+    ASSERT_TRUE(clock.takeOver());
     view->closeDrawer();
-    ASSERT_TRUE(test::waitUntil([&] { return view->drawerProgress() < 0.9; }));
+    for (int i = 0; i < 100 && view->drawerProgress() > 0.5; ++i)
+        clock.step(10);
     const double turnedAt = view->drawerProgress();
     ASSERT_GT(turnedAt, 0.0);
+    ASSERT_LE(turnedAt, 0.5);
+    ASSERT_TRUE(view->isAnimating());
     view->openDrawerIfClosed();
     QList<double> seen;
-    ASSERT_TRUE(test::waitUntil([&] {
+    for (int i = 0; i < 100 && view->isAnimating(); ++i) {
+        clock.step(10);
         seen << view->drawerProgress();
-        return !view->isAnimating();
-    }));
+    }
+    ASSERT_FALSE(view->isAnimating());
     EXPECT_TRUE(view->isSettingsOpen());
     EXPECT_EQ(view->drawerProgress(), 1.0);
     EXPECT_GE(seen.constFirst(), turnedAt - 0.05) << "no jump back to closed";

@@ -16,9 +16,8 @@
 #include "ui_kit/Appearance.h"
 #include "ui_kit/SanPalette.h"
 
-#include <QDir>
 #include <QAbstractAnimation>
-#include <QVariantAnimation>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWindow>
 
 #include <limits>

@@ -112,7 +112,8 @@ QList<TextBox> V3SanOrbView::textBoxes() const
 {
     const QRectF orb = orbRect();
     QList<TextBox> boxes;
-    for (const TextRun& run : OrbPainter::readout(OrbGeometry::forSize(orb.size()), SanMath::roundedSan(m_san))) {
+    for (const TextRun& run : OrbPainter::readout(OrbGeometry::forSize(orb.size()), SanMath::roundedSan(m_san),
+                                                        devicePixelRatioF())) {
         TextBox box = TextInk::box(run);
         box.ink.translate(orb.topLeft());
         boxes << box;

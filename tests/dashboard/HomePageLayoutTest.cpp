@@ -298,6 +298,49 @@ TEST_F(HomePageLayoutTest, TextNeverOverTextOrArtAndEveryCardWhole)
     }
 }
 
+// "SANITY" stands under the SAN number wherever it reads: on the window of a 1920 x 1080 screen
+// at pixel ratio 1, and on every window at ratio 2; the windows of 1366 x 768 and 1280 x 720
+// screens and the smallest window leave it out at ratio 1.
+TEST_F(HomePageLayoutTest, TheWordUnderTheNumberShowsWhereItReads)
+{
+    const qreal dpr = page->devicePixelRatioF();
+    const std::pair<QSize, bool> sizes[] = {
+        {{1280, 880}, true}, {{1280, 692}, dpr >= 2}, {{1229, 647}, dpr >= 2}, {{1000, 700}, dpr >= 2}};
+    for (const auto& [size, shows] : sizes) {
+        resizeTo(size);
+        setSan(72);
+        const V3SanOrbView* orb = page->sanCard()->orb();
+        QStringList texts;
+        for (const TextBox& box : orb->textBoxes())
+            texts << box.text;
+        EXPECT_EQ(texts, shows ? QStringList({QStringLiteral("72"), QStringLiteral("SANITY")})
+                               : QStringList({QStringLiteral("72")}))
+            << size.width() << "x" << size.height() << ", orb " << page->sanCard()->shownOrbSize() << " at ratio "
+            << dpr;
+    }
+}
+
+// The orb at 150 points, the size of a 1920 x 1080 screen's window, at this run's pixel ratio,
+// for a person to look at: <build>/gallery/orb-150[@2x].png.
+TEST(HomePageOrbGallery, OrbAtTheSizeOfAFullHdWindow)
+{
+    const qreal dpr = qGuiApp->devicePixelRatio();
+    const int view = int(V3SanOrbView::viewSizeFor(150));
+    QWidget backing;
+    backing.setAttribute(Qt::WA_StyledBackground);
+    backing.setStyleSheet(QStringLiteral("background: rgb(20, 10, 38)"));
+    backing.resize(view, view);
+    auto* orb = new V3SanOrbView(&backing);
+    orb->setTimeSource([] { return 0.0; });
+    orb->setOrbSize(150);
+    orb->resize(view, view);
+    orb->setSan(72);
+    backing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backing));
+    const QString name = dpr > 1 ? QStringLiteral("orb-150@%1x.png").arg(dpr) : QStringLiteral("orb-150.png");
+    EXPECT_TRUE(test::saveGalleryPicture(backing.grab().toImage(), name)) << name.toStdString();
+}
+
 // The curve's NOW label shows the SAN the orb shows, and no event is drawn past NOW.
 TEST_F(HomePageLayoutTest, CurveAgreesWithTheOrbAndEndsAtNow)
 {

@@ -251,23 +251,50 @@ TEST(OrbViewTest, NumberInTheShippedEngravedFace)
     }
 }
 
-// "SANITY" under the number is drawn only where its capitals stand at least 6 points tall: the
-// orbs of the small windows (120 points) leave it out, the largest (200) show it, and the
-// number keeps its place at the centre either way.
+// "SANITY" under the number is drawn where its capitals stand at least 4.5 device pixels tall:
+// the orb of a 1920 x 1080 screen (150 points) shows it at pixel ratio 1, the smaller orbs of
+// 1366 x 768 (93) and 1280 x 720 (75) screens leave it out there, where it would be a smudge,
+// and every orb of the main window shows it at ratio 2 (a 60-point orb would not). The number
+// keeps its place at the centre either way.
 TEST(OrbViewTest, TheWordShowsOnlyWhereItReads)
 {
     ASSERT_TRUE(BundledFonts::ensureRegistered().contains(QStringLiteral("Cormorant Garamond")));
-    for (const double size : {60.0, 120.0, 150.0, 170.0, 200.0}) {
+    struct Case
+    {
+        double size;
+        qreal ratio;
+        bool shows;
+    };
+    const Case cases[] = {
+        {75, 1, false},  {93, 1, false},  {120, 1, false}, {150, 1, true}, {200, 1, true},
+        {60, 2, false},  {75, 2, true},   {93, 2, true},   {120, 2, true}, {150, 2, true},
+        {75, 1.5, false}, {120, 1.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " points at ratio " << c.ratio);
+        const OrbGeometry g = OrbGeometry::forSize(QSizeF(c.size, c.size));
+        const double cap = QFontMetricsF(OrbPainter::wordFont(g)).capHeight();
+        EXPECT_EQ(OrbPainter::showsWord(g, c.ratio), c.shows) << "cap height " << cap * c.ratio << " device pixels";
+        const QList<TextRun> runs = OrbPainter::readout(g, 72, c.ratio);
+        ASSERT_EQ(runs.size(), c.shows ? 2 : 1);
+        EXPECT_EQ(runs[0].text, QStringLiteral("72"));
+        EXPECT_NEAR(runs[0].box.center().x(), g.centre.x(), 0.5);
+        if (c.shows) {
+            EXPECT_EQ(runs[1].text, QStringLiteral("SANITY"));
+        }
+    }
+
+    // The view decides by its own pixel ratio (1 here) and reports the word where it draws it.
+    for (const double size : {93.0, 150.0}) {
         V3SanOrbView orb;
         orb.setOrbSize(size);
         orb.resize(int(V3SanOrbView::viewSizeFor(size)), int(V3SanOrbView::viewSizeFor(size)));
         orb.setSan(72);
-        const double cap = QFontMetricsF(OrbPainter::wordFont(OrbGeometry::forSize(QSizeF(size, size)))).capHeight();
-        const bool reads = cap >= OrbPainter::kLeastWordCapHeight;
+        ASSERT_EQ(orb.devicePixelRatioF(), 1.0);
+        const bool reads = OrbPainter::showsWord(OrbGeometry::forSize(QSizeF(size, size)), 1.0);
         const QList<TextBox> boxes = orb.textBoxes();
-        ASSERT_FALSE(boxes.isEmpty());
+        ASSERT_EQ(boxes.size(), reads ? 2 : 1) << size;
         EXPECT_EQ(boxes[0].text, QStringLiteral("72"));
-        EXPECT_EQ(boxes.size(), reads ? 2 : 1) << size << ": cap height " << cap;
         if (reads) {
             EXPECT_EQ(boxes[1].text, QStringLiteral("SANITY"));
             // Capitals alone: the word's ink is as tall as its capitals.
@@ -275,9 +302,6 @@ TEST(OrbViewTest, TheWordShowsOnlyWhereItReads)
         }
         EXPECT_NEAR(boxes[0].ink.center().x(), orb.orbRect().center().x(), 2) << size;
     }
-    auto shows = [](double size) { return OrbPainter::showsWord(OrbGeometry::forSize(QSizeF(size, size))); };
-    EXPECT_FALSE(shows(120)) << "the orb of a 1280 x 720 or 1366 x 768 screen";
-    EXPECT_TRUE(shows(200));
 }
 
 // The orb draws nothing outside the ring's reach and something at its centre, for any size.

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -172,7 +173,7 @@ void paintFront(QPainter& p, const OrbGeometry& g, const SanColorScheme& s, int 
     paintRing(p, g);
 
     // The readout: the number over "SANITY", each with its glows.
-    const QList<TextRun> texts = readout(g, roundedSan);
+    const QList<TextRun> texts = readout(g, roundedSan, p.device() ? p.device()->devicePixelRatioF() : 1.0);
     drawGlowingText(p, texts[0], s.textColor,
                     {{V3Palette::withOpacity(s.textShadow, 0.95), 12}, {QColor(0, 0, 0, 153), 4}});
     if (texts.size() > 1)
@@ -208,17 +209,19 @@ QFont wordFont(const OrbGeometry& g)
     return V3Font::tracked(V3Font::display(true, 11 * g.unit), 3);
 }
 
-bool showsWord(const OrbGeometry& g)
+bool showsWord(const OrbGeometry& g, qreal devicePixelRatio)
 {
-    return g.unit > 0 && QFontMetricsF(wordFont(g)).capHeight() >= kLeastWordCapHeight;
+    // The metrics are logical pixels; what reads is decided by the pixels that draw it.
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return g.unit > 0 && QFontMetricsF(wordFont(g)).capHeight() * ratio >= kLeastWordCapHeight;
 }
 
-QList<TextRun> readout(const OrbGeometry& g, int roundedSan)
+QList<TextRun> readout(const OrbGeometry& g, int roundedSan, qreal devicePixelRatio)
 {
     const QFont number = numberFont(g);
     const double numberHeight = QFontMetricsF(number).height();
     const QString digits = QString::number(roundedSan);
-    if (!showsWord(g)) {
+    if (!showsWord(g, devicePixelRatio)) {
         // The number alone, where the pair's centre would be.
         return {centredRun(digits, number, QPointF(g.centre.x(), g.centre.y() + 2))};
     }

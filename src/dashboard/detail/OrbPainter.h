@@ -45,20 +45,23 @@ void paintFlaskCover(QPainter& painter, const OrbGeometry& g);
 // (within a step of rounding on the circle's edge and a few levels on the surface's); kept per
 // size, the cover and the colours cost less than a clip path and a gradient fill at every frame.
 void layInFlask(QImage& picture, const QImage& coverage, const QImage& cover, const QRgb* rowColours);
-// What lies over the liquid: the ring picture with its glow, the rounded SAN number, "SANITY",
-// the notch and the tick.
+// What lies over the liquid: the ring picture with its glow, the rounded SAN number, "SANITY"
+// (where it reads at the pixel ratio of the painter's device), the notch and the tick.
 void paintFront(QPainter& painter, const OrbGeometry& g, const SanColorScheme& scheme, int roundedSan);
 
 // The face of the SAN number: the engraved face, bold, at 52 drawing units.
 QFont numberFont(const OrbGeometry& g);
 // The face of "SANITY": the display face, italic, at 11 drawing units, tracked 3.
 QFont wordFont(const OrbGeometry& g);
-// The least cap height (points) at which "SANITY" still reads; a smaller orb leaves it out.
-inline constexpr double kLeastWordCapHeight = 6;
-bool showsWord(const OrbGeometry& g);
+// The least cap height, in device pixels, at which "SANITY" still reads rather than smudges; an
+// orb that would draw it smaller leaves it out. Device pixels: the same orb reads clearly on a
+// screen at pixel ratio 2.
+inline constexpr double kLeastWordCapHeight = 4.5;
+// Whether "SANITY" is drawn on an orb painted at `devicePixelRatio`.
+bool showsWord(const OrbGeometry& g, qreal devicePixelRatio);
 // The readout's texts in the orb square's coordinates: the number over "SANITY", or the number
-// alone where the word would be too small to read.
-QList<TextRun> readout(const OrbGeometry& g, int roundedSan);
+// alone where the word would be too small to read at `devicePixelRatio`.
+QList<TextRun> readout(const OrbGeometry& g, int roundedSan, qreal devicePixelRatio);
 
 // How far the ring and the glows reach past the orb square on each side.
 double overhang(double orbSize);

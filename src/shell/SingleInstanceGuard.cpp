@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -35,6 +36,23 @@ bool rewrite(int fd, const QByteArray& content)
 {
     return ::ftruncate(fd, 0) == 0
            && ::pwrite(fd, content.constData(), std::size_t(content.size()), 0) == content.size();
+}
+
+// Opens the instance lock only where it is a plain file: never through a link planted in its
+// place (errno ELOOP), nor a pipe (whose opening would wait for a writer) or a device, which set
+// `notRegular`. -1 when refused or not opened.
+int openPlainFile(const QByteArray& path, int flags, bool& notRegular)
+{
+    notRegular = false;
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat status = {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        return fd;
+    ::close(fd);
+    notRegular = true;
+    return -1;
 }
 
 int remainingMs(const QDeadlineTimer& deadline)
@@ -95,7 +113,9 @@ bool SingleInstanceGuard::lock()
     // The program folder is the same for every launch, whatever runtime folder each one got.
     if (!m_places.programFolder.isEmpty() && ProgramFolder::ensure(m_places.programFolder)) {
         const QByteArray path = QFile::encodeName(instanceLockPath());
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // The file is emptied and written once locked: only a plain file of our own may be.
+        bool notRegular = false;
+        const int fd = openPlainFile(path, O_RDWR | O_CREAT, notRegular);
         const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         const int error = errno;
         if (locked) {
@@ -106,8 +126,11 @@ bool SingleInstanceGuard::lock()
                 ::close(fd);
             if (fd >= 0 && error == EWOULDBLOCK)
                 return false;
+            const char* why = notRegular ? "not a regular file"
+                              : error == ELOOP ? "a symbolic link"
+                                               : std::strerror(error);
             qCWarning(lcShell, "[SAN-SHELL] cannot lock %s (%s): only the lock in %s keeps Velmora to one instance",
-                      path.constData(), std::strerror(error), qUtf8Printable(m_places.runtimeFolder));
+                      path.constData(), why, qUtf8Printable(m_places.runtimeFolder));
         }
     }
     m_lock = std::make_unique<QLockFile>(lockPath());
@@ -178,10 +201,16 @@ void SingleInstanceGuard::acceptConnections()
 
 QString SingleInstanceGuard::runningSocketPath() const
 {
-    QFile record(instanceLockPath());
-    if (m_places.programFolder.isEmpty() || !record.open(QIODevice::ReadOnly))
+    if (m_places.programFolder.isEmpty())
         return socketPath();
-    const QByteArray content = record.read(4096);
+    bool notRegular = false;
+    const int fd = openPlainFile(QFile::encodeName(instanceLockPath()), O_RDONLY, notRegular);
+    if (fd < 0)
+        return socketPath();
+    QByteArray content(4096, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, content.data(), std::size_t(content.size()), 0);
+    ::close(fd);
+    content.truncate(got > 0 ? qsizetype(got) : 0);
     const QString path = content.endsWith('\n') ? QFile::decodeName(content.chopped(1)) : QString();
     // Whoever may write in the socket's folder decides who answers: only a private one is trusted.
     if (QDir::isAbsolutePath(path) && RuntimeFolder::isPrivate(QFileInfo(path).path(), ::getuid()))

@@ -193,4 +193,60 @@ TEST(SingleInstanceGuard, LaunchesInFoldersOfTheirOwnStayOne)
     EXPECT_FALSE(QFileInfo::exists(firstFolder)) << "the first launch's folder stays behind";
 }
 
+// Something planted where the instance lock lies (a link to a file of the user's, a link to
+// nowhere, a pipe) is never opened through, emptied or written: its target keeps its bytes, no
+// file appears at a link's end, one line says why, and the runtime lock alone still keeps a
+// second launch out and leads it to the first.
+TEST(SingleInstanceGuard, APlantedInstanceLockIsNeitherFollowedNorWritten)
+{
+    enum class Planted { linkToFile, linkToNothing, pipe };
+    for (const Planted planted : {Planted::linkToFile, Planted::linkToNothing, Planted::pipe}) {
+        SCOPED_TRACE(int(planted));
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("notes.txt"));
+        const QByteArray precious = QByteArrayLiteral("the user's own words\n");
+        const QString lockPath = dir.filePath(QStringLiteral("instance.lock"));
+        switch (planted) {
+        case Planted::linkToFile: {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(precious) == precious.size());
+            file.close();
+            ASSERT_TRUE(QFile::link(target, lockPath));
+            break;
+        }
+        case Planted::linkToNothing:
+            ASSERT_TRUE(QFile::link(target, lockPath));
+            break;
+        case Planted::pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+            break;
+        }
+        test::LogCapture log("velmora.shell");
+
+        SingleInstanceGuard first(placesIn(dir));
+        ASSERT_TRUE(first.acquire());
+        const QStringList said = log.lines();
+        ASSERT_EQ(said.size(), 1) << qPrintable(said.join(u'\n'));
+        EXPECT_TRUE(said.constFirst().startsWith(QStringLiteral("[SAN-SHELL] cannot lock ")));
+        EXPECT_TRUE(said.constFirst().contains(QStringLiteral("instance.lock")));
+        QSignalSpy shown(&first, &SingleInstanceGuard::showRequested);
+        SingleInstanceGuard second(placesIn(dir));
+        EXPECT_FALSE(second.acquire()) << "a second copy ran";
+        EXPECT_TRUE(askFromAnotherThread(second));
+        EXPECT_EQ(shown.count(), 1);
+        first.release();
+
+        if (planted == Planted::linkToFile) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), precious);
+        } else if (planted == Planted::linkToNothing) {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "a file was made at the link's end";
+        }
+        const QFileInfo where(lockPath);
+        EXPECT_EQ(where.isSymLink(), planted != Planted::pipe) << "the planted entry was replaced";
+    }
+}
+
 } // namespace

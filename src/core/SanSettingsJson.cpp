@@ -116,9 +116,17 @@ std::optional<QByteArray> SanSettings::toJson() const
 SanSettings SanSettings::fromJson(const QByteArray& bytes)
 {
     SanSettings s = defaults();
-    const std::optional<QJsonObject> parsed = StrictJson::parseObject(bytes);
+    // A number past a double's range (written by hand or by another program) costs only its
+    // own member, which then keeps its fallback like any other unreadable member.
+    int outOfRange = 0;
+    const std::optional<QJsonObject> parsed = StrictJson::parseObjectNullingOutOfRange(bytes, &outOfRange);
     if (!parsed)
         return s;
+    if (outOfRange > 0)
+        qCWarning(lcStorage,
+                  "[SAN-STORE] settings: %d number(s) past a double's range read as absent; those fields keep their "
+                  "defaults",
+                  outOfRange);
     const QJsonObject& o = *parsed;
 
     readEnum(o, u"theme", kThemeKindTable, s.theme);

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -68,6 +69,75 @@ std::optional<QJsonObject> parseObject(const QByteArray& bytes)
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();
+}
+
+namespace {
+
+bool isNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// `bytes` with every number literal outside strings that no double holds written as null.
+QByteArray nullOutOfRangeNumbers(const QByteArray& bytes, int& count)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    const char* const end = bytes.constData() + bytes.size();
+    bool inString = false;
+    bool escaped = false;
+    for (const char* at = bytes.constData(); at < end;) {
+        const char c = *at;
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            out += c;
+            ++at;
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+            ++at;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const char* token = at;
+            while (at < end && isNumberChar(*at))
+                ++at;
+            double value = 0;
+            const auto [stop, error] = std::from_chars(token, at, value);
+            if (error == std::errc::result_out_of_range && stop == at) {
+                out += "null";
+                ++count;
+            } else {
+                out.append(token, at - token); // Qt judges everything else as before
+            }
+        } else {
+            out += c;
+            ++at;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<QJsonObject> parseObjectNullingOutOfRange(const QByteArray& bytes, int* outOfRange)
+{
+    if (outOfRange)
+        *outOfRange = 0;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError)
+        return doc.isObject() ? std::optional<QJsonObject>(doc.object()) : std::nullopt;
+    if (error.error != QJsonParseError::IllegalNumber)
+        return std::nullopt;
+    int count = 0;
+    const std::optional<QJsonObject> object = parseObject(nullOutOfRangeNumbers(bytes, count));
+    if (object && outOfRange)
+        *outOfRange = count;
+    return object;
 }
 
 std::optional<QJsonArray> parseArray(const QByteArray& bytes)

@@ -37,6 +37,10 @@ inline std::optional<QStringList> stringList(const QJsonObject& o, QStringView k
 // The top-level object or array of `bytes`, or none when the bytes are not that.
 std::optional<QJsonObject> parseObject(const QByteArray& bytes);
 std::optional<QJsonArray> parseArray(const QByteArray& bytes);
+// As parseObject, except that a number literal past a double's range (1e999, -1e999, 1e-999),
+// which makes Qt refuse the whole document, reads as null, so only the member holding it is lost.
+// `outOfRange`, when given, counts such numbers.
+std::optional<QJsonObject> parseObjectNullingOutOfRange(const QByteArray& bytes, int* outOfRange = nullptr);
 
 // True when every number in the value, at any depth, is finite.
 bool isFinite(const QJsonValue& v);

@@ -213,12 +213,78 @@ TEST(SanSettingsJson, NotAnObjectReadsAsDefaults)
         "null",
         "42",
         "{\"theme\":\"pixel\"",
-        // Qt refuses a document with an out-of-range number literal as a whole.
-        "{\"theme\":\"pixel\",\"monitorMultiplier\":1e400}",
+        // A number past a double's range does not save a document that is broken besides.
+        "{\"theme\":\"pixel\",\"monitorMultiplier\":1e400,}",
+        "[1e999]",
         "\xff\xfe{\"theme\":\"pixel\"}",
     };
     for (const char* input : inputs)
         EXPECT_EQ(SanSettings::fromJson(QByteArray(input)), SanSettings::defaults()) << input;
+}
+
+// A number past a double's range, anywhere in the record (which Qt refuses as a whole), costs
+// only the member that holds it: that field keeps its fallback, every other field loads, a
+// returning user keeps the onboarding done and the monitored list, and one line says so. Such
+// text inside a string is text.
+TEST(SanSettingsJson, ANumberPastADoublesRangeCostsOnlyItsMember)
+{
+    struct Case
+    {
+        const char* json;
+        int outOfRange;
+        std::function<void(SanSettings&)> expect;
+    };
+    const auto returning = [](SanSettings& s) {
+        s.hasCompletedOnboarding = true;
+        s.monitoredHosts = {QStringLiteral("example.com")};
+    };
+    const Case cases[] = {
+        {R"({"monitorMultiplier":1e999,"hasCompletedOnboarding":true,"monitoredHosts":["example.com"]})", 1,
+         returning},
+        {R"({"hasCompletedOnboarding":true,"monitoredHosts":["example.com"],"monitorMultiplier": -1E+999 })", 1,
+         returning},
+        {R"({"tendrilIntensity":1e-999,"pollutionIntensity":0.3,"hasCompletedOnboarding":true,)"
+         R"("monitoredHosts":["example.com"],"quietHoursEnd":123e4567})",
+         2,
+         [&](SanSettings& s) {
+             returning(s);
+             for (Kind k : kThemeKindTable.allCases())
+                 s.setIntensity(0.3, k); // the legacy value stands in, as for any unreadable member
+         }},
+        // A list with such a number in it is as unreadable as one with any other number.
+        {R"({"monitoredHosts":["a.com",1e400],"monitoredAppBundleIds":["firefox-esr"],"theme":"pixel"})", 1,
+         [](SanSettings& s) {
+             s.monitoredAppBundleIds = {QStringLiteral("firefox-esr")};
+             s.theme = Kind::pixel;
+         }},
+        {R"({"nested":{"deep":[1e999,{"x":-1e999}]},"theme":"tentacle"})", 2,
+         [](SanSettings& s) { s.theme = Kind::tentacle; }},
+        // In a string it is text; the escaped quote does not end the string.
+        {R"({"monitoredHosts":["1e999.com","a\"1e999"],"breakMinutes":15})", 0,
+         [](SanSettings& s) {
+             s.monitoredHosts = {QStringLiteral("1e999.com"), QStringLiteral("a\"1e999")};
+             s.breakMinutes = 15;
+         }},
+        // The largest and the smallest numbers a double holds load as they are.
+        {R"({"monitorMultiplier":1.7976931348623157e308,"breakMinutes":15})", 0,
+         [](SanSettings& s) {
+             s.monitorMultiplier = SanSettings::kMonitorMultiplierMax; // read into the slider's range
+             s.breakMinutes = 15;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        SanSettings expected = SanSettings::defaults();
+        c.expect(expected);
+        test::StorageLogCapture log;
+        EXPECT_EQ(SanSettings::fromJson(QByteArray(c.json)), expected);
+        const QStringList said = log.lines().filter(QStringLiteral("range"));
+        ASSERT_EQ(said.size(), c.outOfRange > 0 ? 1 : 0) << qPrintable(log.lines().join(u'\n'));
+        if (c.outOfRange > 0) {
+            EXPECT_TRUE(said.constFirst().startsWith(QStringLiteral("[SAN-STORE] settings: %1 number").arg(c.outOfRange)))
+                << qPrintable(said.constFirst());
+        }
+    }
 }
 
 // A record read with the legacy members is written back without them.

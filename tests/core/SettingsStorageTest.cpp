@@ -157,6 +157,29 @@ TEST_P(UserDefaultsSettingsStorageTest, UnreadableRecordIsKeptAsideOnSave)
     EXPECT_EQ(m_storage->load(), changed);
 }
 
+// A returning user's record with one number past a double's range loads with everything else
+// (onboarding done, the monitored host, the theme), that field at its default; the next save
+// writes a readable record and keeps the original aside, as it does for any record it could not
+// read whole.
+TEST_P(UserDefaultsSettingsStorageTest, ANumberPastADoublesRangeLosesOnlyItsField)
+{
+    const QByteArray stored(R"({"hasCompletedOnboarding":true,"monitoredHosts":["example.com"],)"
+                            R"("theme":"tendril","monitorMultiplier":1e999})");
+    m_store->setBytes(kKey, stored);
+    reopen();
+    SanSettings expected = SanSettings::defaults();
+    expected.hasCompletedOnboarding = true;
+    expected.monitoredHosts = {QStringLiteral("example.com")};
+    expected.theme = SanSettings::ThemeKind::tendril;
+    const SanSettings loaded = m_storage->load();
+    EXPECT_EQ(loaded, expected);
+
+    m_storage->save(loaded);
+    reopen();
+    EXPECT_EQ(m_storage->load(), expected);
+    EXPECT_EQ(m_store->bytes(kKey + QStringLiteral(".corrupt")), stored);
+}
+
 // A record stored as another type than bytes reads as missing, and the save that writes a new
 // record first keeps the old value, of whatever type, under "<key>.corrupt".
 TEST_P(UserDefaultsSettingsStorageTest, MistypedRecordIsKeptAsideOnSave)

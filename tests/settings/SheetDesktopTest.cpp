@@ -1,7 +1,9 @@
 // The monitored list's two sheets on a real X server with openbox, over the onboarding's last
 // page: each stands as a modal sheet of the onboarding, centred on it, in no frame of the window
 // manager, and goes with Esc; Return neither finishes the onboarding behind it nor adds anything
-// that was not asked for. Pictures of both over the onboarding go to <build>/gallery/.
+// that was not asked for; moved by the window manager, the onboarding takes its sheet along.
+// Pictures of both over the onboarding go to <build>/gallery/. The program runs at the pixel
+// ratio given as "--scale=R" (1 by default) on a screen of 1280 x 800 logical pixels.
 // Exit 77: a tool is missing (outside CI only).
 #include "platform/fake/FakeAppCatalog.h"
 #include "platform/fake/FakeNotificationServerProbe.h"
@@ -22,15 +24,30 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
 namespace velmora::test {
 namespace {
 
 XServerFixture* g_x = nullptr;
+double g_scale = 1.0;
+
+// A picture's file name; a run at another pixel ratio keeps pictures of its own.
+QString pictureName(const QString& name)
+{
+    if (g_scale == 1.0)
+        return name;
+    QString scaled = name;
+    return scaled.insert(name.lastIndexOf(u'.'), QStringLiteral("@%1x").arg(g_scale));
+}
 
 // Motif hints: the flag saying the decorations field counts, and its place.
 constexpr quint32 kMotifDecorationsFlag = 2;
@@ -108,7 +125,29 @@ protected:
                               .overTwo
                           < inside.width() * inside.height() / 100;
         })) << "the screen shows the sheet as it draws itself";
-        EXPECT_TRUE(saveGalleryPicture(shown, picture));
+        EXPECT_TRUE(saveGalleryPicture(shown, pictureName(picture)));
+    }
+
+    // How far the sheet's centre is from the onboarding's, on the X server.
+    int offCentre(QWidget* sheet)
+    {
+        client.sync();
+        return (client.clientRect(xcb_window_t(sheet->winId())).center()
+                - client.clientRect(xcb_window_t(onboarding->winId())).center())
+            .manhattanLength();
+    }
+
+    // Moves the onboarding through the window manager, as a user's move with it does (the
+    // onboarding's own drag strip takes no input under a modal sheet); true once the window
+    // stands there.
+    bool moveOnboarding(const QPoint& topLeft)
+    {
+        const auto window = xcb_window_t(onboarding->winId());
+        client.requestMove(window, topLeft);
+        return waitUntil([&] {
+            client.sync();
+            return client.clientRect(window).topLeft() == topLeft;
+        });
     }
 
     // Keys go to whatever window has the keyboard, as a person's would.
@@ -178,15 +217,58 @@ TEST_F(SheetDesktopTest, AppPickerIsASheetOfTheOnboarding)
     returnThenEsc(sheet);
 }
 
+// Either sheet, open while the window manager moves the onboarding (to the left and up, then to
+// the right and down), follows it and stays centred on it.
+TEST_F(SheetDesktopTest, SheetFollowsTheOnboardingWhenItMoves)
+{
+    const struct
+    {
+        const char* picture;
+        std::function<QWidget*()> open;
+    } sheets[] = {
+        {"host_input_sheet_over_moved_onboarding.png",
+         [&]() -> QWidget* {
+             editor().openHostInput();
+             return editor().hostInput();
+         }},
+        {"app_picker_over_moved_onboarding.png",
+         [&]() -> QWidget* {
+             editor().openAppPicker();
+             return editor().appPicker();
+         }},
+    };
+    for (const auto& c : sheets) {
+        SCOPED_TRACE(c.picture);
+        const QPointer<QWidget> sheet = c.open();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(managedAndActive(sheet));
+        for (const QPoint to : {QPoint(40, 30), QPoint(580, 110)}) {
+            SCOPED_TRACE(testing::Message() << "onboarding moved to " << to.x() << "," << to.y());
+            ASSERT_TRUE(moveOnboarding(to)) << "the window manager moves the onboarding";
+            ASSERT_TRUE(waitUntil([&] { return offCentre(sheet) <= 2; }))
+                << "the sheet is " << offCentre(sheet) << " px off the onboarding's centre";
+        }
+        expectASheetOfTheOnboarding(sheet, QString::fromLatin1(c.picture));
+        press("Escape");
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "Esc closes the sheet";
+    }
+}
+
 } // namespace
 } // namespace velmora::test
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--scale=", 8) == 0)
+            velmora::test::g_scale = std::atof(argv[i] + 8);
     velmora::test::XServerFixture x;
-    if (const std::optional<int> exitCode = x.startForQt({.windowManager = true}))
+    const double scale = velmora::test::g_scale;
+    if (const std::optional<int> exitCode =
+            x.startForQt({.windowManager = true, .width = int(1280 * scale), .height = int(800 * scale)}))
         return *exitCode;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
     velmora::test::g_x = &x;
     QStandardPaths::setTestModeEnabled(true);
     int qtArgc = 1;

@@ -94,6 +94,26 @@ void XTestClient::setTitle(xcb_window_t w, const QString& title)
     sync();
 }
 
+void XTestClient::requestMove(xcb_window_t w, const QPoint& topLeft)
+{
+    // The window's own gravity, x and y given, sent with the source indication of a pager.
+    constexpr uint32_t kXGiven = 1u << 8;
+    constexpr uint32_t kYGiven = 1u << 9;
+    constexpr uint32_t kFromPager = 2u << 12;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = atom("_NET_MOVERESIZE_WINDOW");
+    message.data.data32[0] = kXGiven | kYGiven | kFromPager;
+    message.data.data32[1] = uint32_t(topLeft.x());
+    message.data.data32[2] = uint32_t(topLeft.y());
+    xcb_send_event(m_connection, 0, root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    sync();
+}
+
 void XTestClient::sync()
 {
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -41,6 +42,9 @@ public:
     // the window manager never took it.
     xcb_window_t openWindow(const QByteArray& instance, const QByteArray& klass, const QString& title);
     void setTitle(xcb_window_t w, const QString& title);
+    // Asks the window manager to move a managed window so that its client area starts at
+    // `topLeft`, as a pager or a user's move would (_NET_MOVERESIZE_WINDOW).
+    void requestMove(xcb_window_t w, const QPoint& topLeft);
 
     // Returns once the server has carried out everything sent so far.
     void sync();

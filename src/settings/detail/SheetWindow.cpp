@@ -133,9 +133,34 @@ void SheetWindow::keyPressEvent(QKeyEvent* event)
 
 void SheetWindow::setVisible(bool visible)
 {
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         placeOverParent();
+        // Window managers move a transient window with its parent only by choice (openbox does
+        // not): a drag of the parent would leave the sheet behind.
+        follow(parentWidget() ? parentWidget()->window() : nullptr);
+    }
     QWidget::setVisible(visible);
+    if (!visible)
+        follow(nullptr);
+}
+
+void SheetWindow::follow(QWidget* window)
+{
+    if (m_followed == window)
+        return;
+    if (m_followed)
+        m_followed->removeEventFilter(this);
+    m_followed = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool SheetWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Both carry the window's new logical geometry, which placeOverParent() reads.
+    if (watched == m_followed && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeOverParent();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SheetWindow::placeOverParent()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -22,7 +23,8 @@ public:
     explicit SheetWindow(QWidget* parent);
 
     // Placed over the middle of the parent's window (inside its screen) each time it is shown:
-    // a window manager that ignores the hints still finds it there.
+    // a window manager that ignores the hints still finds it there. While shown, it goes along
+    // when that window moves or changes size.
     void setVisible(bool visible) override;
 
 Q_SIGNALS:
@@ -41,11 +43,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeOverParent();
+    void follow(QWidget* window);
 
     QWidget* m_outline;
+    QPointer<QWidget> m_followed; // the parent's window, watched while the sheet is shown
 };
 
 // Lets a widget paint its window's background colour behind its children.

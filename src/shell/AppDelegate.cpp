@@ -98,6 +98,10 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     createEdgeOverlayController();
     createRiftController();
     m_strongAlertController = std::make_unique<StrongAlertController>();
+    // The alert window is see-through only while a compositor draws it, also while it is up.
+    m_strongAlertController->setTranslucentWindows(m_services.compositor->isRunning());
+    connect(m_services.compositor.get(), &CompositorSource::runningChanged, m_strongAlertController.get(),
+            &StrongAlertController::setTranslucentWindows);
 
     if (auto* app = qobject_cast<VelmoraApp*>(QCoreApplication::instance()))
         connect(app, &VelmoraApp::quitStarting, this, &AppDelegate::prepareForQuit);
@@ -195,8 +199,6 @@ void AppDelegate::alertTick()
         alertToShow(m_coordinator->pendingAlertReason(), m_strongAlertController->window() != nullptr);
     if (!reason)
         return;
-    // Asked at each alert: a compositor may have started or stopped since the last one.
-    m_strongAlertController->setTranslucentWindows(m_services.compositor->isRunning());
     m_strongAlertController->show(*reason, *m_coordinator);
 }
 

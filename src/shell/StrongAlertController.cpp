@@ -42,10 +42,8 @@ void StrongAlertController::handleResponse(QPointer<StrongAlertController> contr
         controller->dropWindow();
 }
 
-void StrongAlertController::show(AlertEvent::Reason reason, SanCoordinator& coordinator)
+StrongAlertView* StrongAlertController::makeWindow(AlertEvent::Reason reason, SanCoordinator& coordinator)
 {
-    dropWindow();
-
     QPointer<StrongAlertController> self(this);
     QPointer<SanCoordinator> target(&coordinator);
     auto* view = new StrongAlertView(
@@ -53,7 +51,24 @@ void StrongAlertController::show(AlertEvent::Reason reason, SanCoordinator& coor
         [self, target](AlertEvent::Response response) { handleResponse(self, target, response); }, m_translucent);
     if (m_quitting)
         view->allowClose();
+    return view;
+}
 
+void StrongAlertController::present(StrongAlertView* view)
+{
+    m_window = view;
+    view->show();
+    view->raise();
+    view->activateWindow();
+    view->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void StrongAlertController::show(AlertEvent::Reason reason, SanCoordinator& coordinator)
+{
+    dropWindow();
+
+    m_coordinator = &coordinator;
+    StrongAlertView* view = makeWindow(reason, coordinator);
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -62,11 +77,24 @@ void StrongAlertController::show(AlertEvent::Reason reason, SanCoordinator& coor
         frame.moveCenter(screen->availableGeometry().center());
         view->move(frame.topLeft());
     }
-    m_window = view;
-    view->show();
-    view->raise();
-    view->activateWindow();
-    view->setFocus(Qt::ActiveWindowFocusReason);
+    present(view);
+}
+
+void StrongAlertController::setTranslucentWindows(bool translucent)
+{
+    if (translucent == m_translucent)
+        return;
+    m_translucent = translucent;
+    const StrongAlertView* up = m_window;
+    if (!up || !m_coordinator)
+        return;
+    // The same alert, unanswered, in a window of the other kind; the card stays where the user
+    // left it, only the room for the shadow around it comes or goes.
+    StrongAlertView* view = makeWindow(up->reason(), *m_coordinator);
+    const int shift = up->margin() - view->margin();
+    view->move(up->pos() + QPoint(shift, shift));
+    dropWindow();
+    present(view);
 }
 
 void StrongAlertController::prepareForQuit()

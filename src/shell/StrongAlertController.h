@@ -31,8 +31,11 @@ public:
     // The program is quitting: the window must not refuse the close that quitting sends it.
     void prepareForQuit();
 
-    // Without a compositing manager translucent windows turn black; the owner says which.
-    void setTranslucentWindows(bool translucent) { m_translucent = translucent; }
+    // Without a compositing manager translucent windows turn black; the owner says which, and
+    // says again whenever a compositing manager starts or stops. The alert window up at that
+    // moment is replaced by one of the other kind for the same alert, its card where it was:
+    // whether a window can be see-through is fixed when the window is made.
+    void setTranslucentWindows(bool translucent);
 
     // Hands `response` to the coordinator, then closes and drops the window if this controller
     // still exists. The coordinator is told even when the controller is gone.
@@ -40,9 +43,12 @@ public:
                                AlertEvent::Response response);
 
 private:
+    StrongAlertView* makeWindow(AlertEvent::Reason reason, SanCoordinator& coordinator);
+    void present(StrongAlertView* view);
     void dropWindow();
 
     QPointer<StrongAlertView> m_window;
+    QPointer<SanCoordinator> m_coordinator; // the one the window up answers to
     bool m_translucent = true;
     bool m_quitting = false;
 };

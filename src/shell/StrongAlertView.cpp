@@ -4,6 +4,7 @@
 #include "core/SanCoordinator.h"
 #include "shell/AlertAnswerButton.h"
 #include "shell/StrongAlertModel.h"
+#include "shell/detail/RoundedWindowShape.h"
 #include "shell/detail/StrongAlertParts.h"
 #include "ui_kit/SanType.h"
 #include "ui_kit/Shadow.h"
@@ -41,6 +42,9 @@ StrongAlertView::StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coor
     setWindowTitle(QStringLiteral("Velmora"));
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(kCardWidth + 2 * m_margin, kCardHeight + 2 * m_margin);
+    // Without a compositor nothing of the window can be see-through: the corners are cut off.
+    if (!translucent)
+        m_shape = new detail::RoundedWindowShape(*this, cardRect(), kCornerRadius);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(m_margin, m_margin, m_margin, m_margin);
@@ -101,6 +105,11 @@ StrongAlertView::StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coor
 QRect StrongAlertView::cardRect() const
 {
     return {m_margin, m_margin, kCardWidth, kCardHeight};
+}
+
+QRegion StrongAlertView::windowShape() const
+{
+    return m_shape ? m_shape->pixels() : QRegion();
 }
 
 QString StrongAlertView::titleText() const
@@ -203,7 +212,7 @@ void StrongAlertView::paintBackgroundLayer(QPainter& painter) const
         Shadow::paintShadowOnly(painter, QRectF(rect()), 22, V3Palette::withOpacity(V3Palette::purple(), 0.35),
                                 QPointF(0, 6), drawCard);
     else
-        painter.fillRect(rect(), V3Palette::bgVoid()); // opaque window: the corners show the void
+        painter.fillRect(rect(), V3Palette::bgVoid()); // seen only along the card's rim: the corners are cut
     // The card's translucent colours lie on the darkest surface, not on whatever is behind the
     // window: nothing behind the card shows through it.
     painter.fillPath(shape, V3Palette::bg1());

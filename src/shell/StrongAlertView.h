@@ -4,6 +4,7 @@
 #include "ui_kit/LayerCache.h"
 
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,7 @@ class SanCoordinator;
 namespace detail {
 class AlertIconBlock;
 class CenteredTextView;
+class RoundedWindowShape;
 class SanReadout;
 } // namespace detail
 
@@ -39,7 +41,8 @@ public:
     static constexpr int kSideInset = 30;
     static constexpr int kBottomInset = 26;
 
-    // `translucent` false (no compositing manager) gives a window of exactly the card, opaque.
+    // `translucent` false (no compositing manager) gives an opaque window of exactly the card,
+    // cut to the card's rounded corners by a shape of the window system.
     StrongAlertView(AlertEvent::Reason reason, SanCoordinator& coordinator,
                     std::function<void(AlertEvent::Response)> onResponse, bool translucent = true,
                     QWidget* parent = nullptr);
@@ -48,6 +51,9 @@ public:
     // The card within the window.
     QRect cardRect() const;
     int margin() const { return m_margin; }
+    // The device pixels the window system is asked to keep: empty for a translucent window,
+    // which is not cut.
+    QRegion windowShape() const;
 
     // Lets the next close through: after an answer, or when the program quits.
     void allowClose() { m_closeAllowed = true; }
@@ -90,6 +96,7 @@ private:
     AlertAnswerButton* m_snooze;
     AlertAnswerButton* m_potion;
 
+    detail::RoundedWindowShape* m_shape = nullptr; // only on an opaque window
     LayerCache m_background; // card, its shadow and the icon glow: they never move
     std::optional<QPoint> m_dragOffset;
 };

@@ -397,6 +397,29 @@ TEST_F(AppDelegateTest, AlertWindowFollowsTheCompositor)
     }
 }
 
+// The alert window up when a compositing manager stops or starts is replaced at once by one of
+// the other kind for the same alert, without waiting for the next alert.
+TEST_F(AppDelegateTest, AlertWindowUpFollowsTheCompositor)
+{
+    AppDelegate& d = make(true);
+    SanCoordinatorTestAccess(d.coordinator()).debugTriggerAlert(AlertEvent::Reason::sanBelow20);
+    d.alertTick();
+    QPointer<StrongAlertView> before = d.strongAlertController().window();
+    ASSERT_NE(before, nullptr);
+    for (bool running : {false, true}) {
+        m_compositor->setRunning(running);
+        QPointer<StrongAlertView> now = d.strongAlertController().window();
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now.data(), before.data()) << "running " << running;
+        EXPECT_EQ(now->testAttribute(Qt::WA_TranslucentBackground), running);
+        EXPECT_EQ(now->margin(), running ? StrongAlertView::kShadowMargin : 0);
+        EXPECT_EQ(now->reason(), AlertEvent::Reason::sanBelow20);
+        ASSERT_TRUE(test::waitUntil([&] { return before.isNull() || !before->isVisible(); }));
+        before = now;
+    }
+    EXPECT_EQ(d.coordinator().pendingAlertReason(), AlertEvent::Reason::sanBelow20);
+}
+
 // Quitting ends the event loop with 0 although the main window and the alert window refuse a
 // user's close, and the last SAN, the last active time and the work tracker are written first.
 // Both ways in are covered: the tray's quit button and a plain application quit.

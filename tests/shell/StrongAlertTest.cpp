@@ -7,23 +7,28 @@
 #include "shell/StrongAlertController.h"
 #include "shell/StrongAlertModel.h"
 #include "shell/StrongAlertView.h"
+#include "shell/detail/RoundedWindowShape.h"
 #include "shell/detail/StrongAlertParts.h"
 #include "support/EventLoopWait.h"
 #include "support/PooledThreads.h"
 #include "support/TextFaces.h"
 #include "ui_kit/V3Palette.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include <cmath>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -130,6 +135,61 @@ TEST(StrongAlertModelTest, TitlesByReason)
               QStringLiteral("调 查 员 · 你 已 4 小 时 未 接 触 现 实"));
 }
 
+// The cut window keeps the device pixels the painted card covers and cuts those it leaves
+// clear, at pixel ratios 1, 1.5 and 2 alike: no pixel kept is less than about a third covered,
+// none cut is more than about two thirds covered, and away from the corners nothing is cut.
+TEST(RoundedWindowShapeTest, AgreesWithThePaintedCardAtEachRatio)
+{
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QRectF card(0, 0, StrongAlertView::kCardWidth * ratio, StrongAlertView::kCardHeight * ratio);
+        const double radius = StrongAlertView::kCornerRadius * ratio;
+        const QRegion kept = detail::RoundedWindowShape::pixelsInside(card, radius);
+        QImage painted(card.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(card, radius, radius);
+            p.fillPath(path, Qt::white);
+        }
+        const QRect whole = painted.rect();
+        const int box = int(std::ceil(radius)) + 2;
+        QRegion corners;
+        for (const QPoint& at : {whole.topLeft(), QPoint(whole.right() + 1 - box, 0), QPoint(0, whole.bottom() + 1 - box),
+                                 QPoint(whole.right() + 1 - box, whole.bottom() + 1 - box)})
+            corners += QRect(at, QSize(box, box));
+        EXPECT_EQ(kept.subtracted(corners), QRegion(whole).subtracted(corners));
+        int wrong = 0;
+        for (const QRect& r : corners)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const double covered = qAlpha(painted.pixel(x, y)) / 255.0;
+                    wrong += kept.contains(QPoint(x, y)) ? covered < 0.35 : covered > 0.65;
+                }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_FALSE(kept.contains(QPoint(0, 0)));
+    }
+}
+
+// Odd sizes give a clear shape: nothing for an empty or endless rectangle, the square for a
+// radius that is not a number or below zero, a capsule for one too large.
+TEST(RoundedWindowShapeTest, OddInputs)
+{
+    using detail::RoundedWindowShape;
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(RoundedWindowShape::pixelsInside(QRectF(), 5).isEmpty());
+    EXPECT_TRUE(RoundedWindowShape::pixelsInside(QRectF(0, 0, std::nan(""), 10), 5).isEmpty());
+    EXPECT_TRUE(RoundedWindowShape::pixelsInside(QRectF(0, 0, inf, 10), 5).isEmpty());
+    EXPECT_EQ(RoundedWindowShape::pixelsInside(QRectF(0, 0, 10, 10), std::nan("")), QRegion(0, 0, 10, 10));
+    EXPECT_EQ(RoundedWindowShape::pixelsInside(QRectF(0, 0, 10, 10), -3), QRegion(0, 0, 10, 10));
+    const QRegion capsule = RoundedWindowShape::pixelsInside(QRectF(0, 0, 40, 10), 1e9);
+    EXPECT_EQ(capsule.boundingRect(), QRect(0, 0, 40, 10));
+    EXPECT_FALSE(capsule.contains(QPoint(0, 0)));
+    EXPECT_TRUE(capsule.contains(QPoint(20, 0)));
+}
+
 } // namespace
 
 namespace test {
@@ -204,6 +264,89 @@ TEST_F(StrongAlertTest, OpaqueWindowWithoutCompositing)
     const QImage image = view->grab().toImage();
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 255);
     EXPECT_EQ(image.pixelColor(0, 0), V3Palette::bgVoid());
+}
+
+// The opaque window asks the window system to keep only the card's rounded rectangle, in its
+// own pixels; a translucent window is not cut.
+TEST_F(StrongAlertTest, OpaqueWindowIsCutToTheCard)
+{
+    controller.setTranslucentWindows(false);
+    const StrongAlertView* opaque = raise(AlertEvent::Reason::sanBelow20);
+    const QRegion kept = opaque->windowShape();
+    EXPECT_EQ(kept, detail::RoundedWindowShape::pixelsInside(QRectF(opaque->rect()), StrongAlertView::kCornerRadius));
+    EXPECT_EQ(kept.boundingRect(), opaque->rect());
+    EXPECT_FALSE(kept.contains(QPoint(0, 0)));
+
+    controller.setTranslucentWindows(true);
+    EXPECT_TRUE(raise(AlertEvent::Reason::sanBelow20)->windowShape().isEmpty());
+}
+
+// A compositing manager that starts or stops while the alert is up brings the same unanswered
+// alert in a window of the other kind, its card where the user left it; the one before goes, so
+// there is never a second alert. No alert up, nothing is shown; the same answer twice changes
+// nothing.
+TEST_F(StrongAlertTest, WindowUpFollowsTheCompositor)
+{
+    controller.setTranslucentWindows(false);
+    EXPECT_EQ(controller.window(), nullptr) << "no alert, no window";
+    controller.setTranslucentWindows(true);
+
+    QPointer<StrongAlertView> before = raise(AlertEvent::Reason::continuousWork4h);
+    before->move(before->pos() + QPoint(-70, 45)); // dragged aside
+    const QPoint card = before->mapToGlobal(before->cardRect().topLeft());
+    const auto visibleAlerts = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<StrongAlertView*>(w) && w->isVisible();
+        return n;
+    };
+    struct Step
+    {
+        bool translucent;
+        int margin;
+        bool cut;
+    };
+    for (const Step& step : {Step{false, 0, true}, Step{true, StrongAlertView::kShadowMargin, false},
+                             Step{false, 0, true}}) {
+        SCOPED_TRACE(step.translucent ? "compositor started" : "compositor stopped");
+        controller.setTranslucentWindows(step.translucent);
+        QPointer<StrongAlertView> now = controller.window();
+        ASSERT_NE(now.data(), nullptr);
+        ASSERT_NE(now.data(), before.data());
+        EXPECT_TRUE(now->isVisible());
+        EXPECT_EQ(now->testAttribute(Qt::WA_TranslucentBackground), step.translucent);
+        EXPECT_EQ(now->margin(), step.margin);
+        EXPECT_EQ(!now->windowShape().isEmpty(), step.cut);
+        EXPECT_EQ(now->reason(), AlertEvent::Reason::continuousWork4h);
+        EXPECT_EQ(now->mapToGlobal(now->cardRect().topLeft()), card);
+        EXPECT_EQ(visibleAlerts(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(before.isNull()) << "the window before is dropped";
+
+        controller.setTranslucentWindows(step.translucent);
+        EXPECT_EQ(controller.window(), now.data()) << "no change, no new window";
+        before = now;
+    }
+    EXPECT_EQ(coordinator->pendingAlertReason(), AlertEvent::Reason::continuousWork4h);
+    EXPECT_TRUE(coordinator->todayAlerts().isEmpty() || !coordinator->todayAlerts().last().response);
+
+    // The window that replaced it answers, once, and goes.
+    controller.window()->snoozeButton()->click();
+    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_FALSE(coordinator->pendingAlertReason());
+    EXPECT_EQ(coordinator->todayAlerts().last().response, AlertEvent::Response::snoozed);
+}
+
+// A window made after quitting began lets the quit's close through, also when the compositor
+// changes then.
+TEST_F(StrongAlertTest, ReplacedWindowLetsQuittingThrough)
+{
+    const QPointer<StrongAlertView> first = raise(AlertEvent::Reason::sanBelow20);
+    controller.prepareForQuit();
+    controller.setTranslucentWindows(false);
+    ASSERT_NE(controller.window(), nullptr);
+    ASSERT_NE(controller.window(), first.data());
+    EXPECT_TRUE(controller.window()->isCloseAllowed());
 }
 
 // Dragging the card's background moves the window (here by hand: the offscreen platform has

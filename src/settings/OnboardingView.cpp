@@ -5,6 +5,7 @@
 #include "settings/detail/OnboardingPages.h"
 #include "settings/detail/ScrollEdgeFade.h"
 #include "settings/detail/StepDots.h"
+#include "settings/detail/VirtualScrollArea.h"
 #include "ui_kit/CapsuleButton.h"
 #include "ui_kit/DossierStyle.h"
 #include "ui_kit/V3Palette.h"
@@ -14,7 +15,6 @@
 #include <QPropertyAnimation>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -86,9 +86,9 @@ OnboardingView::OnboardingView(SanCoordinator& coordinator, std::function<void()
     m_pages << OnboardingPages::monitor(m_editor, pages);
     for (QWidget* page : std::as_const(m_pages))
         pagesLayout->addWidget(page);
-    m_scroll = new QScrollArea(this);
+    // The last page's lists may be longer than any layout can hold: the area scrolls their rows.
+    m_scroll = new VirtualScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -9,7 +9,6 @@
 #include <functional>
 
 class QAbstractAnimation;
-class QScrollArea;
 
 namespace velmora {
 
@@ -19,6 +18,7 @@ class MonitorListSettingsView;
 class NotificationServerProbe;
 class SanCoordinator;
 class StepDots;
+class VirtualScrollArea;
 
 // The onboarding's content: the step dots, the current page in a scrolling area and the
 // navigation bar. Return anywhere in it presses the primary button; the last page's primary
@@ -51,7 +51,7 @@ public:
     StepDots* dots() const { return m_dots; }
     MonitorListSettingsView* editor() const { return m_editor; }
     QWidget* currentPage() const;
-    QScrollArea* scrollArea() const { return m_scroll; }
+    VirtualScrollArea* scrollArea() const { return m_scroll; }
     // Whether a page change is still easing in.
     bool isAnimating() const;
 
@@ -70,7 +70,7 @@ private:
     OnboardingStep m_step = OnboardingStep::intro;
     bool m_notifGranted = false;
     StepDots* m_dots = nullptr;
-    QScrollArea* m_scroll = nullptr;
+    VirtualScrollArea* m_scroll = nullptr;
     QList<QWidget*> m_pages; // in step order
     MonitorListSettingsView* m_editor = nullptr;
     QWidget* m_notifyAction = nullptr;

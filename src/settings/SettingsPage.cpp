@@ -11,6 +11,7 @@
 #include "settings/detail/SegmentedPicker.h"
 #include "settings/detail/SwitchButton.h"
 #include "settings/detail/ThemeCard.h"
+#include "settings/detail/VirtualScrollArea.h"
 #include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/PlainLabel.h"
 #include "ui_kit/SanCard.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -104,8 +104,8 @@ SettingsPage::SettingsPage(SanCoordinator& coordinator, LoginItemManager& loginI
     , m_loginItem(loginItem)
 {
     setWindowTitle(QStringLiteral("设置"));
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
+    // The monitored list may be longer than any layout can hold: the area scrolls its rows.
+    m_scroll = new VirtualScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -11,7 +11,6 @@
 #include <utility>
 
 class QLabel;
-class QScrollArea;
 class QSlider;
 
 namespace velmora {
@@ -25,6 +24,7 @@ class SanCoordinator;
 class SegmentedPicker;
 class SwitchButton;
 class ThemeCard;
+class VirtualScrollArea;
 
 // The content of the settings drawer: the visual theme (theme cards with previews, intensity,
 // colour, density, edge effects), the monitored list (the same editor as the onboarding's last
@@ -58,7 +58,7 @@ public:
     QLabel* loginError() const { return m_loginError; }
     // The line saying the entry points into a build folder; none when the program is installed.
     QLabel* loginNote() const { return m_loginNote; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    VirtualScrollArea* scrollArea() const { return m_scroll; }
     MonitorListSettingsView* monitorList() const { return m_monitorList; }
     // The visual theme's header: its title and the note beside it.
     ParagraphLabel* themeTitle() const { return m_themeTitle; }
@@ -95,7 +95,7 @@ private:
 
     SanCoordinator& m_coordinator;
     LoginItemManager& m_loginItem;
-    QScrollArea* m_scroll = nullptr;
+    VirtualScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QList<ThemeCard*> m_themeCards;
     QList<ColorChip*> m_colorChips;

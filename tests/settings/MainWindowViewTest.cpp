@@ -11,6 +11,7 @@
 #include "settings/detail/ScrollEdgeFade.h"
 #include "settings/MonitorListSettingsView.h"
 #include "settings/detail/SwitchButton.h"
+#include "settings/detail/VirtualScrollArea.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "ui_kit/Appearance.h"
@@ -21,7 +22,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>

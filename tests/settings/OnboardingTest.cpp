@@ -8,10 +8,12 @@
 #include "settings/OnboardingSteps.h"
 #include "settings/OnboardingView.h"
 #include "settings/OnboardingWindow.h"
+#include "settings/MonitoredRowsProbe.h"
 #include "settings/SettingsFixture.h"
 #include "settings/ScrollEdgeProbe.h"
 #include "settings/detail/ScrollEdgeFade.h"
 #include "settings/detail/StepDots.h"
+#include "settings/detail/VirtualScrollArea.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "ui_kit/CapsuleButton.h"
@@ -23,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -252,7 +253,7 @@ TEST_F(OnboardingTest, PagesFitTheirText)
     for (const Step step : {Step::intro, Step::sanConcept, Step::permissions}) {
         ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
         ASSERT_EQ(view.step(), step);
-        QScrollArea* area = view.scrollArea();
+        auto* area = view.scrollArea();
         EXPECT_LE(area->widget()->heightForWidth(area->maximumViewportSize().width()),
                   area->maximumViewportSize().height())
             << int(step);
@@ -344,6 +345,52 @@ TEST_F(OnboardingTest, AnEndlessHostNeitherReachesThePageNorWidensIt)
     ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
     EXPECT_EQ(view.editor()->hostRowHosts().size(), 2);
     EXPECT_LE(view.currentPage()->width(), OnboardingView::kSize);
+    controller.reset(); // the window goes before the coordinator it reads
+}
+
+// On the last page, lists taller together than any widget can be (300,000 applications and
+// 300,000 websites, about 20 million pixels where a widget ends at 16.7 million) are reachable to
+// their ends: the middle of each list shows consecutive entries, and the last application and the
+// last website show with their texts.
+TEST_F(OnboardingTest, AListTallerThanAWidgetIsReachableOnTheLastPage)
+{
+    constexpr int kLength = 300000;
+    SanSettings s = coordinator->settings();
+    for (int i = 0; i < kLength; ++i) {
+        s.monitoredAppBundleIds << QStringLiteral("org.example.App%1").arg(i);
+        s.monitoredHosts << QStringLiteral("site-%1.example.com").arg(i);
+    }
+    SanCoordinatorTestAccess(*coordinator).publishSettings(s);
+    OnboardingView& view = shownView();
+    for (int i = 0; i < 3; ++i)
+        view.goForward();
+    ASSERT_TRUE(waitUntil([&] { return !view.isAnimating(); }));
+    QAbstractScrollArea* area = view.scrollArea();
+    const auto orderOf = [](const test::ShownRow& row) { return test::numberedEntryOrder(row, kLength, kLength); };
+
+    for (const int target : {kLength / 2, kLength - 1, kLength + kLength / 2}) {
+        ASSERT_TRUE(test::scrollToEntry(&view, area, orderOf, target)) << target;
+        const QList<test::ShownRow> rows = test::rowsInView(&view, area);
+        ASSERT_GE(rows.size(), 3) << target;
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            if (orderOf(rows[i - 1]) != kLength - 1) { // the applications' end, then the websites'
+                EXPECT_EQ(orderOf(rows[i]), orderOf(rows[i - 1]) + 1) << target << " " << i;
+            }
+            EXPECT_EQ(rows[i].rect.x(), rows[0].rect.x()) << target << " " << i;
+            EXPECT_EQ(rows[i].rect.width(), rows[0].rect.width()) << target << " " << i;
+        }
+        const auto shown = std::find_if(rows.cbegin(), rows.cend(), [&](const test::ShownRow& row) { return orderOf(row) == target; });
+        ASSERT_NE(shown, rows.cend());
+        const QString id = s.monitoredAppBundleIds.value(target);
+        EXPECT_EQ(shown->texts.join(u'|'), target < kLength ? id + u'|' + id : s.monitoredHosts[target - kLength]);
+    }
+
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QList<test::ShownRow> rows = test::rowsInView(&view, area);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.constLast().texts.join(u'|'), s.monitoredHosts.constLast()) << "the last website";
     controller.reset(); // the window goes before the coordinator it reads
 }
 

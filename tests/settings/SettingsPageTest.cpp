@@ -9,18 +9,17 @@
 #include "settings/detail/ColorChip.h"
 #include "settings/detail/SegmentedPicker.h"
 #include "settings/detail/SwitchButton.h"
-#include "settings/detail/SymbolButton.h"
 #include "settings/detail/ThemeCard.h"
+#include "settings/detail/VirtualScrollArea.h"
+#include "settings/MonitoredRowsProbe.h"
 #include "settings/SettingsFixture.h"
 #include "support/GalleryPicture.h"
-#include "ui_kit/ElidedLabel.h"
 #include "ui_kit/ParagraphLabel.h"
 #include "ui_kit/SanPalette.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QSlider>
@@ -37,6 +36,8 @@ namespace {
 
 using ThemeKind = SanSettings::ThemeKind;
 using ThemeColor = SanSettings::ThemeColor;
+using test::ShownRow;
+using test::shownRows;
 
 // Only the integer part of value x 100 is shown.
 TEST(SettingsTextsTest, PercentTextShowsTheIntegerPart)
@@ -455,37 +456,10 @@ TEST_F(SettingsPageTest, TheMonitoredListSurvivesARestart)
     EXPECT_EQ(p.monitorList()->badgeText(), QStringLiteral("×2.5"));
 }
 
-// A row of the monitored list as the page shows it: its texts (name and id, or host), its remove
-// button and where it stands on the page.
-struct ShownRow
-{
-    QStringList texts;
-    QAbstractButton* remove = nullptr;
-    QRect rect;
-};
-
-// The list rows the page holds and shows now, top to bottom.
-QList<ShownRow> shownRows(QWidget* page)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QList<ShownRow> rows;
-    for (SymbolButton* remove : page->findChildren<SymbolButton*>()) {
-        if (remove->symbol() != QLatin1String("minus.circle.fill") || !remove->isVisibleTo(page))
-            continue;
-        QWidget* row = remove->parentWidget();
-        ShownRow shown{{}, remove, QRect(row->mapTo(page, QPoint()), row->size())};
-        for (const ElidedLabel* label : row->findChildren<ElidedLabel*>())
-            shown.texts << label->text();
-        rows << shown;
-    }
-    std::sort(rows.begin(), rows.end(), [](const ShownRow& a, const ShownRow& b) { return a.rect.y() < b.rect.y(); });
-    return rows;
-}
-
 // Scrolls the page so that the monitored list's editor starts at the top of the view.
 void scrollToTheEditor(SettingsPage& page)
 {
-    QScrollArea* area = page.scrollArea();
+    auto* area = page.scrollArea();
     area->verticalScrollBar()->setValue(page.monitorList()->mapTo(area->widget(), QPoint()).y());
     QCoreApplication::processEvents();
 }
@@ -571,6 +545,78 @@ TEST_F(SettingsPageTest, ALongMonitoredListScrollsAndEditsAtItsEnd)
     rows.removeIf([&](const ShownRow& row) { return !viewport.intersects(row.rect); });
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.constFirst().texts.join(u'|'), QStringLiteral("org.example.App0|org.example.App0"));
+}
+
+// Lists longer than any layout can hold (10,000 applications and 10,000 websites) are reachable to
+// their ends: the last application and the last website show with their texts, the middle of each
+// list shows consecutive entries one below the other 4 points apart, and a website added at the
+// end shows there and goes with its own remove button. The last application above the websites
+// goes to <build>/gallery/settings_monitored_list_10000_apps_end.png, the page's end to
+// settings_monitored_list_10000_end.png.
+TEST_F(SettingsPageTest, AListLongerThanALayoutHoldsIsReachableToItsEnd)
+{
+    constexpr int kLength = 10000;
+    const QStringList apps = numbered(QStringLiteral("org.example.App%1"), kLength);
+    const QStringList hosts = numbered(QStringLiteral("site-%1.example.com"), kLength);
+    initialSettings.monitoredAppBundleIds = apps;
+    initialSettings.monitoredHosts = hosts;
+    SettingsPage& p = page();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    QAbstractScrollArea* area = p.scrollArea();
+    QScrollBar* bar = area->verticalScrollBar();
+    const auto orderOf = [](const ShownRow& row) { return test::numberedEntryOrder(row, kLength, kLength); };
+    const auto textOf = [&](int order) {
+        return order < kLength ? apps[order] + u'|' + apps[order] : hosts.value(order - kLength);
+    };
+    const auto picture = [&](const QString& name) {
+        QImage image(p.size(), QImage::Format_ARGB32_Premultiplied);
+        p.render(&image);
+        EXPECT_TRUE(test::saveGalleryPicture(image, name));
+    };
+
+    for (const int middle : {kLength / 2, kLength + kLength / 2}) {
+        ASSERT_TRUE(test::scrollToEntry(&p, area, orderOf, middle)) << middle;
+        const QList<ShownRow> rows = test::rowsInView(&p, area);
+        ASSERT_GE(rows.size(), 10) << middle;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(orderOf(rows[i]), orderOf(rows[0]) + i) << middle << " " << i;
+            EXPECT_EQ(rows[i].texts.join(u'|'), textOf(orderOf(rows[i]))) << middle << " " << i;
+            if (i > 0) {
+                EXPECT_EQ(rows[i].rect.top() - rows[i - 1].rect.bottom() - 1, 4) << middle << " " << i;
+                EXPECT_EQ(rows[i].rect.height(), rows[0].rect.height()) << middle << " " << i;
+                EXPECT_EQ(rows[i].rect.x(), rows[0].rect.x()) << middle << " " << i;
+                EXPECT_EQ(rows[i].rect.width(), rows[0].rect.width()) << middle << " " << i;
+            }
+        }
+        EXPECT_GT(rows.constFirst().rect.width(), 300) << "a row spans its card";
+    }
+
+    ASSERT_TRUE(test::scrollToEntry(&p, area, orderOf, kLength - 1)) << "the last application";
+    picture(QStringLiteral("settings_monitored_list_10000_apps_end.png"));
+
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    QList<ShownRow> rows = test::rowsInView(&p, area);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.constLast().texts.join(u'|'), hosts.constLast()) << "the last website";
+    picture(QStringLiteral("settings_monitored_list_10000_end.png"));
+
+    const QString added = QStringLiteral("added.example.org");
+    p.monitorList()->addHost(added);
+    ASSERT_EQ(saves().size(), 1);
+    QCoreApplication::processEvents();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    rows = test::rowsInView(&p, area);
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_EQ(rows.constLast().texts.join(u'|'), added) << "the added website at the end";
+    QTest::mouseClick(rows.constLast().remove, Qt::LeftButton);
+    ASSERT_EQ(saves().size(), 2);
+    EXPECT_EQ(saves().constLast().monitoredHosts, hosts);
+    QCoreApplication::processEvents();
+    rows = test::rowsInView(&p, area);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.constLast().texts.join(u'|'), hosts.constLast());
 }
 
 } // namespace

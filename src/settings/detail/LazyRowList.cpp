@@ -1,8 +1,11 @@
 #include "settings/detail/LazyRowList.h"
 
+#include "settings/detail/VirtualScrollArea.h"
+
 #include <QEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace velmora {
 
@@ -36,19 +39,50 @@ void LazyRowList::setCount(int count)
         m_rows.insert(0, first);
     }
     updateGeometry();
+    Q_EMIT fullHeightChanged(); // the area may move the rows to a new inner offset
+    updateRows();
+}
+
+int LazyRowList::fullHeight() const
+{
+    if (m_count == 0)
+        return 0;
+    const qint64 full = qint64(m_count) * m_rowHeight + qint64(m_count - 1) * m_spacing;
+    return int(std::min<qint64>(full, std::numeric_limits<int>::max()));
+}
+
+void LazyRowList::setHeightLimit(int limit)
+{
+    limit = std::max(limit, 0);
+    if (limit == m_heightLimit)
+        return;
+    const int before = sizeHint().height();
+    m_heightLimit = limit;
+    if (sizeHint().height() != before)
+        updateGeometry();
+}
+
+void LazyRowList::setInnerOffset(int offset)
+{
+    offset = std::max(offset, 0);
+    if (offset == m_offset)
+        return;
+    m_offset = offset;
     updateRows();
 }
 
 QRect LazyRowList::rowRect(int index) const
 {
-    return {0, index * (m_rowHeight + m_spacing), width(), m_rowHeight};
+    const qint64 top = qint64(index) * (m_rowHeight + m_spacing) - m_offset;
+    return {0, int(std::clamp<qint64>(top, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())), width(),
+            m_rowHeight};
 }
 
 QSize LazyRowList::sizeHint() const
 {
     if (m_count == 0)
         return {0, 0};
-    return {m_rowSizeHint.width(), m_count * m_rowHeight + (m_count - 1) * m_spacing};
+    return {m_rowSizeHint.width(), std::min(fullHeight(), m_heightLimit)};
 }
 
 QSize LazyRowList::minimumSizeHint() const
@@ -77,9 +111,9 @@ void LazyRowList::updateRows()
         return; // nothing on screen: the rows made stay until it is
     m_updating = true;
     // A couple of rows beyond each edge, so a small scroll finds its rows made.
-    const int pitch = m_rowHeight + m_spacing;
-    const int first = std::max(0, shown.top() / pitch - 2);
-    const int last = std::min(m_count - 1, shown.bottom() / pitch + 2);
+    const qint64 pitch = m_rowHeight + m_spacing;
+    const int first = int(std::clamp<qint64>((shown.top() + qint64(m_offset)) / pitch - 2, 0, m_count));
+    const int last = int(std::clamp<qint64>((shown.bottom() + qint64(m_offset)) / pitch + 2, -1, m_count - 1));
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (it.key() < first || it.key() > last) {
             dropRow(it.value());
@@ -113,10 +147,20 @@ void LazyRowList::watchAncestors()
         if (watched)
             watched->removeEventFilter(this);
     m_watched.clear();
+    VirtualScrollArea* area = nullptr;
     for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         w->installEventFilter(this);
         m_watched.append(w);
+        if (!area)
+            area = qobject_cast<VirtualScrollArea*>(w);
     }
+    if (area == m_area)
+        return;
+    if (m_area)
+        m_area->releaseList(this);
+    m_area = area;
+    if (m_area)
+        m_area->adoptList(this);
 }
 
 bool LazyRowList::eventFilter(QObject* watched, QEvent* event)

@@ -34,7 +34,12 @@ public:
     // batch or write, flush(), and the end of the store write everything held back, together.
     // Reads always see the values written.
     virtual void beginDeferrableBatch() { beginBatch(); }
-    // Writes what is held back now (the program is about to end), even from inside a batch.
+    // Writes what is held back now: the program is about to end. From inside a batch (the
+    // program ends while that batch is being written) a store on disk drops that batch, so that
+    // none of it lands, and its remaining commits do nothing; the batches before it land, and so
+    // do the batches begun after this flush (the program's last save) up to the next flush. From
+    // that one on nothing more reaches the disk: reads still see what is written, and it is lost
+    // at the end of the store.
     virtual void flush() {}
     // A value rewritten at every tick that matters only beside the held-back writes of the same
     // ticks (the time of the last tick): a store that holds writes back may keep only the latest

@@ -277,9 +277,9 @@ std::optional<qint64> onDisk(const QString& path, const QString& key)
 } // namespace
 
 // Deferrable batches are gathered in memory (reads see them at once) and land together when the
-// hold time has passed, when any other write comes, on flush (even from inside a batch) and at
-// the end of the store. A latest value set among them (the tick time) lands with them, as its
-// last setting.
+// hold time has passed, when any other write comes, on flush (also from inside another batch,
+// which is dropped) and at the end of the store. A latest value set among them (the tick time)
+// lands with them, as its last setting.
 TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
 {
     QTemporaryDir dir;
@@ -308,10 +308,11 @@ TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
         {"a plain batch", [](SqliteKeyValueStore& s) { KeyValueBatch batch(s); s.setText(QStringLiteral("t"), QStringLiteral("x")); }},
         {"a lone write", [](SqliteKeyValueStore& s) { s.setInteger(QStringLiteral("lone"), 1); }},
         {"flush", [](SqliteKeyValueStore& s) { s.flush(); }},
-        // The program ending while a tick writes: the batch it is in never closes.
+        // The program ending while another batch writes: that batch never closes.
         {"flush inside a batch",
          [](SqliteKeyValueStore& s) {
-             KeyValueBatch batch(s, KeyValueBatch::Kind::Deferrable);
+             KeyValueBatch batch(s);
+             s.setInteger(QStringLiteral("lone"), 1);
              s.flush();
          }},
     };
@@ -355,6 +356,104 @@ TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
         writeSecond(store, 7);
     }
     EXPECT_EQ(onDisk(path, counter), 7);
+}
+
+namespace {
+
+// What a connection of its own, outside the store, finds committed in the file: what another
+// process, or the next run, would read.
+std::optional<qint64> committed(const QString& path, const QString& key)
+{
+    sqlite3* db = nullptr;
+    std::optional<qint64> value;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray k = key.toUtf8();
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, k.constData(), static_cast<int>(k.size()), SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
+                value = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+} // namespace
+
+// The program's last save can come while a batch is half written (the X server went in the
+// middle of a potion). The batches held back before it land whole; nothing of the open batch
+// lands, neither at that flush nor later (a latest value set in it included), and reads no longer
+// see it; the save's own batches land. The next flush ends the writing to disk: were the program
+// to run on, the rest of the open batch and whatever follows would be read back but never land.
+TEST(SqliteKeyValueStore, LastSaveInsideABatchLandsOnlyWholeBatches)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kv.sqlite3"));
+    const QString counter = QStringLiteral("vel.mora.immersion.v2.2026-12-16");
+    const QString latest = QStringLiteral("vel.mora.immersion.v2.lastTickAt");
+    const QString weighted = QStringLiteral("vel.mora.weighted.v2.2026-12-16");
+    const QString potions = QStringLiteral("vel.mora.potions.v1.2026-12-16");
+    const QString saved = QStringLiteral("vel.mora.worktracker.v1");
+    const QString later = QStringLiteral("later");
+    for (const bool onFile : {true, false}) {
+        SCOPED_TRACE(onFile ? "on a file" : "in memory");
+        QFile::remove(path);
+        {
+            SqliteKeyValueStore store(onFile ? path : QString(), [] { return 0.0; });
+            ASSERT_EQ(store.isPersistent(), onFile);
+            store.setInteger(weighted, 5000);
+            store.setInteger(potions, 3);
+            for (qint64 n = 1; n <= 3; ++n) {
+                KeyValueBatch second(store, KeyValueBatch::Kind::Deferrable);
+                store.setInteger(counter, n);
+                store.setLatestValue(latest, KeyValue{n});
+            }
+            if (onFile) {
+                ASSERT_EQ(committed(path, counter), std::nullopt) << "the seconds are held back";
+            }
+            {
+                KeyValueBatch potion(store);
+                store.setLatestValue(latest, KeyValue{qint64(4)});
+                {
+                    KeyValueBatch lowered(store, KeyValueBatch::Kind::Deferrable);
+                    store.setInteger(weighted, 2120);
+                }
+                store.flush(); // the X server is gone: the last save
+                {
+                    KeyValueBatch own(store);
+                    store.setInteger(saved, 1);
+                }
+                store.flush();
+                if (onFile) {
+                    EXPECT_EQ(committed(path, counter), 3);
+                    EXPECT_EQ(committed(path, latest), 3);
+                    EXPECT_EQ(committed(path, weighted), 5000) << "half of the potion landed";
+                    EXPECT_EQ(committed(path, potions), 3);
+                    EXPECT_EQ(committed(path, saved), 1);
+                }
+                EXPECT_EQ(store.integer(counter), 3);
+                EXPECT_EQ(store.integer(latest), 3);
+                EXPECT_EQ(store.integer(weighted), 5000);
+                EXPECT_EQ(store.integer(saved), 1);
+                store.setInteger(potions, 2);
+            }
+            {
+                KeyValueBatch afterwards(store);
+                store.setInteger(later, 1);
+            }
+            EXPECT_EQ(store.integer(potions), 2);
+            EXPECT_EQ(store.integer(later), 1);
+            store.flush();
+        }
+        if (onFile) {
+            EXPECT_EQ(committed(path, weighted), 5000);
+            EXPECT_EQ(committed(path, potions), 3) << "the rest of the potion landed";
+            EXPECT_EQ(committed(path, later), std::nullopt);
+            EXPECT_EQ(committed(path, saved), 1);
+        }
+    }
 }
 
 // A store closed cleanly is opened again without reading the whole file; after an unclean end

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <utility>
 
 namespace velmora {
 
@@ -224,6 +225,10 @@ bool SqliteKeyValueStore::prepare()
                               &m_select, nullptr) == SQLITE_OK
         && sqlite3_prepare_v3(m_db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) == SQLITE_OK
         && sqlite3_prepare_v3(m_db, "DELETE FROM kv WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &m_delete,
+                              nullptr) == SQLITE_OK
+        && sqlite3_prepare_v3(m_db, "SAVEPOINT batch", -1, SQLITE_PREPARE_PERSISTENT, &m_markBatch,
+                              nullptr) == SQLITE_OK
+        && sqlite3_prepare_v3(m_db, "RELEASE batch", -1, SQLITE_PREPARE_PERSISTENT, &m_releaseBatch,
                               nullptr) == SQLITE_OK;
 }
 
@@ -232,7 +237,9 @@ void SqliteKeyValueStore::close()
     sqlite3_finalize(m_select);
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
-    m_select = m_upsert = m_delete = nullptr;
+    sqlite3_finalize(m_markBatch);
+    sqlite3_finalize(m_releaseBatch);
+    m_select = m_upsert = m_delete = m_markBatch = m_releaseBatch = nullptr;
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -300,17 +307,32 @@ void SqliteKeyValueStore::setValue(const QString& key, const KeyValue& value)
     std::optional<KeyValueBatch> lone;
     if (m_batchDepth == 0)
         lone.emplace(*this);
-    m_latest.remove(key);
+    forgetLatest(key);
     writeRow(key, value);
 }
 
 void SqliteKeyValueStore::setLatestValue(const QString& key, const KeyValue& value)
 {
     // Held only inside an open transaction, which writes it before it commits.
-    if (m_inTransaction)
-        m_latest.insert(key, value);
-    else
+    if (!m_inTransaction) {
         setValue(key, value);
+        return;
+    }
+    if (m_batchMarked) {
+        const auto held = m_latest.constFind(key);
+        m_latestUndo.emplace_back(key, held == m_latest.constEnd() ? std::nullopt : std::optional<KeyValue>(*held));
+    }
+    m_latest.insert(key, value);
+}
+
+void SqliteKeyValueStore::forgetLatest(const QString& key)
+{
+    const auto held = m_latest.find(key);
+    if (held == m_latest.end())
+        return;
+    if (m_batchMarked)
+        m_latestUndo.emplace_back(key, *held);
+    m_latest.erase(held);
 }
 
 void SqliteKeyValueStore::writeRow(const QString& key, const KeyValue& value)
@@ -351,7 +373,7 @@ void SqliteKeyValueStore::remove(const QString& key)
     std::optional<KeyValueBatch> lone;
     if (m_batchDepth == 0)
         lone.emplace(*this);
-    m_latest.remove(key);
+    forgetLatest(key);
     const QByteArray k = key.toUtf8();
     sqlite3_reset(m_delete);
     sqlite3_bind_text(m_delete, 1, k.constData(), static_cast<int>(k.size()), SQLITE_STATIC);
@@ -361,18 +383,31 @@ void SqliteKeyValueStore::remove(const QString& key)
     sqlite3_clear_bindings(m_delete);
 }
 
+bool SqliteKeyValueStore::step(sqlite3_stmt* statement, const char* what)
+{
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    if (!done)
+        reportWriteError(what);
+    sqlite3_reset(statement);
+    return done;
+}
+
 void SqliteKeyValueStore::begin(bool urgent)
 {
     if (urgent)
         m_urgent = true;
-    if (m_batchDepth++ > 0 || m_inTransaction || !m_db)
+    if (m_batchDepth++ > 0 || !m_db || m_stopped)
         return;
-    if (!exec(m_db, "BEGIN")) {
-        reportWriteError("begin");
-        return;
+    if (!m_inTransaction) {
+        if (!exec(m_db, "BEGIN")) {
+            reportWriteError("begin");
+            return;
+        }
+        m_inTransaction = true;
+        m_openedAt = m_monotonicSeconds();
     }
-    m_inTransaction = true;
-    m_openedAt = m_monotonicSeconds();
+    // Where a flush from inside this batch takes the transaction back to.
+    m_batchMarked = step(m_markBatch, "begin");
 }
 
 void SqliteKeyValueStore::beginBatch()
@@ -387,28 +422,86 @@ void SqliteKeyValueStore::beginDeferrableBatch()
 
 void SqliteKeyValueStore::commitBatch()
 {
+    // None open: an unmatched commit, or the end of a batch that a flush dropped.
     if (m_batchDepth == 0)
         return;
-    if (--m_batchDepth > 0 || !m_inTransaction)
+    if (--m_batchDepth > 0 || !m_inTransaction || m_stopped)
         return;
+    const bool marked = std::exchange(m_batchMarked, false);
+    m_latestUndo.clear();
     if (m_urgent || m_monotonicSeconds() - m_openedAt >= kHoldSeconds)
-        commitTransaction();
+        commitTransaction(); // which ends the savepoint as well
+    else if (marked)
+        step(m_releaseBatch, "commit");
 }
 
 void SqliteKeyValueStore::flush()
 {
-    // The program ends after this, possibly from inside a batch (the X server went while a tick
-    // was writing): that batch never closes, so what it and the held-back seconds before it
-    // wrote lands now. The rest of the batch, if it runs, writes row by row.
+    // The program ends after this, possibly from inside a batch (the X server went while a
+    // potion or a tick was being written). That batch will not close: it is dropped, and the
+    // batches held back before it land without it. The batches begun after this flush are the
+    // program's last save; the next flush ends it.
+    if (m_stopped)
+        return;
+    const bool endsLastSave = m_lastSave;
+    if (m_batchDepth > 0)
+        dropOpenBatch();
     if (m_inTransaction)
         commitTransaction();
+    if (endsLastSave)
+        stopWriting();
+}
+
+void SqliteKeyValueStore::dropOpenBatch()
+{
+    if (m_inTransaction) {
+        if (m_batchMarked && exec(m_db, "ROLLBACK TO batch")) {
+            for (auto undo = m_latestUndo.crbegin(); undo != m_latestUndo.crend(); ++undo) {
+                if (undo->second)
+                    m_latest.insert(undo->first, *undo->second);
+                else
+                    m_latest.remove(undo->first);
+            }
+        } else {
+            // Without its savepoint the batch cannot be told from those before it: none lands.
+            reportWriteError("rollback");
+            exec(m_db, "ROLLBACK");
+            m_inTransaction = false;
+            m_urgent = false;
+            m_latest.clear();
+        }
+    }
+    m_batchMarked = false;
+    m_latestUndo.clear();
+    // Its remaining commits find no batch open.
+    m_batchDepth = 0;
+    m_lastSave = true;
+}
+
+void SqliteKeyValueStore::stopWriting()
+{
+    // The program does not run on after its last save. Were it to, what it writes next (the
+    // rest of the dropped batch first) must not land: it goes into a transaction that is never
+    // committed, so reads still see it, and closing the store rolls it back.
+    m_stopped = true;
+    m_lastSave = false;
+    if (m_db && exec(m_db, "BEGIN")) {
+        m_inTransaction = true;
+        return;
+    }
+    // Not even that: later writes are ignored.
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_delete);
+    m_upsert = m_delete = nullptr;
 }
 
 void SqliteKeyValueStore::commitTransaction()
 {
-    for (auto it = m_latest.constBegin(); it != m_latest.constEnd(); ++it)
+    // Taken out first: a failed write is logged, and a log line may run the last save, which
+    // flushes again from in here.
+    const QHash<QString, KeyValue> latest = std::exchange(m_latest, {});
+    for (auto it = latest.constBegin(); it != latest.constEnd(); ++it)
         writeRow(it.key(), it.value());
-    m_latest.clear();
     m_inTransaction = false;
     m_urgent = false;
     if (!exec(m_db, "COMMIT")) {

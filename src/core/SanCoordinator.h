@@ -171,6 +171,11 @@ public:
     // Writes the last SAN, the last active time and the work tracker now, as the minute tick
     // would; today's counters are written at every change already. Called when the program quits.
     void flush();
+    // The last save of a program that ends without unwinding (its display went away), possibly
+    // from inside a write of its own: what flush() writes and every whole batch the store holds
+    // back land, while a batch still open below this call lands in no part, not even if the
+    // program ran on.
+    void saveBeforeSuddenEnd();
 
     // Calls `onChange` (in `context`) after any published value has been assigned; views that
     // show several of them redraw through this one hook.

@@ -103,6 +103,15 @@ void SanCoordinator::flush()
     m_workTracker.persist(m_defaults, now);
 }
 
+void SanCoordinator::saveBeforeSuddenEnd()
+{
+    // The store's flush first: a batch open below this call is dropped there, so flush() lands
+    // in a batch of its own instead of in the dropped one. The second ends the store's writing.
+    m_defaults.flush();
+    flush();
+    m_defaults.flush();
+}
+
 void SanCoordinator::raiseAlert(AlertEvent::Reason reason, double now)
 {
     setPendingAlertReason(reason);

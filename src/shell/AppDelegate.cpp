@@ -313,8 +313,7 @@ void AppDelegate::prepareForQuit()
 
 void AppDelegate::saveNow()
 {
-    m_coordinator->flush();
-    m_services.defaults->flush();
+    m_coordinator->saveBeforeSuddenEnd();
 }
 
 void AppDelegate::quit()

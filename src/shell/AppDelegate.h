@@ -55,8 +55,9 @@ public:
     // someone else asks the application to quit.
     void prepareForQuit();
     bool isQuitting() const { return m_quitting; }
-    // Writes what the coordinator holds and every write the store holds back, touching no
-    // window: the program is about to end without an orderly quit (its display went away).
+    // Writes what the coordinator holds and every whole batch the store holds back, touching no
+    // window: the program is about to end without an orderly quit (its display went away),
+    // maybe in the middle of a write, which then lands in no part.
     void saveNow();
 
     // The alert the alert tick shows: the pending one, unless an alert window is already up.

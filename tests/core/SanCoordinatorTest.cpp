@@ -1,8 +1,13 @@
 #include "CoordinatorFixture.h"
 
 #include "core/SanCoordinatorTestAccess.h"
+#include "platform/DateHelpers.h"
+#include "platform/linux/SqliteKeyValueStore.h"
+
+#include <QTemporaryDir>
 
 #include <limits>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -90,6 +95,64 @@ TEST_F(SanCoordinatorTest, PotionRaisesSanOnTheNextTurn)
     EXPECT_EQ(defaults.integer(QStringLiteral("vel.mora.potions.v1.2025-03-07")), 2);
     // The counters were persisted with the lowered weight.
     EXPECT_EQ(defaults.number(QStringLiteral("vel.mora.weighted.v2.2025-03-07")), 2880);
+}
+
+// The X server going in the middle of a potion runs the program's last save from inside it (Qt
+// ends the process right after). What the next run finds on disk holds both of the potion's
+// writes (weighted seconds lowered, count taken down) or neither, never one alone, and the
+// seconds booked before it, with what the save writes itself. Were the program to run on, the
+// rest of the potion would not land either.
+TEST_F(SanCoordinatorTest, LastSaveInsideAPotionLandsNoHalfOfIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("user-defaults.sqlite3"));
+    SqliteKeyValueStore store(path, [] { return 0.0; }); // the seconds are held back until the save
+    coordinator = makeQuiet(std::make_unique<InMemoryHistoryStore>(), nullptr, &store);
+    settle();
+    const QString day = DateHelpers::dayKey(clock.now());
+    struct OnDisk
+    {
+        std::optional<qint64> active;
+        std::optional<double> weighted;
+        std::optional<qint64> potions;
+        bool workTracker = false;
+    };
+    const auto onDisk = [&] {
+        const SqliteKeyValueStore nextRun(path);
+        return OnDisk{nextRun.integer(ImmersionTimer::activeKeyPrefix + day),
+                      nextRun.number(ImmersionTimer::weightedKeyPrefix + day),
+                      nextRun.integer(SanCoordinator::potionsKeyPrefix + day),
+                      nextRun.value(WorkSessionTracker::key).has_value()};
+    };
+    timer().setTodayWeightedSeconds(4000);
+    for (int i = 0; i < 5; ++i)
+        second();
+    ASSERT_LT(onDisk().active.value_or(0), 5) << "the seconds are held back";
+
+    std::optional<OnDisk> atTheEnd;
+    QObject context;
+    // The timer announces the lowered weight before the coordinator stores the count.
+    QObject::connect(coordinator->immersionTimer(), &ImmersionTimer::changed, &context, [&] {
+        if (atTheEnd)
+            return;
+        coordinator->saveBeforeSuddenEnd();
+        atTheEnd = onDisk();
+    });
+    ASSERT_TRUE(coordinator->usePotion());
+    ASSERT_TRUE(atTheEnd.has_value());
+
+    EXPECT_EQ(atTheEnd->active, 5);
+    EXPECT_TRUE(atTheEnd->workTracker);
+    const bool neither = atTheEnd->weighted == 4005.0 && atTheEnd->potions == 3;
+    const bool both = atTheEnd->weighted == 1125.0 && atTheEnd->potions == 2;
+    EXPECT_TRUE(neither || both) << "weighted " << atTheEnd->weighted.value_or(-1) << ", potions "
+                                 << atTheEnd->potions.value_or(-1);
+    EXPECT_TRUE(neither) << "a potion begun before the save is dropped whole";
+
+    const OnDisk afterwards = onDisk();
+    EXPECT_EQ(afterwards.weighted, 4005.0);
+    EXPECT_EQ(afterwards.potions, 3);
+    coordinator.reset(); // before the store it writes to
 }
 
 // Three potions a day; the fourth changes nothing; after midnight there are three again.

@@ -18,6 +18,7 @@
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
 #include "support/ImageDifference.h"
+#include "support/ScaleArgument.h"
 #include "support/ScreenPixels.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
@@ -30,8 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace velmora::test {
@@ -260,9 +259,7 @@ TEST_F(SheetDesktopTest, SheetFollowsTheOnboardingWhenItMoves)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--scale=", 8) == 0)
-            velmora::test::g_scale = std::atof(argv[i] + 8);
+    velmora::test::g_scale = velmora::test::scaleArgument(argc, argv).value_or(velmora::test::g_scale);
     velmora::test::XServerFixture x;
     const double scale = velmora::test::g_scale;
     if (const std::optional<int> exitCode =

@@ -4,6 +4,7 @@
 // origin as its logical one, so the second screen's pixels begin where the first one's end.
 #include "platform/fake/FakeOverlaySurface.h"
 #include "shell/PresentedOverlayWidget.h"
+#include "support/ScaleArgument.h"
 #include "ui_kit/NativeGeometry.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace velmora::test {
 namespace {
@@ -87,9 +87,7 @@ TEST(OverlayScreens, OverlaySurfacesLandOnTheScreenTheyAreFor)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--scale=", 8) == 0)
-            velmora::test::g_scale = std::atof(argv[i] + 8);
+    velmora::test::g_scale = velmora::test::scaleArgument(argc, argv).value_or(velmora::test::g_scale);
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     QFile file(config);

@@ -16,6 +16,7 @@
 #include "shell/StrongAlertView.h"
 #include "support/EventLoopWait.h"
 #include "support/GalleryPicture.h"
+#include "support/ScaleArgument.h"
 #include "support/ScreenPixels.h"
 #include "support/XServerFixture.h"
 #include "support/XTestClient.h"
@@ -31,8 +32,6 @@
 #include <xcb/xcb.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 namespace velmora::test {
 namespace {
@@ -290,9 +289,7 @@ TEST_F(StrongAlertDesktopTest, CornersFollowTheCompositor)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--scale=", 8) == 0)
-            velmora::test::g_scale = std::atof(argv[i] + 8);
+    velmora::test::g_scale = velmora::test::scaleArgument(argc, argv).value_or(velmora::test::g_scale);
     velmora::test::XServerFixture x;
     // Room for the card and its shadow at ratio 2.
     if (const std::optional<int> exitCode = x.startForQt({.windowManager = true, .width = 1600, .height = 1200}))

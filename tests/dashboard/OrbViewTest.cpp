@@ -252,10 +252,10 @@ TEST(OrbViewTest, NumberInTheShippedEngravedFace)
 }
 
 // "SANITY" under the number is drawn where its capitals stand at least 4.5 device pixels tall:
-// the orb of a 1920 x 1080 screen (150 points) shows it at pixel ratio 1, the smaller orbs of
-// 1366 x 768 (93) and 1280 x 720 (75) screens leave it out there, where it would be a smudge,
-// and every orb of the main window shows it at ratio 2 (a 60-point orb would not). The number
-// keeps its place at the centre either way.
+// the orb of a 1920 x 1080 screen's window (150 points) shows it at pixel ratio 1, the smaller
+// orb of the 1366 x 768 and 1280 x 720 screens' windows (72.8) leaves it out there, where it
+// would be a smudge, and every orb of the main window shows it at ratio 2 (a 60-point orb would
+// not). The number keeps its place at the centre either way.
 TEST(OrbViewTest, TheWordShowsOnlyWhereItReads)
 {
     ASSERT_TRUE(BundledFonts::ensureRegistered().contains(QStringLiteral("Cormorant Garamond")));
@@ -266,9 +266,9 @@ TEST(OrbViewTest, TheWordShowsOnlyWhereItReads)
         bool shows;
     };
     const Case cases[] = {
-        {75, 1, false},  {93, 1, false},  {120, 1, false}, {150, 1, true}, {200, 1, true},
-        {60, 2, false},  {75, 2, true},   {93, 2, true},   {120, 2, true}, {150, 2, true},
-        {75, 1.5, false}, {120, 1.5, true},
+        {72.8, 1, false}, {93, 1, false}, {120, 1, false}, {150, 1, true}, {200, 1, true},
+        {60, 2, false},   {72.8, 2, true}, {93, 2, true},  {120, 2, true}, {150, 2, true},
+        {72.8, 1.5, false}, {120, 1.5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " points at ratio " << c.ratio);

@@ -358,30 +358,6 @@ TEST(SqliteKeyValueStore, DeferrableBatchesLandTogether)
     EXPECT_EQ(onDisk(path, counter), 7);
 }
 
-namespace {
-
-// What a connection of its own, outside the store, finds committed in the file: what another
-// process, or the next run, would read.
-std::optional<qint64> committed(const QString& path, const QString& key)
-{
-    sqlite3* db = nullptr;
-    std::optional<qint64> value;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray k = key.toUtf8();
-        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, k.constData(), static_cast<int>(k.size()), SQLITE_STATIC);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
-                value = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
-} // namespace
-
 // The program's last save can come while a batch is half written (the X server went in the
 // middle of a potion). The batches held back before it land whole; nothing of the open batch
 // lands, neither at that flush nor later (a latest value set in it included), and reads no longer
@@ -411,7 +387,7 @@ TEST(SqliteKeyValueStore, LastSaveInsideABatchLandsOnlyWholeBatches)
                 store.setLatestValue(latest, KeyValue{n});
             }
             if (onFile) {
-                ASSERT_EQ(committed(path, counter), std::nullopt) << "the seconds are held back";
+                ASSERT_EQ(onDisk(path, counter), std::nullopt) << "the seconds are held back";
             }
             {
                 KeyValueBatch potion(store);
@@ -427,11 +403,11 @@ TEST(SqliteKeyValueStore, LastSaveInsideABatchLandsOnlyWholeBatches)
                 }
                 store.flush();
                 if (onFile) {
-                    EXPECT_EQ(committed(path, counter), 3);
-                    EXPECT_EQ(committed(path, latest), 3);
-                    EXPECT_EQ(committed(path, weighted), 5000) << "half of the potion landed";
-                    EXPECT_EQ(committed(path, potions), 3);
-                    EXPECT_EQ(committed(path, saved), 1);
+                    EXPECT_EQ(onDisk(path, counter), 3);
+                    EXPECT_EQ(onDisk(path, latest), 3);
+                    EXPECT_EQ(onDisk(path, weighted), 5000) << "half of the potion landed";
+                    EXPECT_EQ(onDisk(path, potions), 3);
+                    EXPECT_EQ(onDisk(path, saved), 1);
                 }
                 EXPECT_EQ(store.integer(counter), 3);
                 EXPECT_EQ(store.integer(latest), 3);
@@ -448,10 +424,10 @@ TEST(SqliteKeyValueStore, LastSaveInsideABatchLandsOnlyWholeBatches)
             store.flush();
         }
         if (onFile) {
-            EXPECT_EQ(committed(path, weighted), 5000);
-            EXPECT_EQ(committed(path, potions), 3) << "the rest of the potion landed";
-            EXPECT_EQ(committed(path, later), std::nullopt);
-            EXPECT_EQ(committed(path, saved), 1);
+            EXPECT_EQ(onDisk(path, weighted), 5000);
+            EXPECT_EQ(onDisk(path, potions), 3) << "the rest of the potion landed";
+            EXPECT_EQ(onDisk(path, later), std::nullopt);
+            EXPECT_EQ(onDisk(path, saved), 1);
         }
     }
 }

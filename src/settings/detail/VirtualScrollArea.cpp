@@ -53,6 +53,18 @@ QSize largest(const QWidget& w)
     return size;
 }
 
+// Moves `bar` the least that shows the pixels `first` to `last` in a view `extent` long that
+// shows from `shown` on; a span longer than the view is centred in it.
+void scrollToShow(QScrollBar* bar, int first, int last, int shown, int extent)
+{
+    if (last - first + 1 > extent)
+        bar->setValue(int((qint64(first) + last) / 2) - extent / 2);
+    else if (last > shown + extent - 1)
+        bar->setValue(last - extent + 1);
+    else if (first < shown)
+        bar->setValue(first);
+}
+
 } // namespace
 
 VirtualScrollArea::VirtualScrollArea(QWidget* parent)
@@ -205,20 +217,8 @@ void VirtualScrollArea::ensureWidgetVisible(const QWidget* child, int xmargin, i
     if (visible.contains(focus))
         return;
     focus.adjust(-xmargin, -ymargin, xmargin, ymargin);
-    QScrollBar* hbar = horizontalScrollBar();
-    if (focus.width() > visible.width())
-        hbar->setValue(focus.center().x() - viewport()->width() / 2);
-    else if (focus.right() > visible.right())
-        hbar->setValue(focus.right() - viewport()->width() + 1);
-    else if (focus.left() < visible.left())
-        hbar->setValue(focus.left());
-    QScrollBar* vbar = verticalScrollBar();
-    if (focus.height() > visible.height())
-        vbar->setValue(focus.center().y() - viewport()->height() / 2);
-    else if (focus.bottom() > visible.bottom())
-        vbar->setValue(focus.bottom() - viewport()->height() + 1);
-    else if (focus.top() < visible.top())
-        vbar->setValue(focus.top());
+    scrollToShow(horizontalScrollBar(), focus.left(), focus.right(), visible.left(), visible.width());
+    scrollToShow(verticalScrollBar(), focus.top(), focus.bottom(), visible.top(), visible.height());
 }
 
 QSize VirtualScrollArea::sizeHint() const
